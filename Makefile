@@ -1,9 +1,11 @@
 # The two set-up commands, and the other jobs around the programs.
 #   make demo   build in release mode and run the programs on a short stream
 #   make test   build and run every test
+#   make sanitize  build every test with clang's address and undefined-behaviour
+#                  sanitizers, no recovery, and run them
 .POSIX:
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps demo test build release clean
+.PHONY: all deps deps-clang demo test build release sanitize clean
 
 BUILD ?= build
 JOBS ?= 2
@@ -12,6 +14,9 @@ all: release
 
 deps:
 	@tools/install-deps
+
+deps-clang:
+	@tools/install-deps --all
 
 release: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DNUMBERSTREAM_TESTS=OFF >/dev/null
@@ -26,6 +31,16 @@ demo: release
 
 test: build
 	ctest --test-dir $(BUILD)/test -j $(JOBS) --output-on-failure
+
+# A sanitizer finding ends the process with status 86, which no program uses.
+SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1:strict_string_checks=1 \
+                UBSAN_OPTIONS=exitcode=86:print_stacktrace=1:halt_on_error=1
+
+sanitize: deps-clang
+	cmake -S . -B $(BUILD)/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DNUMBERSTREAM_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)/sanitize -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(BUILD)/sanitize -j $(JOBS) --output-on-failure
 
 clean:
 	rm -rf $(BUILD)
