@@ -3,12 +3,16 @@
 #   make test   build and run every test
 #   make sanitize  build every test with clang's address and undefined-behaviour
 #                  sanitizers, no recovery, and run them
+#   make fuzz   build the libFuzzer targets and run each for FUZZ_SECONDS
+#               (or FUZZ_RUNS runs)
 .POSIX:
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps deps-clang demo test build release sanitize clean
+.PHONY: all deps deps-clang demo test build release sanitize fuzz clean
 
 BUILD ?= build
 JOBS ?= 2
+FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?= -1
 
 all: release
 
@@ -41,6 +45,12 @@ sanitize: deps-clang
 	  -DCMAKE_CXX_COMPILER=clang++ -DNUMBERSTREAM_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(BUILD)/sanitize -j $(JOBS) --output-on-failure
+
+fuzz: deps-clang
+	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DNUMBERSTREAM_TESTS=OFF -DNUMBERSTREAM_FUZZ=ON >/dev/null
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	$(SANITIZER_ENV) fuzz/run $(BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_RUNS)
 
 clean:
 	rm -rf $(BUILD)
