@@ -7,9 +7,10 @@
 #               (or FUZZ_RUNS runs)
 .POSIX:
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps deps-clang demo test build release sanitize fuzz clean
+.PHONY: all deps deps-clang demo test build release sanitize fuzz install package clean
 
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS ?= 2
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= -1
@@ -51,6 +52,12 @@ fuzz: deps-clang
 	  -DNUMBERSTREAM_TESTS=OFF -DNUMBERSTREAM_FUZZ=ON >/dev/null
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	$(SANITIZER_ENV) fuzz/run $(BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_RUNS)
+
+install: release
+	cmake --install $(BUILD)/release --prefix $(PREFIX)
+
+package: release
+	cmake --build $(BUILD)/release -j $(JOBS) --target package
 
 clean:
 	rm -rf $(BUILD)
