@@ -5,15 +5,19 @@
 #                  sanitizers, no recovery, and run them
 #   make fuzz   build the libFuzzer targets and run each for FUZZ_SECONDS
 #               (or FUZZ_RUNS runs)
+#   make bench  build in release mode and measure every program against the
+#               floor, pinned to CPU BENCH_CPU, BENCH_REPS repetitions
 .POSIX:
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps deps-clang demo test build release sanitize fuzz install package clean
+.PHONY: all deps deps-clang deps-bench demo test build release sanitize fuzz bench install package clean
 
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= 2
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= -1
+BENCH_CPU ?= 1
+BENCH_REPS ?= 5
 
 all: release
 
@@ -22,6 +26,9 @@ deps:
 
 deps-clang:
 	@tools/install-deps --all
+
+deps-bench:
+	@tools/install-deps --bench
 
 release: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DNUMBERSTREAM_TESTS=OFF >/dev/null
@@ -52,6 +59,13 @@ fuzz: deps-clang
 	  -DNUMBERSTREAM_TESTS=OFF -DNUMBERSTREAM_FUZZ=ON >/dev/null
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	$(SANITIZER_ENV) fuzz/run $(BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_RUNS)
+
+bench: deps-bench
+	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DNUMBERSTREAM_TESTS=OFF \
+	  -DNUMBERSTREAM_BENCH=ON >/dev/null
+	cmake --build $(BUILD)/bench -j $(JOBS)
+	taskset -c $(BENCH_CPU) $(BUILD)/bench/bench/bench $(BUILD)/bench/ai $(BUILD)/bench/bench/floor \
+	  $(BUILD)/bench/streams $(BENCH_REPS)
 
 install: release
 	cmake --install $(BUILD)/release --prefix $(PREFIX)

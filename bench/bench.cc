@@ -1,0 +1,182 @@
+// The benchmark: every program next to the floor (the least a program of
+// this line protocol can do) and an awk one-liner, in one run, repetitions
+// interleaved, medians reported as a table.
+//   bench PROGRAM_DIR FLOOR WORK_DIR REPETITIONS
+// Run it pinned to one CPU (taskset); the children inherit the pinning.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/child_run.h"
+
+namespace {
+
+using bench::Command;
+using bench::Measure;
+
+constexpr std::size_t kStreamLines = 1000000;
+constexpr std::size_t kLockstepLines = 20000;
+constexpr std::size_t kShortRun = 100000;
+constexpr std::size_t kLongRun = 10000000;
+// mawk reads a pipe by the block unless it is told the input is interactive.
+const char* const kAwkProgram = "{ print $1 - 1000, $1 + 1000; fflush() }";
+
+// The numbers of every stream: a random walk with steps of up to a
+// thousand, the same for every run (xorshift64 from a fixed seed).
+std::vector<std::string> numberLines(std::size_t count) {
+  std::vector<std::string> lines;
+  lines.reserve(count);
+  std::uint64_t state = 0x9e3779b97f4a7c15u;
+  std::int64_t value = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    value += static_cast<std::int64_t>(state % 2001) - 1000;
+    lines.push_back(std::to_string(value) + "\n");
+  }
+  return lines;
+}
+
+std::string writeStream(const std::string& dir, std::size_t count) {
+  const std::string path = dir + "/stream-" + std::to_string(count) + ".txt";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : numberLines(count)) out << line;
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "bench: cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+  return path;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The repetitions of one subject; a run that did not answer every line or
+// did not exit cleanly spoils the row.
+struct Samples {
+  std::vector<double> seconds;
+  std::vector<double> peakKiB;
+  bool complete = true;
+
+  void add(const Measure& measure, std::size_t lines) {
+    seconds.push_back(measure.seconds);
+    peakKiB.push_back(static_cast<double>(measure.peakKiB));
+    complete = complete && measure.exitedCleanly && measure.answers == lines;
+  }
+};
+
+const char* mark(const Samples& samples) { return samples.complete ? "" : " (incomplete!)"; }
+
+void throughputTable(const std::vector<Command>& subjects, const std::string& stream, int repetitions) {
+  std::vector<Samples> samples(subjects.size());
+  for (int repetition = 0; repetition < repetitions; ++repetition) {
+    for (std::size_t s = 0; s < subjects.size(); ++s) {
+      samples[s].add(bench::streamThrough(subjects[s], stream), kStreamLines);
+    }
+  }
+  const double floor = median(samples[0].seconds);
+  std::printf("\nThroughput: %zu lines from a file into a pipe\n\n", kStreamLines);
+  std::printf("| program | seconds | lines per second | ratio to floor | peak memory KiB |\n");
+  std::printf("|---|---:|---:|---:|---:|\n");
+  for (std::size_t s = 0; s < subjects.size(); ++s) {
+    const double seconds = median(samples[s].seconds);
+    std::printf("| %s%s | %.3f | %.0f | %.3f | %.0f |\n", subjects[s].name.c_str(), mark(samples[s]), seconds,
+                static_cast<double>(kStreamLines) / seconds, seconds / floor, median(samples[s].peakKiB));
+  }
+}
+
+void lockstepTable(const std::vector<Command>& subjects, int repetitions) {
+  const std::vector<std::string> lines = numberLines(kLockstepLines);
+  std::vector<Samples> samples(subjects.size());
+  for (int repetition = 0; repetition < repetitions; ++repetition) {
+    for (std::size_t s = 0; s < subjects.size(); ++s) {
+      samples[s].add(bench::lockstep(subjects[s], lines), kLockstepLines);
+    }
+  }
+  const double floor = median(samples[0].seconds);
+  std::printf("\nLockstep: %zu exchanges, each line sent only after the answer to the one before\n\n",
+              kLockstepLines);
+  std::printf("| program | microseconds per round trip | ratio to floor |\n");
+  std::printf("|---|---:|---:|\n");
+  for (std::size_t s = 0; s < subjects.size(); ++s) {
+    const double seconds = median(samples[s].seconds);
+    std::printf("| %s%s | %.2f | %.3f |\n", subjects[s].name.c_str(), mark(samples[s]),
+                seconds * 1e6 / static_cast<double>(kLockstepLines), seconds / floor);
+  }
+}
+
+void runLengthTable(const std::vector<Command>& subjects, const std::string& shortStream,
+                    const std::string& longStream, int repetitions) {
+  struct Row {
+    const Command* subject;
+    std::size_t lines;
+    const std::string* stream;
+    Samples samples;
+  };
+  std::vector<Row> rows;
+  for (const Command& subject : subjects) {
+    rows.push_back({&subject, kShortRun, &shortStream, {}});
+    rows.push_back({&subject, kLongRun, &longStream, {}});
+  }
+  for (int repetition = 0; repetition < repetitions; ++repetition) {
+    for (Row& row : rows) row.samples.add(bench::streamThrough(*row.subject, *row.stream), row.lines);
+  }
+  std::printf("\nRun length: the same stream, %zu and %zu lines\n\n", kShortRun, kLongRun);
+  std::printf("| program | lines | nanoseconds per line | peak memory KiB |\n");
+  std::printf("|---|---:|---:|---:|\n");
+  for (const Row& row : rows) {
+    std::printf("| %s%s | %zu | %.0f | %.0f |\n", row.subject->name.c_str(), mark(row.samples), row.lines,
+                median(row.samples.seconds) * 1e9 / static_cast<double>(row.lines),
+                median(row.samples.peakKiB));
+  }
+}
+
+bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: bench PROGRAM_DIR FLOOR WORK_DIR REPETITIONS\n");
+    return 2;
+  }
+  const std::string programDir = argv[1];
+  const std::string floorPath = argv[2];
+  const std::string workDir = argv[3];
+  const int repetitions = std::max(1, std::atoi(argv[4]));
+  signal(SIGPIPE, SIG_IGN);  // a child that dies early must not end the benchmark
+  mkdir(workDir.c_str(), 0777);
+
+  std::vector<Command> subjects = {{"floor", {floorPath}}};
+  std::vector<Command> statistical;
+  for (const char* name : {"flatband-1000", "flatband-100", "pearsight", "slopecast"}) {
+    const std::string path = programDir + "/" + name;
+    if (!executable(path)) continue;
+    subjects.push_back({name, {path}});
+    if (std::string(name) == "pearsight" || std::string(name) == "slopecast") statistical.push_back(subjects.back());
+  }
+  subjects.push_back({"mawk -W interactive, fflush per line", {"mawk", "-W", "interactive", kAwkProgram}});
+
+  std::printf("Medians of %d repetitions, interleaved; every process pinned to one CPU.\n", repetitions);
+  throughputTable(subjects, writeStream(workDir, kStreamLines), repetitions);
+  lockstepTable(subjects, repetitions);
+  if (statistical.empty()) {
+    std::printf("\nRun length: no pearsight or slopecast in %s\n", programDir.c_str());
+    return 0;
+  }
+  runLengthTable(statistical, writeStream(workDir, kShortRun), writeStream(workDir, kLongRun), repetitions);
+  return 0;
+}
