@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/testing/hexfloat.h"
+#include "ai/testing/random_runs.h"
 
 namespace pearsight {
 namespace {
@@ -122,13 +123,7 @@ TEST(PearsightBand, MatchesThePlainComputationOnRandomRuns) {
     std::size_t length = random() % 60 + 1;
     // Values below 2^26 in magnitude keep the plain sums within 64 bits.
     std::uint64_t spread = std::uint64_t{1} << (random() % 26 + 1);
-    std::int64_t trend = static_cast<std::int64_t>(random() % 2001) - 1000;
-    std::vector<Number> nbrs;
-    for (std::size_t index = 0; index < length; ++index) {
-      std::int64_t noise = static_cast<std::int64_t>(random() % spread) -
-                           static_cast<std::int64_t>(spread / 2);
-      nbrs.push_back(trend * static_cast<std::int64_t>(index) + noise);
-    }
+    std::vector<Number> nbrs = ai_testing::trendRun(random, length, spread);
     std::vector<Band> expected = plainAnswers(nbrs);
     std::vector<Band> actual = answers(nbrs);
     ASSERT_EQ(actual, expected) << describe(actual) << "\ninstead of\n" << describe(expected);

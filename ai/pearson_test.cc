@@ -8,6 +8,7 @@
 
 #include "ai/testing/decimal_integer.h"
 #include "ai/testing/hexfloat.h"
+#include "ai/testing/random_runs.h"
 
 namespace pearsight {
 namespace {
@@ -67,30 +68,12 @@ void expectSame(const PearsonStatistics& actual, const PearsonStatistics& expect
   }
 }
 
-// A value of any width up to 64 bits, either sign, with the limits often.
-Number randomNumber(std::mt19937_64& random) {
-  switch (random() % 8) {
-    case 0: return kNumberMin;
-    case 1: return kNumberMax;
-    case 2: return kNumberMax - static_cast<Number>(random() % 1000);
-    default: return static_cast<Number>(random()) >> (random() % 64);
-  }
-}
-
-std::vector<Number> randomRun(std::mt19937_64& random, std::size_t length, int shift) {
-  std::vector<Number> nbrs;
-  for (std::size_t index = 0; index < length; ++index) {
-    nbrs.push_back(shift < 0 ? randomNumber(random) : static_cast<Number>(random()) >> shift);
-  }
-  return nbrs;
-}
-
 TEST(PearsonCalculus, MatchesPlain64BitSumsWhileTheyStayInRange) {
   std::mt19937_64 random(11);
   for (int run = 0; run < 500; ++run) {
     // |y| < 2^26 over at most 300 numbers keeps every sum below 2^61.
     std::vector<Number> nbrs =
-        randomRun(random, random() % 300 + 1, 38 + static_cast<int>(random() % 26));
+        ai_testing::randomRun(random, random() % 300 + 1, 38 + static_cast<int>(random() % 26));
     expectSame(calculus(nbrs), plainCalculus(nbrs), nbrs.size());
   }
 }
@@ -98,7 +81,7 @@ TEST(PearsonCalculus, MatchesPlain64BitSumsWhileTheyStayInRange) {
 TEST(PearsonCalculus, MatchesExactSumsWhere64BitSumsWouldWrap) {
   std::mt19937_64 random(12);
   for (int run = 0; run < 300; ++run) {
-    std::vector<Number> nbrs = randomRun(random, random() % 300 + 1, -1);
+    std::vector<Number> nbrs = ai_testing::randomRun(random, random() % 300 + 1, -1);
     expectSame(calculus(nbrs), decimalCalculus(nbrs), nbrs.size());
   }
 }
@@ -121,7 +104,7 @@ TEST(PearsonCalculus, SumsAtTheLimitsInATable) {
 TEST(PearsonSums, RunningSumsAnswerAsRecomputingOverThePrefix) {
   std::mt19937_64 random(13);
   for (int run = 0; run < 100; ++run) {
-    std::vector<Number> nbrs = randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 40);
+    std::vector<Number> nbrs = ai_testing::randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 40);
     PearsonSums sums;
     std::vector<Number> prefix;
     for (Number nbr : nbrs) {

@@ -8,6 +8,7 @@
 
 #include "ai/testing/decimal_integer.h"
 #include "ai/testing/hexfloat.h"
+#include "ai/testing/random_runs.h"
 
 namespace slopecast {
 namespace {
@@ -77,29 +78,12 @@ void expectSame(const RegressionStatistics& actual, const RegressionStatistics& 
   }
 }
 
-Number randomNumber(std::mt19937_64& random) {
-  switch (random() % 8) {
-    case 0: return kNumberMin;
-    case 1: return kNumberMax;
-    case 2: return kNumberMin + static_cast<Number>(random() % 1000);
-    default: return static_cast<Number>(random()) >> (random() % 64);
-  }
-}
-
-std::vector<Number> randomRun(std::mt19937_64& random, std::size_t length, int shift) {
-  std::vector<Number> nbrs;
-  for (std::size_t index = 0; index < length; ++index) {
-    nbrs.push_back(shift < 0 ? randomNumber(random) : static_cast<Number>(random()) >> shift);
-  }
-  return nbrs;
-}
-
 TEST(RegressionCalculus, MatchesPlain64BitSumsWhileTheyStayInRange) {
   std::mt19937_64 random(31);
   for (int run = 0; run < 500; ++run) {
     // |v| < 2^40 over at most 300 positions keeps xy below 2^57.
     std::vector<Number> nbrs =
-        randomRun(random, random() % 300 + 1, 24 + static_cast<int>(random() % 40));
+        ai_testing::randomRun(random, random() % 300 + 1, 24 + static_cast<int>(random() % 40));
     expectSame(calculus(nbrs), plainCalculus(nbrs), nbrs.size());
   }
 }
@@ -107,7 +91,7 @@ TEST(RegressionCalculus, MatchesPlain64BitSumsWhileTheyStayInRange) {
 TEST(RegressionCalculus, MatchesExactSumsWhere64BitSumsWouldWrap) {
   std::mt19937_64 random(32);
   for (int run = 0; run < 300; ++run) {
-    std::vector<Number> nbrs = randomRun(random, random() % 300 + 1, -1);
+    std::vector<Number> nbrs = ai_testing::randomRun(random, random() % 300 + 1, -1);
     expectSame(calculus(nbrs), decimalCalculus(nbrs), nbrs.size());
   }
 }
@@ -129,7 +113,7 @@ TEST(RegressionCalculus, SumsAtTheLimitsInATable) {
 TEST(RegressionSums, RunningSumsAnswerAsRecomputingOverThePrefix) {
   std::mt19937_64 random(33);
   for (int run = 0; run < 100; ++run) {
-    std::vector<Number> nbrs = randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 30);
+    std::vector<Number> nbrs = ai_testing::randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 30);
     RegressionSums sums;
     std::vector<Number> prefix;
     for (Number nbr : nbrs) {
