@@ -123,7 +123,7 @@ TEST(PearsightBand, MatchesThePlainComputationOnRandomRuns) {
     std::size_t length = random() % 60 + 1;
     // Values below 2^26 in magnitude keep the plain sums within 64 bits.
     std::uint64_t spread = std::uint64_t{1} << (random() % 26 + 1);
-    std::vector<Number> nbrs = ai_testing::trendRun(random, length, spread);
+    std::vector<Number> nbrs = testing_support::trendRun(random, length, spread);
     std::vector<Band> expected = plainAnswers(nbrs);
     std::vector<Band> actual = answers(nbrs);
     ASSERT_EQ(actual, expected) << describe(actual) << "\ninstead of\n" << describe(expected);

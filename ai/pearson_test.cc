@@ -73,7 +73,7 @@ TEST(PearsonCalculus, MatchesPlain64BitSumsWhileTheyStayInRange) {
   for (int run = 0; run < 500; ++run) {
     // |y| < 2^26 over at most 300 numbers keeps every sum below 2^61.
     std::vector<Number> nbrs =
-        ai_testing::randomRun(random, random() % 300 + 1, 38 + static_cast<int>(random() % 26));
+        testing_support::randomRun(random, random() % 300 + 1, 38 + static_cast<int>(random() % 26));
     expectSame(calculus(nbrs), plainCalculus(nbrs), nbrs.size());
   }
 }
@@ -81,7 +81,7 @@ TEST(PearsonCalculus, MatchesPlain64BitSumsWhileTheyStayInRange) {
 TEST(PearsonCalculus, MatchesExactSumsWhere64BitSumsWouldWrap) {
   std::mt19937_64 random(12);
   for (int run = 0; run < 300; ++run) {
-    std::vector<Number> nbrs = ai_testing::randomRun(random, random() % 300 + 1, -1);
+    std::vector<Number> nbrs = testing_support::randomRun(random, random() % 300 + 1, -1);
     expectSame(calculus(nbrs), decimalCalculus(nbrs), nbrs.size());
   }
 }
@@ -104,7 +104,7 @@ TEST(PearsonCalculus, SumsAtTheLimitsInATable) {
 TEST(PearsonSums, RunningSumsAnswerAsRecomputingOverThePrefix) {
   std::mt19937_64 random(13);
   for (int run = 0; run < 100; ++run) {
-    std::vector<Number> nbrs = ai_testing::randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 40);
+    std::vector<Number> nbrs = testing_support::randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 40);
     PearsonSums sums;
     std::vector<Number> prefix;
     for (Number nbr : nbrs) {

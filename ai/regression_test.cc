@@ -83,7 +83,7 @@ TEST(RegressionCalculus, MatchesPlain64BitSumsWhileTheyStayInRange) {
   for (int run = 0; run < 500; ++run) {
     // |v| < 2^40 over at most 300 positions keeps xy below 2^57.
     std::vector<Number> nbrs =
-        ai_testing::randomRun(random, random() % 300 + 1, 24 + static_cast<int>(random() % 40));
+        testing_support::randomRun(random, random() % 300 + 1, 24 + static_cast<int>(random() % 40));
     expectSame(calculus(nbrs), plainCalculus(nbrs), nbrs.size());
   }
 }
@@ -91,7 +91,7 @@ TEST(RegressionCalculus, MatchesPlain64BitSumsWhileTheyStayInRange) {
 TEST(RegressionCalculus, MatchesExactSumsWhere64BitSumsWouldWrap) {
   std::mt19937_64 random(32);
   for (int run = 0; run < 300; ++run) {
-    std::vector<Number> nbrs = ai_testing::randomRun(random, random() % 300 + 1, -1);
+    std::vector<Number> nbrs = testing_support::randomRun(random, random() % 300 + 1, -1);
     expectSame(calculus(nbrs), decimalCalculus(nbrs), nbrs.size());
   }
 }
@@ -113,7 +113,7 @@ TEST(RegressionCalculus, SumsAtTheLimitsInATable) {
 TEST(RegressionSums, RunningSumsAnswerAsRecomputingOverThePrefix) {
   std::mt19937_64 random(33);
   for (int run = 0; run < 100; ++run) {
-    std::vector<Number> nbrs = ai_testing::randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 30);
+    std::vector<Number> nbrs = testing_support::randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 30);
     RegressionSums sums;
     std::vector<Number> prefix;
     for (Number nbr : nbrs) {

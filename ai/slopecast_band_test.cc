@@ -114,7 +114,7 @@ TEST(SlopecastBand, MatchesThePlainComputationOnRandomRuns) {
   for (int run = 0; run < 300; ++run) {
     std::size_t length = random() % 60 + 1;
     std::uint64_t spread = std::uint64_t{1} << (random() % 40 + 1);
-    std::vector<Number> nbrs = ai_testing::trendRun(random, length, spread);
+    std::vector<Number> nbrs = testing_support::trendRun(random, length, spread);
     std::vector<Band> expected = plainAnswers(nbrs);
     std::vector<Band> actual = answers(nbrs);
     ASSERT_EQ(actual, expected) << describe(actual) << "\ninstead of\n" << describe(expected);

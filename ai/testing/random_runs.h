@@ -9,7 +9,7 @@
 
 #include "stream/number.h"
 
-namespace ai_testing {
+namespace testing_support {
 
 // A value of any width up to 64 bits, either sign, often at or near a limit.
 inline stream::Number randomNumber(std::mt19937_64& random) {
@@ -45,6 +45,6 @@ inline std::vector<stream::Number> trendRun(std::mt19937_64& random, std::size_t
   return nbrs;
 }
 
-}  // namespace ai_testing
+}  // namespace testing_support
 
 #endif  // AI_TESTING_RANDOM_RUNS_H_
