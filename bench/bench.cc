@@ -31,25 +31,34 @@ const char* const kAwkProgram = "{ print $1 - 1000, $1 + 1000; fflush() }";
 
 // The numbers of every stream: a random walk with steps of up to a
 // thousand, the same for every run (xorshift64 from a fixed seed).
-std::vector<std::string> numberLines(std::size_t count) {
-  std::vector<std::string> lines;
-  lines.reserve(count);
-  std::uint64_t state = 0x9e3779b97f4a7c15u;
-  std::int64_t value = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    value += static_cast<std::int64_t>(state % 2001) - 1000;
-    lines.push_back(std::to_string(value) + "\n");
+class Walk {
+ public:
+  std::string nextLine() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    value_ += static_cast<std::int64_t>(state_ % 2001) - 1000;
+    return std::to_string(value_) + "\n";
   }
+
+ private:
+  std::uint64_t state_ = 0x9e3779b97f4a7c15u;
+  std::int64_t value_ = 0;
+};
+
+std::vector<std::string> numberLines(std::size_t count) {
+  Walk walk;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < count; ++i) lines.push_back(walk.nextLine());
   return lines;
 }
 
+// Written a line at a time: the benchmark itself stays small.
 std::string writeStream(const std::string& dir, std::size_t count) {
   const std::string path = dir + "/stream-" + std::to_string(count) + ".txt";
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : numberLines(count)) out << line;
+  Walk walk;
+  for (std::size_t i = 0; i < count; ++i) out << walk.nextLine();
   out.close();
   if (!out) {
     std::fprintf(stderr, "bench: cannot write %s\n", path.c_str());
@@ -170,13 +179,17 @@ int main(int argc, char** argv) {
   }
   subjects.push_back({"mawk -W interactive, fflush per line", {"mawk", "-W", "interactive", kAwkProgram}});
 
+  const std::string stream = writeStream(workDir, kStreamLines);
+  const std::string shortStream = writeStream(workDir, kShortRun);
+  const std::string longStream = writeStream(workDir, kLongRun);
   std::printf("Medians of %d repetitions, interleaved; every process pinned to one CPU.\n", repetitions);
-  throughputTable(subjects, writeStream(workDir, kStreamLines), repetitions);
+  throughputTable(subjects, stream, repetitions);
   lockstepTable(subjects, repetitions);
   if (statistical.empty()) {
     std::printf("\nRun length: no pearsight or slopecast in %s\n", programDir.c_str());
-    return 0;
+  } else {
+    runLengthTable(statistical, shortStream, longStream, repetitions);
   }
-  runLengthTable(statistical, writeStream(workDir, kShortRun), writeStream(workDir, kLongRun), repetitions);
+  std::printf("\nPeak memory: the child's peak resident set (ru_maxrss from wait4).\n");
   return 0;
 }

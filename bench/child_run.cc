@@ -25,13 +25,13 @@ double now() {
 
 // Starts command with in and out as its standard input and output.
 pid_t spawn(const Command& command, int in, int out) {
+  std::vector<char*> argv;
+  for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) std::abort();
   if (pid > 0) return pid;
   if (dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
-  std::vector<char*> argv;
-  for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
   execvp(argv[0], argv.data());
   _exit(127);
 }
