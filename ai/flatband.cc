@@ -1,0 +1,21 @@
+// flatband: answers the number just read, less and plus a fixed margin.
+// Built twice, as flatband-1000 and flatband-100; the margin comes from the
+// build as FLATBAND_MARGIN.
+#include "stream/stream.h"
+
+namespace {
+
+constexpr stream::Number margin = FLATBAND_MARGIN;
+
+}  // namespace
+
+int main() {
+  stream::startUp();
+  stream::LineReader reader;
+  while (const auto line = reader.nextLine()) {
+    // A line that does not parse is answered with the parser's Number.
+    const stream::Number text = stream::parseNumber(*line).nbr;
+    stream::writeAnswer(stream::saturatingSub(text, margin), stream::saturatingAdd(text, margin));
+  }
+  return stream::finishRun(reader);
+}

@@ -1,0 +1,39 @@
+#include "stream/answer.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace stream {
+namespace {
+
+std::string formatted(Number lower, Number upper) {
+  char line[kAnswerCapacity];
+  return std::string(line, formatAnswer(lower, upper, line));
+}
+
+TEST(Answer, Format) {
+  struct Case {
+    Number lower, upper;
+    const char* line;
+  };
+  const Case cases[] = {
+      {-995, 1005, "-995 1005\n"},
+      {0, 0, "0 0\n"},
+      {-1, 1, "-1 1\n"},
+      {10, 30, "10 30\n"},
+      {-20, -0, "-20 0\n"},
+      {kNumberMin, kNumberMin, "-9223372036854775808 -9223372036854775808\n"},
+      {kNumberMax, kNumberMax, "9223372036854775807 9223372036854775807\n"},
+      {kNumberMin, kNumberMax, "-9223372036854775808 9223372036854775807\n"},
+      {1000000000000000000, -1000000000000000000, "1000000000000000000 -1000000000000000000\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatted(c.lower, c.upper), c.line);
+}
+
+TEST(Answer, LongestLineFits) {
+  EXPECT_LE(formatted(kNumberMin, kNumberMin).size(), kAnswerCapacity);
+}
+
+}  // namespace
+}  // namespace stream

@@ -1,0 +1,30 @@
+// Paths of the built programs, handed in by the build.
+#ifndef TESTS_PROGRAMS_H_
+#define TESTS_PROGRAMS_H_
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace programs {
+
+struct Program {
+  std::string name;
+  std::string path;
+  bool answersEveryLine;  // answers lines that do not parse
+  long distance;          // the first answer is the first number less and plus this
+};
+
+inline const Program flatband1000{"flatband-1000", FLATBAND_1000_PATH, true, 1000};
+inline const Program flatband100{"flatband-100", FLATBAND_100_PATH, true, 100};
+
+// Test names and messages show a program by its name.
+inline void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
+inline std::vector<Program> all() {
+  return {flatband1000, flatband100};
+}
+
+}  // namespace programs
+
+#endif  // TESTS_PROGRAMS_H_
