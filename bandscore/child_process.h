@@ -63,6 +63,9 @@ class ChildProcess {
 
   bool running() const { return pid_ > 0; }
 
+  // The child's process id, also the id of its process group; -1 when none.
+  pid_t pid() const { return pid_; }
+
   // Writes all of bytes to the child's standard input.
   IoResult writeAll(std::string_view bytes, Deadline deadline);
 

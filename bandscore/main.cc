@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "bandscore/child_process.h"
+#include "bandscore/generator.h"
 #include "bandscore/plot_svg.h"
 #include "bandscore/program_locator.h"
 #include "bandscore/progress_bar.h"
@@ -51,7 +52,8 @@ void addOptions(CLI::App& app, Options& options) {
       ->required();
   app.add_option("-p,--program", options.programs,
                  "A predictor to run, a path or a name on PATH (repeatable; default: "
-                 "flatband-1000, flatband-100, pearsight, slopecast)");
+                 "flatband-1000, flatband-100, pearsight, slopecast)")
+      ->allow_extra_args(false);
   app.add_option("--format", options.format, "Report format")
       ->check(CLI::IsMember({"table", "csv", "json"}))
       ->capture_default_str();
