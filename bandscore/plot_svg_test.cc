@@ -157,11 +157,12 @@ TEST(PlotSvg, WellFormedWithOneRibbonPerProgram) {
 TEST(PlotSvg, MarksEachMissInTheWindow) {
   const std::string svg = plotSvg(sawtooth());
   // The window holds numbers 10..39 (0-based); 15 of them are 10s.
-  EXPECT_EQ(countOf(group(svg, "<g class=\"misses\" data-program=\"narrow\""), "<circle"), 15u);
-  EXPECT_EQ(countOf(group(svg, "<g class=\"misses\" data-program=\"wide"), "<circle"), 0u);
+  EXPECT_EQ(countOf(group(svg, "<g class=\"misses\" data-program=\"narrow\""), "class=\"miss\""),
+            15u);
+  EXPECT_EQ(countOf(group(svg, "<g class=\"misses\" data-program=\"wide"), "class=\"miss\""), 0u);
   // "gone" has no band in the window at all: an empty ribbon, no misses.
   EXPECT_NE(svg.find("data-program=\"gone\" d=\"\""), std::string::npos);
-  EXPECT_NE(svg.find("narrow  (15 missed)"), std::string::npos);
+  EXPECT_NE(svg.find("narrow (15 missed)"), std::string::npos);
 }
 
 TEST(PlotSvg, TheStreamLineHasOnePointPerNumberDrawn) {
