@@ -69,17 +69,29 @@ std::string joined(const std::vector<std::string>& line, const std::vector<std::
   return out + "\n";
 }
 
+// The json names, two of them shortened to keep the table narrow.
+std::vector<std::string> headings() {
+  return {"stream",       "program",        "numbers",  "answers", "scored", "coverage",
+          "mean_width",   "median_width",   "interval_score", "miss_run", "p50_us", "p99_us",
+          "problem"};
+}
+
 }  // namespace
 
 std::string tableReport(const std::vector<Row>& rows) {
-  std::vector<std::vector<std::string>> lines = {columnNames()};
-  for (const Row& row : tableOrder(rows)) lines.push_back(cells(row));
-  std::vector<std::size_t> widths(columnNames().size(), 0);
+  const std::vector<Row> ordered = tableOrder(rows);
+  std::vector<std::vector<std::string>> lines = {headings()};
+  for (const Row& row : ordered) lines.push_back(cells(row));
+  std::vector<std::size_t> widths(lines[0].size(), 0);
   for (const auto& line : lines) {
     for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], line[i].size());
   }
-  std::string out;
-  for (const auto& line : lines) out += joined(line, widths);
+  // A blank line between streams.
+  std::string out = joined(lines[0], widths);
+  for (std::size_t r = 0; r < ordered.size(); ++r) {
+    if (r > 0 && ordered[r].stream != ordered[r - 1].stream) out += "\n";
+    out += joined(lines[r + 1], widths);
+  }
   return out;
 }
 

@@ -92,6 +92,15 @@ TEST(CsvReport, NumbersReadBackExactly) {
   EXPECT_EQ(std::stod(shortestDouble(1.0 / 7.0)), 1.0 / 7.0);
 }
 
+TEST(TableReport, ABlankLineBetweenStreams) {
+  const std::string table = tableReport(
+      {rowOf("s1", "a", 2.0), rowOf("s1", "b", 1.0), rowOf("s2", "a", 1.0)});
+  std::istringstream lines(table);
+  std::vector<std::string> all;
+  for (std::string line; std::getline(lines, line);) all.push_back(line.substr(0, 4));
+  EXPECT_EQ(all, (std::vector<std::string>{"stre", "s1  ", "s1  ", "", "s2  "}));
+}
+
 TEST(TableReport, AlignedColumnsSortedRowsAndDashesForTheUnknown) {
   Row broken = rowOf("walk:10", "hangs", std::nullopt);
   broken.problem = "no answer to number 1 within 0.2 s";
