@@ -3,9 +3,10 @@
 #   make test   build and run every test
 .POSIX:
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps demo test build release clean
+.PHONY: all deps demo test build release install package clean
 
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS ?= 2
 
 all: release
@@ -26,6 +27,12 @@ demo: release
 
 test: build
 	ctest --test-dir $(BUILD)/test -j $(JOBS) --output-on-failure
+
+install: release
+	cmake --install $(BUILD)/release --prefix $(PREFIX)
+
+package: release
+	cmake --build $(BUILD)/release -j $(JOBS) --target package
 
 clean:
 	rm -rf $(BUILD)

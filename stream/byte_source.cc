@@ -8,11 +8,11 @@
 namespace stream {
 namespace {
 
-ssize_t readStandardInput(void*, char* buffer, std::size_t capacity) {
+ssize_t readStandardInput(void* /*context*/, char* buffer, std::size_t capacity) {
   return read(STDIN_FILENO, buffer, capacity);
 }
 
-int waitStandardInput(void*) { return waitFor(STDIN_FILENO, POLLIN); }
+int waitStandardInput(void* /*context*/) { return waitFor(STDIN_FILENO, POLLIN); }
 
 }  // namespace
 

@@ -26,7 +26,7 @@ std::string failureText(const ReadEnd& end) {
   return text + detail;
 }
 
-LineReader::LineReader(ByteSource source)
+LineReader::LineReader(const ByteSource& source)
     : source_(source), buffer_(new char[kFirstBufferSize]), size_(kFirstBufferSize) {}
 
 std::string_view LineReader::take(std::size_t length, std::size_t consumed) {

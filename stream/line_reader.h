@@ -31,7 +31,7 @@ std::string failureText(const ReadEnd& end);
 
 class LineReader {
  public:
-  explicit LineReader(ByteSource source = standardInput());
+  explicit LineReader(const ByteSource& source = standardInput());
 
   // The next line, without its line feed and one trailing carriage return;
   // valid until the next call. Nothing once reading has stopped.

@@ -252,7 +252,7 @@ TEST_P(Frame, NonBlockingStreamsAreWaitedFor) {
   }
   // Many answers into an output pipe nobody reads for a while: the program
   // waits on a full pipe.
-  std::string input, expectedLines;
+  std::string input;
   for (int i = 0; i < 30000; ++i) input += "5\n";
   ASSERT_TRUE(testing_child::writeText(in[1], input));
   close(in[1]);

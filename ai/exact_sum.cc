@@ -1,0 +1,18 @@
+#include "ai/exact_sum.h"
+
+#include "ai/nearest_double.h"
+
+namespace ai {
+
+double ExactSum::nearestWide() const {
+  bool negative = (high >> 63) != 0;
+  WideMagnitude magnitude{low, high};
+  if (negative) {
+    magnitude.low = ~low + 1;
+    std::uint64_t carry = magnitude.low == 0 ? 1 : 0;
+    magnitude.high = ~high + carry;
+  }
+  return nearestDouble(magnitude, 0, false, negative);
+}
+
+}  // namespace ai

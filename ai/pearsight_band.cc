@@ -1,0 +1,39 @@
+#include "ai/pearsight_band.h"
+
+#include <cmath>
+
+#include "ai/real_to_number.h"
+#include "ai/ten_decimals.h"
+
+namespace pearsight {
+
+double correlation(const PearsonStatistics& statistics, double n) {
+  const PearsonStatistics& s = statistics;
+  double numerator = s.sumXY * n - s.sumY * s.sumX;
+  double spreadX = s.sumXSquared * n - s.sumX * s.sumX;
+  double spreadY = s.sumYSquared * n - s.sumY * s.sumY;
+  return numerator / std::sqrt(spreadX * spreadY);
+}
+
+double coefficient(double correlation) {
+  if (!std::isfinite(correlation)) return 0.0;
+  return ai::roundToTenDecimals(correlation);
+}
+
+ai::Band guessBand(double guess) {
+  constexpr double distance = static_cast<double>(kDistance);
+  return ai::Band{ai::truncateToNumber(guess - distance),
+                  stream::saturatingAdd(ai::truncateToNumber(guess), kDistance)};
+}
+
+ai::Band pearsightBand(PearsonSums& sums, stream::Number nbr) {
+  addNumber(sums, nbr);
+  if (sums.count == 1) {
+    return ai::Band{stream::saturatingSub(nbr, kDistance), stream::saturatingAdd(nbr, kDistance)};
+  }
+  double n = static_cast<double>(sums.count);
+  double guess = static_cast<double>(nbr) * coefficient(correlation(statistics(sums), n));
+  return guessBand(guess);
+}
+
+}  // namespace pearsight

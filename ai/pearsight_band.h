@@ -1,0 +1,32 @@
+// The answer of pearsight: the number just read, scaled by the Pearson
+// correlation between position and value rounded to ten decimals, with a
+// band of 10 below and above it.
+#ifndef AI_PEARSIGHT_BAND_H_
+#define AI_PEARSIGHT_BAND_H_
+
+#include "ai/band.h"
+#include "ai/pearson.h"
+#include "stream/number.h"
+
+namespace pearsight {
+
+constexpr stream::Number kDistance = 10;
+
+// The correlation of n numbers with these statistics, each product,
+// difference, root and quotient rounded on its own. Not finite when it is
+// undefined (all numbers equal) or lost to rounding.
+double correlation(const PearsonStatistics& statistics, double n);
+
+// The correlation rounded to ten decimals; 0 when it is not finite.
+double coefficient(double correlation);
+
+// The band around a guess: guess - 10 truncated, and guess truncated + 10,
+// each held at the 64-bit limits.
+ai::Band guessBand(double guess);
+
+// Appends nbr to the run and returns the answer for it.
+ai::Band pearsightBand(PearsonSums& sums, stream::Number nbr);
+
+}  // namespace pearsight
+
+#endif  // AI_PEARSIGHT_BAND_H_

@@ -1,0 +1,58 @@
+# Installation: the four predictors and bandscore into bin, and a manual page
+# for each into share/man/man1, so that
+#   cmake --install BUILD --prefix P
+# lays out P/bin/pearsight, P/share/man/man1/pearsight.1 and so on.
+# Programs that this tree does not build are left out, with their pages.
+include(GNUInstallDirs)
+
+set(NUMBERSTREAM_PROGRAMS flatband-1000 flatband-100 pearsight slopecast bandscore)
+set(NUMBERSTREAM_MAN_DATE "December 2026")
+# The pages as the build writes them from man/*.1.in; the tests read them here.
+set(NUMBERSTREAM_MAN_DIR ${PROJECT_BINARY_DIR}/man)
+
+# value with every minus sign written as roff's \-, for a page.
+function(numberstream_roff out value)
+  string(REPLACE "-" "\\-" roff "${value}")
+  set(${out} "${roff}" PARENT_SCOPE)
+endfunction()
+
+# The answer line to a number x from a flatband program of this margin,
+# in roff.
+function(numberstream_flatband_answer out x margin)
+  math(EXPR lower "${x} - ${margin}")
+  math(EXPR upper "${x} + ${margin}")
+  numberstream_roff(line "${lower} ${upper}")
+  set(${out} "${line}" PARENT_SCOPE)
+endfunction()
+
+# Writes the page of one flatband program from the source both share.
+function(numberstream_flatband_page name margin other)
+  numberstream_roff(FLATBAND_NAME ${name})
+  numberstream_roff(FLATBAND_OTHER ${other})
+  string(TOUPPER "${FLATBAND_NAME}" FLATBAND_TITLE)
+  set(FLATBAND_MARGIN ${margin})
+  numberstream_flatband_answer(FLATBAND_FIVE 5 ${margin})
+  numberstream_flatband_answer(FLATBAND_MINUS_FIVE -5 ${margin})
+  # The bounds that stop at the 64-bit limits rather than wrap.
+  math(EXPR maxLower "9223372036854775807 - ${margin}")
+  math(EXPR minUpper "-9223372036854775807 - 1 + ${margin}")
+  numberstream_roff(FLATBAND_MAX_LOWER ${maxLower})
+  numberstream_roff(FLATBAND_MIN_UPPER ${minUpper})
+  configure_file(${PROJECT_SOURCE_DIR}/man/flatband.1.in
+                 ${NUMBERSTREAM_MAN_DIR}/${name}.1 @ONLY)
+endfunction()
+
+numberstream_flatband_page(flatband-1000 1000 flatband-100)
+numberstream_flatband_page(flatband-100 100 flatband-1000)
+foreach(page pearsight slopecast bandscore)
+  configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in
+                 ${NUMBERSTREAM_MAN_DIR}/${page}.1 @ONLY)
+endforeach()
+
+foreach(program IN LISTS NUMBERSTREAM_PROGRAMS)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${NUMBERSTREAM_MAN_DIR}/${program}.1
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()

@@ -1,0 +1,50 @@
+# The Debian package, made by CPack from the install rules:
+#   cmake --build BUILD --target package
+# writes BUILD/numberstream_VERSION_ARCH.deb, which installs the programs into
+# /usr/bin and their pages into /usr/share/man/man1.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME numberstream)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "numberstream developers")
+set(CPACK_PACKAGE_CONTACT "numberstream developers <dev@numberstream.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "command-line predictors for a stream of whole numbers")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The synopsis is the summary above; this is the long description. An empty
+# line starts a paragraph, and a line that starts with a blank is shown as it
+# stands.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"Small Unix filters that read one integer per line on standard input and,
+for every number, at once write two bounds, LOWER UPPER, between which they
+expect the next number to fall, so that a partner can talk to them in
+lockstep:
+
+ flatband-1000, flatband-100  the last number, plus or minus a margin
+ pearsight                    the last number scaled by its correlation
+                              with position
+ slopecast                    a least-squares line through all numbers
+
+bandscore replays number streams, from files or built-in generators, into
+such predictors and scores their bands side by side: coverage, width,
+interval score and latency, as a table, CSV or JSON, with an SVG plot.")
+# Depends: worked out from the shared libraries the programs link, by
+# dpkg-shlibdeps (package dpkg-dev).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+endif()
+
+# Keep build folders and the repository out of `make package_source`.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/;/\\\\.git$;/build[^/]*/;/out/")
+
+include(CPack)
