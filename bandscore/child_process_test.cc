@@ -19,6 +19,7 @@ class ChildProcessTest : public ::testing::Test {
     EXPECT_EQ(openFdCount(), fdsBefore_);
   }
   Deadline soon() const { return Clock::now() + kShortTimeout; }
+  Deadline later() const { return Clock::now() + kLongTimeout; }
 
  private:
   int fdsBefore_ = 0;
@@ -28,13 +29,13 @@ TEST_F(ChildProcessTest, TalksLineByLineAndEndsAtEndOfInput) {
   ChildProcess child;
   ASSERT_EQ(child.start(fake("echo_band.sh")), 0);
   for (int n : {5, -7}) {
-    ASSERT_EQ(child.writeAll(std::to_string(n) + "\n", soon()).kind, IoResult::Kind::done);
-    const LineResult line = child.readLine(soon());
+    ASSERT_EQ(child.writeAll(std::to_string(n) + "\n", later()).kind, IoResult::Kind::done);
+    const LineResult line = child.readLine(later());
     ASSERT_EQ(line.kind, LineResult::Kind::line);
     EXPECT_EQ(line.line, std::to_string(n - 1) + " " + std::to_string(n + 1));
     EXPECT_FALSE(child.hasMoreOutput());
   }
-  const ExitStatus status = child.finish(soon());
+  const ExitStatus status = child.finish(later());
   EXPECT_EQ(status.kind, ExitStatus::Kind::exited);
   EXPECT_EQ(status.code, 0);
   EXPECT_FALSE(child.running());
@@ -44,10 +45,10 @@ TEST_F(ChildProcessTest, ReadTimesOutAndStopKillsTheWholeGroup) {
   ChildProcess child;
   ASSERT_EQ(child.start(fake("hang.sh")), 0);
   for (int n = 1; n <= 2; ++n) {
-    ASSERT_EQ(child.writeAll("1\n", soon()).kind, IoResult::Kind::done);
-    ASSERT_EQ(child.readLine(soon()).kind, LineResult::Kind::line);
+    ASSERT_EQ(child.writeAll("1\n", later()).kind, IoResult::Kind::done);
+    ASSERT_EQ(child.readLine(later()).kind, LineResult::Kind::line);
   }
-  ASSERT_EQ(child.writeAll("1\n", soon()).kind, IoResult::Kind::done);
+  ASSERT_EQ(child.writeAll("1\n", later()).kind, IoResult::Kind::done);
   const Deadline deadline = soon();
   EXPECT_EQ(child.readLine(deadline).kind, LineResult::Kind::timedOut);
   EXPECT_GE(Clock::now(), deadline);
@@ -69,37 +70,37 @@ TEST_F(ChildProcessTest, EndOfOutputWhenTheChildExits) {
   ChildProcess child;
   ASSERT_EQ(child.start(fake("exit_early.sh")), 0);
   for (int n = 1; n <= 3; ++n) {
-    ASSERT_EQ(child.writeAll("4\n", soon()).kind, IoResult::Kind::done);
-    const LineResult line = child.readLine(soon());
+    ASSERT_EQ(child.writeAll("4\n", later()).kind, IoResult::Kind::done);
+    const LineResult line = child.readLine(later());
     ASSERT_EQ(line.kind, n < 3 ? LineResult::Kind::line : LineResult::Kind::endOfOutput);
   }
-  const ExitStatus status = child.finish(soon());
+  const ExitStatus status = child.finish(later());
   EXPECT_EQ(status.kind, ExitStatus::Kind::exited);
   EXPECT_EQ(status.code, 3);
   // Writing to the ended child is a value, not a signal.
-  EXPECT_EQ(child.writeAll("5\n", soon()).kind, IoResult::Kind::closed);
+  EXPECT_EQ(child.writeAll("5\n", later()).kind, IoResult::Kind::closed);
 }
 
 TEST_F(ChildProcessTest, WriteToAChildThatIsGoneIsClosed) {
   ChildProcess child;
   ASSERT_EQ(child.start(fake("exit_early.sh")), 0);
   for (int n = 1; n <= 2; ++n) {
-    ASSERT_EQ(child.writeAll("4\n", soon()).kind, IoResult::Kind::done);
-    ASSERT_EQ(child.readLine(soon()).kind, LineResult::Kind::line);
+    ASSERT_EQ(child.writeAll("4\n", later()).kind, IoResult::Kind::done);
+    ASSERT_EQ(child.readLine(later()).kind, LineResult::Kind::line);
   }
-  ASSERT_EQ(child.writeAll("4\n", soon()).kind, IoResult::Kind::done);
-  ASSERT_EQ(child.readLine(soon()).kind, LineResult::Kind::endOfOutput);
+  ASSERT_EQ(child.writeAll("4\n", later()).kind, IoResult::Kind::done);
+  ASSERT_EQ(child.readLine(later()).kind, LineResult::Kind::endOfOutput);
   // Wait until the child has surely ended before writing again.
   usleep(50000);
-  EXPECT_EQ(child.writeAll("4\n", soon()).kind, IoResult::Kind::closed);
+  EXPECT_EQ(child.writeAll("4\n", later()).kind, IoResult::Kind::closed);
   child.stop();
 }
 
 TEST_F(ChildProcessTest, OverlongLinesAreCutOff) {
   ChildProcess child;
   ASSERT_EQ(child.start(fake("overlong.sh")), 0);
-  ASSERT_EQ(child.writeAll("1\n", soon()).kind, IoResult::Kind::done);
-  const LineResult line = child.readLine(soon());
+  ASSERT_EQ(child.writeAll("1\n", later()).kind, IoResult::Kind::done);
+  const LineResult line = child.readLine(later());
   EXPECT_EQ(line.kind, LineResult::Kind::overlong);
   EXPECT_EQ(line.line, std::string(kLongestAnswerLine, '0'));
   child.stop();
@@ -108,8 +109,8 @@ TEST_F(ChildProcessTest, OverlongLinesAreCutOff) {
 TEST_F(ChildProcessTest, FloodingShowsAsMoreOutput) {
   ChildProcess child;
   ASSERT_EQ(child.start(fake("flood.sh")), 0);
-  ASSERT_EQ(child.writeAll("1\n", soon()).kind, IoResult::Kind::done);
-  const LineResult line = child.readLine(soon());
+  ASSERT_EQ(child.writeAll("1\n", later()).kind, IoResult::Kind::done);
+  const LineResult line = child.readLine(later());
   ASSERT_EQ(line.kind, LineResult::Kind::line);
   EXPECT_EQ(line.line, "1 2");
   EXPECT_TRUE(child.hasMoreOutput());

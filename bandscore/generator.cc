@@ -15,9 +15,9 @@ constexpr double kHold = 0x1.0p62;
 
 // Each generator draws from its own source, seeded by the seed and the kind,
 // so that two kinds with one seed do not share their noise.
-RandomSource sourceFor(const GeneratorSpec& spec) {
-  const std::uint64_t seedBits = static_cast<std::uint64_t>(spec.seed);
-  const std::uint64_t kindBits = static_cast<std::uint64_t>(spec.kind) + 1;
+RandomSource sourceFor(const GeneratorSettings& settings) {
+  const std::uint64_t seedBits = static_cast<std::uint64_t>(settings.seed);
+  const std::uint64_t kindBits = static_cast<std::uint64_t>(settings.kind) + 1;
   return RandomSource(seedBits ^ (kindBits * 0xd1b54a32d192ed03u));
 }
 
@@ -97,7 +97,7 @@ const std::vector<std::string>& generatorNames() {
   return names;
 }
 
-GeneratorParse parseGeneratorSpec(std::string_view word) {
+GeneratorParse parseGeneratorWord(std::string_view word) {
   GeneratorParse parse;
   const std::size_t colon = word.find(':');
   if (colon == std::string_view::npos) return parse;
@@ -108,7 +108,7 @@ GeneratorParse parseGeneratorSpec(std::string_view word) {
   if (index == names.size()) return parse;
 
   parse.kind = GeneratorParse::Kind::invalid;
-  parse.spec.kind = static_cast<GeneratorKind>(index);
+  parse.settings.kind = static_cast<GeneratorKind>(index);
   std::string_view rest = word.substr(colon + 1);
   const std::size_t secondColon = rest.find(':');
   const std::string_view lengthText = rest.substr(0, secondColon);
@@ -118,28 +118,28 @@ GeneratorParse parseGeneratorSpec(std::string_view word) {
                   std::to_string(kLongestGenerated);
     return parse;
   }
-  parse.spec.length = static_cast<std::size_t>(length.nbr);
+  parse.settings.length = static_cast<std::size_t>(length.nbr);
   if (secondColon != std::string_view::npos) {
     const stream::ParseResult seed = stream::parseNumber(rest.substr(secondColon + 1));
     if (!seed.ok) {
       parse.error = std::string(word) + ": the seed must be a 64-bit whole number";
       return parse;
     }
-    parse.spec.seed = seed.nbr;
+    parse.settings.seed = seed.nbr;
   }
   parse.kind = GeneratorParse::Kind::generator;
   return parse;
 }
 
-std::vector<Number> generate(const GeneratorSpec& spec) {
-  RandomSource random = sourceFor(spec);
-  switch (spec.kind) {
-    case GeneratorKind::walk: return walk(spec.length, random);
-    case GeneratorKind::trend: return trend(spec.length, random);
-    case GeneratorKind::seasonal: return seasonal(spec.length, random);
-    case GeneratorKind::shift: return shift(spec.length, random);
-    case GeneratorKind::jumps: return jumps(spec.length, random);
-    case GeneratorKind::constant: return constant(spec.length, random);
+std::vector<Number> generate(const GeneratorSettings& settings) {
+  RandomSource random = sourceFor(settings);
+  switch (settings.kind) {
+    case GeneratorKind::walk: return walk(settings.length, random);
+    case GeneratorKind::trend: return trend(settings.length, random);
+    case GeneratorKind::seasonal: return seasonal(settings.length, random);
+    case GeneratorKind::shift: return shift(settings.length, random);
+    case GeneratorKind::jumps: return jumps(settings.length, random);
+    case GeneratorKind::constant: return constant(settings.length, random);
   }
   return {};
 }

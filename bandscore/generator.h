@@ -19,7 +19,7 @@ enum class GeneratorKind { walk, trend, seasonal, shift, jumps, constant };
 constexpr std::size_t kLongestGenerated = 10000000;
 constexpr Number kDefaultSeed = 1;
 
-struct GeneratorSpec {
+struct GeneratorSettings {
   GeneratorKind kind = GeneratorKind::walk;
   std::size_t length = 0;
   Number seed = kDefaultSeed;
@@ -30,7 +30,7 @@ struct GeneratorSpec {
 struct GeneratorParse {
   enum class Kind { notGenerator, generator, invalid };
   Kind kind = Kind::notGenerator;
-  GeneratorSpec spec;
+  GeneratorSettings settings;
   std::string error;
 };
 
@@ -38,9 +38,9 @@ struct GeneratorParse {
 const std::vector<std::string>& generatorNames();
 
 // A word is a generator when it starts with a generator's name and a colon.
-GeneratorParse parseGeneratorSpec(std::string_view word);
+GeneratorParse parseGeneratorWord(std::string_view word);
 
-std::vector<Number> generate(const GeneratorSpec& spec);
+std::vector<Number> generate(const GeneratorSettings& settings);
 
 // x rounded half away from zero, held within +-2^62 (the generators stay far
 // inside that range; the hold only keeps the conversion defined).

@@ -11,7 +11,7 @@ namespace {
 
 using Kind = GeneratorParse::Kind;
 
-struct SpecCase {
+struct WordCase {
   const char* word;
   Kind kind;
   GeneratorKind generator;
@@ -19,8 +19,8 @@ struct SpecCase {
   Number seed;
 };
 
-TEST(GeneratorSpec, ParsesNameLengthAndSeed) {
-  const SpecCase cases[] = {
+TEST(GeneratorWord, ParsesNameLengthAndSeed) {
+  const WordCase cases[] = {
       {"walk:10", Kind::generator, GeneratorKind::walk, 10, 1},
       {"trend:5:42", Kind::generator, GeneratorKind::trend, 5, 42},
       {"seasonal:3:-7", Kind::generator, GeneratorKind::seasonal, 3, -7},
@@ -43,16 +43,16 @@ TEST(GeneratorSpec, ParsesNameLengthAndSeed) {
       {"walk:10:1:2", Kind::invalid, GeneratorKind::walk, 10, 1},
       {"jumps:10:9223372036854775808", Kind::invalid, GeneratorKind::jumps, 10, 1},
   };
-  for (const SpecCase& c : cases) {
-    const GeneratorParse parse = parseGeneratorSpec(c.word);
+  for (const WordCase& c : cases) {
+    const GeneratorParse parse = parseGeneratorWord(c.word);
     EXPECT_EQ(parse.kind, c.kind) << c.word;
     if (c.kind == Kind::invalid) {
       EXPECT_EQ(parse.error.rfind(c.word, 0), 0u) << c.word << ": " << parse.error;
     }
     if (c.kind != Kind::generator) continue;
-    EXPECT_EQ(parse.spec.kind, c.generator) << c.word;
-    EXPECT_EQ(parse.spec.length, c.length) << c.word;
-    EXPECT_EQ(parse.spec.seed, c.seed) << c.word;
+    EXPECT_EQ(parse.settings.kind, c.generator) << c.word;
+    EXPECT_EQ(parse.settings.length, c.length) << c.word;
+    EXPECT_EQ(parse.settings.seed, c.seed) << c.word;
   }
 }
 

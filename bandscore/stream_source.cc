@@ -5,9 +5,9 @@
 namespace bandscore {
 
 StreamRead loadStream(const std::string& word) {
-  const GeneratorParse parse = parseGeneratorSpec(word);
+  const GeneratorParse parse = parseGeneratorWord(word);
   switch (parse.kind) {
-    case GeneratorParse::Kind::generator: return StreamRead{generate(parse.spec), ""};
+    case GeneratorParse::Kind::generator: return StreamRead{generate(parse.settings), ""};
     case GeneratorParse::Kind::invalid: return StreamRead{{}, parse.error};
     case GeneratorParse::Kind::notGenerator: break;
   }

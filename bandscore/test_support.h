@@ -30,7 +30,10 @@ inline bool noChildLeft() {
   return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
 }
 
+// For the steps that are meant to time out, and for those that are not (long
+// enough for a loaded machine: a proper step ends long before it).
 constexpr auto kShortTimeout = std::chrono::milliseconds(200);
+constexpr auto kLongTimeout = std::chrono::seconds(5);
 
 }  // namespace bandscore
 
