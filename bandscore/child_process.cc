@@ -52,6 +52,40 @@ int waitFor(int fd, short events, Deadline deadline) {
   }
 }
 
+// Starts path with input on standard input and output on standard output;
+// 0 or an errno value. The child starts with every signal at its default
+// action and none blocked, whatever bandscore ignores (a broken pipe above
+// all), in a process group of its own.
+int spawn(const std::string& path, char* const argv[], int input, int output, pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  int error = posix_spawn_file_actions_init(&actions);
+  if (error != 0) return error;
+  error = posix_spawnattr_init(&attributes);
+  if (error != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+  }
+  sigset_t all;
+  sigset_t none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  const short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP;
+  error = posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  if (error == 0) error = posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  if (error == 0) {
+    error = posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &all);
+  if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &none);
+  if (error == 0) error = posix_spawnattr_setpgroup(&attributes, 0);
+  if (error == 0) error = posix_spawnattr_setflags(&attributes, flags);
+  if (error == 0) error = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return error;
+}
+
 ExitStatus statusFrom(int waitStatus) {
   if (WIFEXITED(waitStatus)) return {ExitStatus::Kind::exited, WEXITSTATUS(waitStatus)};
   if (WIFSIGNALED(waitStatus)) return {ExitStatus::Kind::signaled, WTERMSIG(waitStatus)};
@@ -74,11 +108,11 @@ std::string describeExit(const ExitStatus& status) {
   return "unknown end";
 }
 
-void ignoreBrokenPipes() {
+bool ignoreBrokenPipes() {
   struct sigaction action {};
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGPIPE, &action, nullptr);
+  return sigaction(SIGPIPE, &action, nullptr) == 0;
 }
 
 ChildProcess::~ChildProcess() {
@@ -98,30 +132,9 @@ int ChildProcess::start(const std::string& path) {
     return error;
   }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  // The child starts with every signal at its default action and none
-  // blocked, whatever bandscore ignores (a broken pipe above all).
-  sigset_t all;
-  sigset_t none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                            POSIX_SPAWN_SETPGROUP);
-
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const int error = spawn(path, argv, toChild[0], fromChild[1], pid);
   close(toChild[0]);
   close(fromChild[1]);
   if (error != 0) {
@@ -224,6 +237,9 @@ ExitStatus ChildProcess::finish(Deadline deadline) {
 
 ExitStatus ChildProcess::stop() {
   if (!running()) return {};
+  // The group first, then the child itself in case it left the group. A
+  // failure means there was nothing left to kill (ESRCH): the reap below
+  // collects the child either way.
   kill(-pid_, SIGKILL);
   kill(pid_, SIGKILL);
   int waitStatus = 0;

@@ -47,8 +47,9 @@ struct ExitStatus {
 std::string describeExit(const ExitStatus& status);
 
 // Makes a write to a pipe whose reader is gone an EPIPE error instead of a
-// signal that ends this process. Called once at start-up.
-void ignoreBrokenPipes();
+// signal that ends this process. Called once at start-up; false when the
+// signal's action could not be set.
+bool ignoreBrokenPipes();
 
 class ChildProcess {
  public:

@@ -11,7 +11,7 @@ namespace {
 class ChildProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ignoreBrokenPipes();
+    ASSERT_TRUE(ignoreBrokenPipes());
     fdsBefore_ = openFdCount();
   }
   void TearDown() override {

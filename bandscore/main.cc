@@ -199,7 +199,10 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ignoreBrokenPipes();
+  if (!ignoreBrokenPipes()) {
+    complain(std::string("cannot ignore SIGPIPE: ") + std::strerror(errno));
+    return kOutputError;
+  }
   CLI::App app{"Replays number streams into predictor programs and scores their bands.",
                "bandscore"};
   Options options;

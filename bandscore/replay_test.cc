@@ -13,7 +13,7 @@ namespace {
 class ReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ignoreBrokenPipes();
+    ASSERT_TRUE(ignoreBrokenPipes());
     fdsBefore_ = openFdCount();
   }
   void TearDown() override {
