@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +19,19 @@ namespace bandscore {
 namespace {
 
 constexpr std::size_t kReadChunk = 512;
+
+// The process group of the child that runs now, for the signal handler that
+// stops it when bandscore itself is ended; -1 when none runs.
+std::atomic<pid_t> runningGroup{-1};
+
+void stopRunningGroup(int signalNumber) {
+  const pid_t group = runningGroup.load();
+  if (group > 0) kill(-group, SIGKILL);
+  // Back to the default action; the signal stays blocked until the handler
+  // returns, and then ends bandscore as it would have.
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
 
 void closeFd(int& fd) {
   if (fd >= 0) close(fd);  // close is not retried on EINTR: the fd is gone
@@ -115,6 +129,19 @@ bool ignoreBrokenPipes() {
   return sigaction(SIGPIPE, &action, nullptr) == 0;
 }
 
+bool stopChildrenWhenEnded() {
+  struct sigaction action {};
+  action.sa_handler = stopRunningGroup;
+  sigemptyset(&action.sa_mask);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous {};
+    if (sigaction(signalNumber, nullptr, &previous) != 0) return false;
+    if (previous.sa_handler == SIG_IGN) continue;  // stays ignored, as it was
+    if (sigaction(signalNumber, &action, nullptr) != 0) return false;
+  }
+  return true;
+}
+
 ChildProcess::~ChildProcess() {
   if (running()) stop();
   closeInput();
@@ -143,6 +170,7 @@ int ChildProcess::start(const std::string& path) {
     return error;
   }
   pid_ = pid;
+  runningGroup.store(pid);
   input_ = toChild[1];
   output_ = fromChild[0];
   buffer_.clear();
@@ -248,6 +276,7 @@ ExitStatus ChildProcess::stop() {
     reaped = waitpid(pid_, &waitStatus, 0);
   } while (reaped < 0 && errno == EINTR);
   pid_ = -1;
+  runningGroup.store(-1);
   closeInput();
   closeOutput();
   if (reaped < 0) return {};
@@ -263,12 +292,14 @@ ExitStatus ChildProcess::reapUntil(Deadline deadline) {
     const pid_t reaped = waitpid(pid_, &waitStatus, WNOHANG);
     if (reaped == pid_) {
       pid_ = -1;
+      runningGroup.store(-1);
       closeInput();
       closeOutput();
       return statusFrom(waitStatus);
     }
     if (reaped < 0 && errno != EINTR) {
       pid_ = -1;
+      runningGroup.store(-1);
       return {};
     }
     if (Clock::now() >= deadline) {

@@ -51,6 +51,12 @@ std::string describeExit(const ExitStatus& status);
 // signal's action could not be set.
 bool ignoreBrokenPipes();
 
+// Makes an interrupt, hang-up or termination signal (unless ignored at
+// start) kill the running child's process group before it ends bandscore,
+// so that no predictor is left behind. False when a handler could not be
+// set. Meant for one child at a time, as bandscore runs them.
+bool stopChildrenWhenEnded();
+
 class ChildProcess {
  public:
   ChildProcess() = default;

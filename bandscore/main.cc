@@ -199,8 +199,8 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!ignoreBrokenPipes()) {
-    complain(std::string("cannot ignore SIGPIPE: ") + std::strerror(errno));
+  if (!ignoreBrokenPipes() || !stopChildrenWhenEnded()) {
+    complain(std::string("cannot set the signal handling: ") + std::strerror(errno));
     return kOutputError;
   }
   CLI::App app{"Replays number streams into predictor programs and scores their bands.",

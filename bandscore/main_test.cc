@@ -1,6 +1,8 @@
 // The bandscore program as a user runs it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -175,6 +177,48 @@ TEST(Bandscore, AnUnwritablePlotIsAnOutputError) {
   EXPECT_NE(run.err.find("/nonexistent/plot.svg"), std::string::npos);
   EXPECT_NE(run.out.find("echo_band.sh"), std::string::npos);
 }
+
+// Waits up to five seconds for done() to hold.
+template <typename Done>
+bool eventually(Done done) {
+  for (int i = 0; i < 5000; ++i) {
+    if (done()) return true;
+    usleep(1000);
+  }
+  return done();
+}
+
+class EndingBandscore : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingBandscore, StopsTheRunningPredictor) {
+  const std::string pidFile = ::testing::TempDir() + "/bandscore_hang_pid_" +
+                              std::to_string(GetParam());
+  std::remove(pidFile.c_str());
+  ASSERT_EQ(setenv("FAKE_PID_FILE", pidFile.c_str(), 1), 0);
+  const std::string hang = fake("hang.sh");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(BANDSCORE_BINARY, "bandscore", "-q", "--timeout", "30", "-p", hang.c_str(),
+          "constant:5", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  pid_t group = 0;
+  const bool started = eventually([&] {
+    std::ifstream(pidFile) >> group;
+    return group > 0 && liveMembers(group) == 2;  // the shell and its sleep
+  });
+  kill(pid, GetParam());
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  EXPECT_TRUE(eventually([&] { return liveMembers(group) == 0; }));
+  unsetenv("FAKE_PID_FILE");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingBandscore, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
 }  // namespace
 }  // namespace bandscore
