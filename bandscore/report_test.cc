@@ -36,6 +36,15 @@ TEST(TableOrder, BestScoreFirstWithinEachStreamInStreamOrder) {
   EXPECT_EQ(order, (std::vector<std::string>{"s1c", "s1d", "s1a", "s1b", "s0b", "s0a"}));
 }
 
+TEST(TableOrder, RunsWithAProblemAfterCompleteRuns) {
+  Row lucky = rowOf("s", "lucky", 1.0);
+  lucky.problem = "exited with status 3 after 2 numbers";
+  const std::vector<Row> rows = {lucky, rowOf("s", "b", 30.0), rowOf("s", "c", 10.0)};
+  std::vector<std::string> order;
+  for (const Row& row : tableOrder(rows)) order.push_back(row.program);
+  EXPECT_EQ(order, (std::vector<std::string>{"c", "b", "lucky"}));
+}
+
 TEST(JsonReport, ExactlyTheColumnsAsKeysWithNullsForTheUnknown) {
   Row broken = rowOf("walk:10", "fake", std::nullopt);
   broken.problem = "no answer to number 1 within 0.2 s";

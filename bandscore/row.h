@@ -22,7 +22,8 @@ struct Row {
 };
 
 // The order of the table: streams as they came, and within each stream the
-// best (lowest) interval score first; rows without a score last. Stable.
+// complete runs before runs with a problem, each by the best (lowest)
+// interval score first; rows without a score last. Stable.
 std::vector<Row> tableOrder(std::vector<Row> rows);
 
 }  // namespace bandscore
