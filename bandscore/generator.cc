@@ -1,0 +1,153 @@
+#include "bandscore/generator.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "bandscore/random_source.h"
+#include "stream/parse_number.h"
+
+namespace bandscore {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHold = 0x1.0p62;
+
+// Each generator draws from its own source, seeded by the seed and the kind,
+// so that two kinds with one seed do not share their noise.
+RandomSource sourceFor(const GeneratorSettings& settings) {
+  const std::uint64_t seedBits = static_cast<std::uint64_t>(settings.seed);
+  const std::uint64_t kindBits = static_cast<std::uint64_t>(settings.kind) + 1;
+  return RandomSource(seedBits ^ (kindBits * 0xd1b54a32d192ed03u));
+}
+
+// A random walk: steps with deviation 150.
+std::vector<Number> walk(std::size_t length, RandomSource& random) {
+  std::vector<Number> nbrs;
+  nbrs.reserve(length);
+  Number level = 0;
+  for (std::size_t t = 0; t < length; ++t) {
+    level = stream::saturatingAdd(level, roundToNumber(150.0 * random.normal()));
+    nbrs.push_back(level);
+  }
+  return nbrs;
+}
+
+// A line rising by 12 a step, with noise of deviation 40.
+std::vector<Number> trend(std::size_t length, RandomSource& random) {
+  std::vector<Number> nbrs;
+  nbrs.reserve(length);
+  for (std::size_t t = 0; t < length; ++t) {
+    const double line = 12.0 * static_cast<double>(t);
+    nbrs.push_back(roundToNumber(line + 40.0 * random.normal()));
+  }
+  return nbrs;
+}
+
+// A sine of amplitude 3000 and period 48 around 5000, noise of deviation 60.
+std::vector<Number> seasonal(std::size_t length, RandomSource& random) {
+  std::vector<Number> nbrs;
+  nbrs.reserve(length);
+  for (std::size_t t = 0; t < length; ++t) {
+    const double phase = 2.0 * kPi * static_cast<double>(t % 48) / 48.0;
+    const double wave = 5000.0 + 3000.0 * std::sin(phase);
+    nbrs.push_back(roundToNumber(wave + 60.0 * random.normal()));
+  }
+  return nbrs;
+}
+
+// A level that moves, one step in 200, by a jump of deviation 2000; noise of
+// deviation 25 around it.
+std::vector<Number> shift(std::size_t length, RandomSource& random) {
+  std::vector<Number> nbrs;
+  nbrs.reserve(length);
+  double level = 0.0;
+  for (std::size_t t = 0; t < length; ++t) {
+    if (random.uniform() < 1.0 / 200.0) level += 2000.0 * random.normal();
+    nbrs.push_back(roundToNumber(level + 25.0 * random.normal()));
+  }
+  return nbrs;
+}
+
+// A walk with Cauchy steps of scale 20: mostly small, now and then huge
+// (each step held within a million).
+std::vector<Number> jumps(std::size_t length, RandomSource& random) {
+  std::vector<Number> nbrs;
+  nbrs.reserve(length);
+  Number level = 0;
+  for (std::size_t t = 0; t < length; ++t) {
+    const double step = std::fmax(-1e6, std::fmin(1e6, 20.0 * random.cauchy()));
+    level = stream::saturatingAdd(level, roundToNumber(step));
+    nbrs.push_back(level);
+  }
+  return nbrs;
+}
+
+// One number, drawn from -1000 to 1000 by the seed, repeated.
+std::vector<Number> constant(std::size_t length, RandomSource& random) {
+  const Number value = static_cast<Number>(random.nextBits() % 2001) - 1000;
+  return std::vector<Number>(length, value);
+}
+
+}  // namespace
+
+const std::vector<std::string>& generatorNames() {
+  static const std::vector<std::string> names = {"walk",  "trend", "seasonal",
+                                                 "shift", "jumps", "constant"};
+  return names;
+}
+
+GeneratorParse parseGeneratorWord(std::string_view word) {
+  GeneratorParse parse;
+  const std::size_t colon = word.find(':');
+  if (colon == std::string_view::npos) return parse;
+  const std::string_view name = word.substr(0, colon);
+  const std::vector<std::string>& names = generatorNames();
+  std::size_t index = 0;
+  while (index < names.size() && names[index] != name) ++index;
+  if (index == names.size()) return parse;
+
+  parse.kind = GeneratorParse::Kind::invalid;
+  parse.settings.kind = static_cast<GeneratorKind>(index);
+  std::string_view rest = word.substr(colon + 1);
+  const std::size_t secondColon = rest.find(':');
+  const std::string_view lengthText = rest.substr(0, secondColon);
+  const stream::ParseResult length = stream::parseNumber(lengthText);
+  if (!length.ok || length.nbr < 1 || length.nbr > static_cast<Number>(kLongestGenerated)) {
+    parse.error = std::string(word) + ": the length must be a whole number from 1 to " +
+                  std::to_string(kLongestGenerated);
+    return parse;
+  }
+  parse.settings.length = static_cast<std::size_t>(length.nbr);
+  if (secondColon != std::string_view::npos) {
+    const stream::ParseResult seed = stream::parseNumber(rest.substr(secondColon + 1));
+    if (!seed.ok) {
+      parse.error = std::string(word) + ": the seed must be a 64-bit whole number";
+      return parse;
+    }
+    parse.settings.seed = seed.nbr;
+  }
+  parse.kind = GeneratorParse::Kind::generator;
+  return parse;
+}
+
+std::vector<Number> generate(const GeneratorSettings& settings) {
+  RandomSource random = sourceFor(settings);
+  switch (settings.kind) {
+    case GeneratorKind::walk: return walk(settings.length, random);
+    case GeneratorKind::trend: return trend(settings.length, random);
+    case GeneratorKind::seasonal: return seasonal(settings.length, random);
+    case GeneratorKind::shift: return shift(settings.length, random);
+    case GeneratorKind::jumps: return jumps(settings.length, random);
+    case GeneratorKind::constant: return constant(settings.length, random);
+  }
+  return {};
+}
+
+Number roundToNumber(double x) {
+  if (std::isnan(x)) return 0;
+  const double held = std::fmax(-kHold, std::fmin(kHold, x));
+  return static_cast<Number>(std::llround(held));
+}
+
+}  // namespace bandscore

@@ -1,0 +1,39 @@
+// The picture of a run: the last points of a stream as a line, each
+// program's bands as a translucent ribbon in its own colour, the numbers a
+// band missed marked in that colour, axes with tick labels and a legend.
+#ifndef BANDSCORE_PLOT_SVG_H_
+#define BANDSCORE_PLOT_SVG_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "bandscore/band.h"
+
+namespace bandscore {
+
+struct PlotSeries {
+  std::string label;
+  std::vector<Band> bands;  // bands[t]: the answer to nbrs[t], for nbrs[t + 1]
+};
+
+struct PlotInput {
+  std::string title;
+  std::vector<Number> nbrs;
+  std::vector<PlotSeries> series;
+  std::size_t points = 300;  // the last this many numbers are drawn
+};
+
+// A standalone SVG document. Each series is one element of class "ribbon".
+std::string plotSvg(const PlotInput& input);
+
+// text with &, <, >, " and ' escaped; bytes that are not printable ASCII
+// become '?', so that the document is well-formed whatever the names hold.
+std::string xmlEscaped(const std::string& text);
+
+// The colour of series i.
+std::string seriesColour(std::size_t i);
+
+}  // namespace bandscore
+
+#endif  // BANDSCORE_PLOT_SVG_H_

@@ -1,0 +1,61 @@
+#include "bandscore/program_locator.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace bandscore {
+
+const std::vector<std::string>& defaultProgramNames() {
+  static const std::vector<std::string> names = {"flatband-1000", "flatband-100", "pearsight",
+                                                 "slopecast"};
+  return names;
+}
+
+bool isExecutableFile(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  return access(path.c_str(), X_OK) == 0;
+}
+
+std::string findInPath(const std::string& name, const std::string& searchPath) {
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t colon = searchPath.find(':', begin);
+    std::string folder = searchPath.substr(begin, colon - begin);
+    if (folder.empty()) folder = ".";
+    const std::string candidate = folder + "/" + name;
+    if (isExecutableFile(candidate)) return candidate;
+    if (colon == std::string::npos) return "";
+    begin = colon + 1;
+  }
+}
+
+ProgramLocation locateProgram(const std::string& word, const std::string& searchPath) {
+  if (word.find('/') != std::string::npos) {
+    return {word, isExecutableFile(word) ? word : ""};
+  }
+  return {word, word.empty() ? "" : findInPath(word, searchPath)};
+}
+
+ProgramLocation locateDefault(const std::string& name, const std::string& folder,
+                              const std::string& searchPath) {
+  if (!folder.empty()) {
+    const std::string besideUs = folder + "/" + name;
+    if (isExecutableFile(besideUs)) return {name, besideUs};
+  }
+  return {name, findInPath(name, searchPath)};
+}
+
+std::string ownFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  const std::string exe(path, static_cast<std::size_t>(length));
+  const std::size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+}  // namespace bandscore

@@ -1,0 +1,123 @@
+#include "bandscore/replay.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+
+#include "bandscore/test_support.h"
+
+namespace bandscore {
+namespace {
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ignoreBrokenPipes());
+    fdsBefore_ = openFdCount();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(noChildLeft());
+    EXPECT_EQ(openFdCount(), fdsBefore_);
+  }
+
+ private:
+  int fdsBefore_ = 0;
+};
+
+const std::vector<Number> kFive = {1, 2, 3, 3, 10};
+
+TEST_F(ReplayTest, ProperPredictorAnswersEveryNumber) {
+  std::vector<std::size_t> progress;
+  const Replay result = replay(fake("echo_band.sh"), kFive, kLongTimeout,
+                               [&](std::size_t answers) { progress.push_back(answers); });
+  EXPECT_EQ(result.problem, "");
+  EXPECT_EQ(result.numbersSent, 5u);
+  ASSERT_EQ(result.bands.size(), 5u);
+  for (std::size_t t = 0; t < kFive.size(); ++t) {
+    EXPECT_EQ(result.bands[t].lower, kFive[t] - 1);
+    EXPECT_EQ(result.bands[t].upper, kFive[t] + 1);
+  }
+  EXPECT_EQ(result.latenciesNs.size(), 5u);
+  for (std::int64_t ns : result.latenciesNs) EXPECT_GT(ns, 0);
+  EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3, 4, 5}));
+}
+
+// What each misbehaving predictor leaves: the numbers it took, the answers
+// kept, and the problem named.
+struct MisbehaviourCase {
+  const char* program;
+  bool timesOut;  // run with the short timeout, else with the long one
+  std::size_t numbersSent;
+  std::size_t answers;
+  const char* problem;
+};
+
+TEST_F(ReplayTest, MisbehavingPredictorsAreStoppedWithTheirProblem) {
+  const MisbehaviourCase cases[] = {
+      {"hang.sh", true, 3, 2, "no answer to number 3 within 0.2 s"},
+      {"skip_third.sh", true, 3, 2, "no answer to number 3 within 0.2 s"},
+      {"exit_early.sh", false, 3, 2, "ended early (exit status 3) at number 3"},
+      {"killed.sh", false, 2, 1, "ended early (signal SIGUSR1) at number 2"},
+      {"garbage.sh", false, 2, 1, "malformed answer to number 2: \"hello there\""},
+      {"lower_above_upper.sh", false, 2, 1, "lower above upper in the answer to number 2: \"3 1\""},
+      {"overlong.sh", false, 1, 0, "malformed answer to number 1: longer than 256 bytes"},
+      {"flood.sh", false, 1, 1, "more than one answer line to number 1"},
+      {"no_end.sh", true, 5, 5, "did not end within 0.2 s of the end of input"},
+      {"fails_at_end.sh", false, 5, 5, "ended with exit status 4 at the end of input"},
+  };
+  for (const MisbehaviourCase& c : cases) {
+    const Clock::duration timeout = c.timesOut ? Clock::duration(kShortTimeout) : kLongTimeout;
+    const Replay result = replay(fake(c.program), kFive, timeout);
+    EXPECT_EQ(result.problem, c.problem) << c.program;
+    EXPECT_EQ(result.numbersSent, c.numbersSent) << c.program;
+    EXPECT_EQ(result.bands.size(), c.answers) << c.program;
+    EXPECT_EQ(result.latenciesNs.size(), c.answers) << c.program;
+    EXPECT_TRUE(noChildLeft()) << c.program;
+  }
+}
+
+TEST_F(ReplayTest, OutputBeforeTheFirstNumberIsAProblem) {
+  // Whether the greeting is seen before the first number is sent or read as
+  // its answer depends on timing; either way the program is stopped.
+  const Replay result = replay(fake("banner.sh"), kFive, kLongTimeout);
+  EXPECT_TRUE(result.problem == "wrote output before the first number" ||
+              result.problem == "malformed answer to number 1: \"ready\"")
+      << result.problem;
+  EXPECT_TRUE(result.bands.empty());
+}
+
+TEST_F(ReplayTest, KeepsTheBandsAnsweredBeforeTheProblem) {
+  const Replay result = replay(fake("garbage.sh"), {40, 41, 42}, kLongTimeout);
+  ASSERT_EQ(result.bands.size(), 1u);
+  EXPECT_EQ(result.bands[0].lower, 40);
+  EXPECT_EQ(result.bands[0].upper, 40);
+}
+
+TEST_F(ReplayTest, ProgramsThatCannotStart) {
+  EXPECT_EQ(replay("/nonexistent/predictor", kFive, kShortTimeout).problem,
+            "cannot start /nonexistent/predictor: No such file or directory");
+  const Replay notExecutable = replay(fake("not_executable.txt"), kFive, kShortTimeout);
+  EXPECT_EQ(notExecutable.problem,
+            "cannot start " + fake("not_executable.txt") + ": Permission denied");
+  EXPECT_EQ(notExecutable.numbersSent, 0u);
+}
+
+TEST_F(ReplayTest, ScriptedAnswersPassThroughAsTheyStand) {
+  const std::string answers = ::testing::TempDir() + "/bandscore_answers.txt";
+  std::ofstream(answers) << "8 14\n11 13\n10 12\n15 15\n0 100\n";
+  ASSERT_EQ(setenv("FAKE_ANSWERS", answers.c_str(), 1), 0);
+  const Replay result = replay(fake("scripted.sh"), {10, 12, 9, 15, 15}, kLongTimeout);
+  EXPECT_EQ(result.problem, "");
+  ASSERT_EQ(result.bands.size(), 5u);
+  EXPECT_EQ(result.bands[1].lower, 11);
+  EXPECT_EQ(result.bands[4].upper, 100);
+}
+
+TEST(Replay, DescribesSeconds) {
+  EXPECT_EQ(describeSeconds(std::chrono::milliseconds(200)), "0.2 s");
+  EXPECT_EQ(describeSeconds(std::chrono::seconds(5)), "5 s");
+}
+
+}  // namespace
+}  // namespace bandscore

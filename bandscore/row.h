@@ -1,0 +1,31 @@
+// Row: the result of one program over one stream, as every report shows it.
+#ifndef BANDSCORE_ROW_H_
+#define BANDSCORE_ROW_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bandscore/score.h"
+
+namespace bandscore {
+
+struct Row {
+  std::string stream;
+  std::string program;
+  std::size_t numbers = 0;  // sent
+  std::size_t answers = 0;  // proper answer lines received
+  Score score;
+  LatencySummary latency;
+  std::optional<std::string> problem;
+};
+
+// The order of the table: streams as they came, and within each stream the
+// complete runs before runs with a problem, each by the best (lowest)
+// interval score first; rows without a score last. Stable.
+std::vector<Row> tableOrder(std::vector<Row> rows);
+
+}  // namespace bandscore
+
+#endif  // BANDSCORE_ROW_H_

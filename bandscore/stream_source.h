@@ -1,0 +1,16 @@
+// StreamSource: a STREAM word of the command line made into its numbers: a
+// built-in generator NAME:LENGTH[:SEED], "-" for standard input, or a file.
+#ifndef BANDSCORE_STREAM_SOURCE_H_
+#define BANDSCORE_STREAM_SOURCE_H_
+
+#include <string>
+
+#include "bandscore/stream_input.h"
+
+namespace bandscore {
+
+StreamRead loadStream(const std::string& word);
+
+}  // namespace bandscore
+
+#endif  // BANDSCORE_STREAM_SOURCE_H_
