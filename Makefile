@@ -64,7 +64,7 @@ bench: deps-bench
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DNUMBERSTREAM_TESTS=OFF \
 	  -DNUMBERSTREAM_BENCH=ON >/dev/null
 	cmake --build $(BUILD)/bench -j $(JOBS)
-	taskset -c $(BENCH_CPU) $(BUILD)/bench/bench/bench $(BUILD)/bench/ai $(BUILD)/bench/bench/floor \
+	taskset -c $(BENCH_CPU) $(BUILD)/bench/bin/bench $(BUILD)/bench/bin $(BUILD)/bench/bin/floor \
 	  $(BUILD)/bench/streams $(BENCH_REPS)
 
 install: release

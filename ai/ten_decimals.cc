@@ -60,6 +60,12 @@ double roundToTenDecimals(double x) {
   unsigned __int128 scaled = static_cast<unsigned __int128>(parts.significand) * kTenToTheTen;
   unsigned __int128 tenths = shiftRoundingToEven(scaled, -parts.exponent);
   if (tenths == 0) return parts.negative ? -0.0 : 0.0;
+  // Below 2^53 the count of ten-billionths is exact as a double, and so is
+  // 10^10: one correctly rounded division gives the nearest double.
+  if (tenths < (static_cast<unsigned __int128>(1) << 53)) {
+    const double quotient = static_cast<double>(static_cast<std::uint64_t>(tenths)) / 1e10;
+    return parts.negative ? -quotient : quotient;
+  }
   // tenths / 10^10, with the dividend moved up to the top bit so that the
   // quotient keeps more than 54 bits and the remainder only decides the sticky bit.
   int lead = leadingZeros(tenths);

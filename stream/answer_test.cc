@@ -31,6 +31,20 @@ TEST(Answer, Format) {
   for (const Case& c : cases) EXPECT_EQ(formatted(c.lower, c.upper), c.line);
 }
 
+TEST(Answer, EveryDigitCount) {
+  // Around each power of ten, both signs: against the library's decimal.
+  std::uint64_t power = 1;
+  for (int digits = 1; digits <= 19; ++digits, power *= 10) {
+    for (std::uint64_t delta : {0u, 1u, 2u}) {
+      for (std::uint64_t magnitude : {power - delta, power + delta}) {
+        if (magnitude > static_cast<std::uint64_t>(kNumberMax)) continue;
+        const Number value = static_cast<Number>(magnitude);
+        EXPECT_EQ(formatted(value, -value), std::to_string(value) + " " + std::to_string(-value) + "\n");
+      }
+    }
+  }
+}
+
 TEST(Answer, LongestLineFits) {
   EXPECT_LE(formatted(kNumberMin, kNumberMin).size(), kAnswerCapacity);
 }

@@ -7,6 +7,7 @@ namespace stream {
 namespace {
 
 constexpr std::size_t kOverflowTextMinimum = 19;  // shortest text the limit rule covers
+constexpr std::size_t kShortestUnsafe = 19;       // fewest digits that can leave the range
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -61,10 +62,22 @@ Number failedNumber(std::string_view line, bool overflowed) {
   return 0;
 }
 
-}  // namespace
+// Sign and 1 to 18 bytes: no value of that many digits leaves the range,
+// and no line that short fails with anything but 0.
+ParseResult parseShort(std::string_view line, std::size_t sign) {
+  std::uint64_t magnitude = 0;
+  for (std::size_t i = sign; i < line.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(line[i]) - unsigned{'0'};
+    if (digit > 9) return {0, false};
+    magnitude = magnitude * 10 + digit;
+  }
+  const Number value = static_cast<Number>(magnitude);
+  return {line[0] == '-' ? -value : value, true};
+}
 
-ParseResult parseNumber(std::string_view line) {
-  const std::string_view digits = line.substr(signLength(line));
+// Any other line: 19 digits or more, or none.
+ParseResult parseLong(std::string_view line, std::size_t sign) {
+  const std::string_view digits = line.substr(sign);
   std::uint64_t magnitude = 0;
   bool overflowed = false;
   const std::size_t taken = accumulateDigits(digits, &magnitude, &overflowed);
@@ -84,6 +97,15 @@ ParseResult parseNumber(std::string_view line) {
   if (!negative) return {static_cast<Number>(magnitude), true};
   // -magnitude in two's complement, without a signed overflow at 2^63.
   return {static_cast<Number>(~magnitude + 1), true};
+}
+
+}  // namespace
+
+ParseResult parseNumber(std::string_view line) {
+  const std::size_t sign = signLength(line);
+  const std::size_t digitCount = line.size() - sign;
+  if (digitCount >= 1 && digitCount <= kShortestUnsafe - 1) return parseShort(line, sign);
+  return parseLong(line, sign);
 }
 
 }  // namespace stream
