@@ -1,5 +1,6 @@
 #include "stream/answer.h"
 
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,15 @@ TEST(Answer, EveryDigitCount) {
         EXPECT_EQ(formatted(value, -value), std::to_string(value) + " " + std::to_string(-value) + "\n");
       }
     }
+  }
+}
+
+TEST(Answer, RandomValuesOfEveryWidth) {
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    const Number lower = static_cast<Number>(random()) >> (random() % 64);
+    const Number upper = static_cast<Number>(random()) >> (random() % 64);
+    ASSERT_EQ(formatted(lower, upper), std::to_string(lower) + " " + std::to_string(upper) + "\n");
   }
 }
 
