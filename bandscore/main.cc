@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -217,5 +218,11 @@ int main(int argc, char** argv) {
     complain(invalid);
     return kUsageError;
   }
-  return run(options);
+  try {
+    return run(options);
+  } catch (const std::exception& error) {
+    // Out of memory, in practice: said plainly rather than by an abort.
+    complain(error.what());
+    return kOutputError;
+  }
 }

@@ -49,8 +49,8 @@ unsigned decimalLength(std::uint64_t value) {
 
 // Writes the four digits of value, below 10000, leading zeros included.
 void fourDigits(std::uint32_t value, char* out) {
-  std::memcpy(out, kDigitPairs + 2 * (value / 100), 2);
-  std::memcpy(out + 2, kDigitPairs + 2 * (value % 100), 2);
+  std::memcpy(out, kDigitPairs + 2 * std::size_t{value / 100}, 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * std::size_t{value % 100}, 2);
 }
 
 // Writes the decimal of magnitude, below 10^8, at out and returns the end.
