@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "ai/testing/bands.h"
 #include "ai/testing/hexfloat.h"
 #include "ai/testing/random_runs.h"
 
@@ -20,6 +21,7 @@ using stream::kNumberMax;
 using stream::kNumberMin;
 using stream::Number;
 using testing_support::bitsOf;
+using testing_support::describe;
 using testing_support::hexfloat;
 
 std::vector<Band> answers(const std::vector<Number>& nbrs) {
@@ -27,14 +29,6 @@ std::vector<Band> answers(const std::vector<Number>& nbrs) {
   std::vector<Band> out;
   for (Number nbr : nbrs) out.push_back(pearsightBand(sums, nbr));
   return out;
-}
-
-std::string describe(const std::vector<Band>& bands) {
-  std::string text;
-  for (Band band : bands) {
-    text += "(" + std::to_string(band.lower) + ", " + std::to_string(band.upper) + ") ";
-  }
-  return text;
 }
 
 // The correlation as written out, each operation rounded on its own.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/testing/bands.h"
 #include "ai/testing/hexfloat.h"
 #include "ai/testing/random_runs.h"
 
@@ -19,6 +20,7 @@ using stream::kNumberMax;
 using stream::kNumberMin;
 using stream::Number;
 using testing_support::bitsOf;
+using testing_support::describe;
 using testing_support::hexfloat;
 
 std::vector<Band> answers(const std::vector<Number>& nbrs) {
@@ -26,14 +28,6 @@ std::vector<Band> answers(const std::vector<Number>& nbrs) {
   std::vector<Band> out;
   for (Number nbr : nbrs) out.push_back(slopecastBand(sums, nbr));
   return out;
-}
-
-std::string describe(const std::vector<Band>& bands) {
-  std::string text;
-  for (Band band : bands) {
-    text += "(" + std::to_string(band.lower) + ", " + std::to_string(band.upper) + ") ";
-  }
-  return text;
 }
 
 // The fitted line at position count + 1, each operation rounded on its own.

@@ -22,9 +22,7 @@ using testing_child::Launch;
 class Faults : public ::testing::TestWithParam<Program> {
  protected:
   const Program& program() const { return GetParam(); }
-  std::string firstAnswer(long n) const {
-    return std::to_string(n - program().distance) + " " + std::to_string(n + program().distance) + "\n";
-  }
+  std::string firstAnswer(long n) const { return programs::firstAnswer(program(), n); }
 };
 
 const std::string kOverlongLine(70000, '1');
@@ -86,10 +84,6 @@ TEST_P(Faults, FailureLineIntoAClosedPipeEndsByBrokenPipe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Faults, ::testing::ValuesIn(programs::all()),
-                         [](const ::testing::TestParamInfo<Program>& param) {
-                           std::string name;
-                           for (char c : param.param.name) name += c == '-' ? '_' : c;
-                           return name;
-                         });
+                         programs::testName<::testing::TestParamInfo<Program>>);
 
 }  // namespace

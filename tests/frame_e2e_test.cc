@@ -26,10 +26,7 @@ using testing_child::Launch;
 class Frame : public ::testing::TestWithParam<Program> {
  protected:
   const Program& program() const { return GetParam(); }
-  // The answer to a first number n: n less and plus the program's distance.
-  std::string firstAnswer(long n) const {
-    return std::to_string(n - program().distance) + " " + std::to_string(n + program().distance) + "\n";
-  }
+  std::string firstAnswer(long n) const { return programs::firstAnswer(program(), n); }
 };
 
 const std::regex kFailureLine(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d (.*)\n)");
@@ -270,10 +267,6 @@ TEST_P(Frame, NonBlockingStreamsAreWaitedFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Frame, ::testing::ValuesIn(programs::all()),
-                         [](const ::testing::TestParamInfo<Program>& param) {
-                           std::string name;
-                           for (char c : param.param.name) name += c == '-' ? '_' : c;
-                           return name;
-                         });
+                         programs::testName<::testing::TestParamInfo<Program>>);
 
 }  // namespace

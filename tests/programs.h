@@ -23,6 +23,19 @@ inline const Program slopecast{"slopecast", SLOPECAST_PATH, false, 6};
 // Test names and messages show a program by its name.
 inline void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 
+// The answer to a first number n: n less and plus the program's distance.
+inline std::string firstAnswer(const Program& program, long n) {
+  return std::to_string(n - program.distance) + " " + std::to_string(n + program.distance) + "\n";
+}
+
+// A test name for a program: its name with '_' for '-'.
+template <typename ParamInfo>
+std::string testName(const ParamInfo& info) {
+  std::string name;
+  for (char c : info.param.name) name += c == '-' ? '_' : c;
+  return name;
+}
+
 inline std::vector<Program> all() {
   return {flatband1000, flatband100, pearsight, slopecast};
 }

@@ -1,0 +1,23 @@
+// Bands as text, for test failure messages.
+#ifndef AI_TESTING_BANDS_H_
+#define AI_TESTING_BANDS_H_
+
+#include <string>
+#include <vector>
+
+#include "ai/band.h"
+
+namespace testing_support {
+
+// "(lower, upper) (lower, upper) ..."
+inline std::string describe(const std::vector<ai::Band>& bands) {
+  std::string text;
+  for (const ai::Band& band : bands) {
+    text += "(" + std::to_string(band.lower) + ", " + std::to_string(band.upper) + ") ";
+  }
+  return text;
+}
+
+}  // namespace testing_support
+
+#endif  // AI_TESTING_BANDS_H_
