@@ -186,12 +186,8 @@ TEST(GuessBand, TruncatesBothBoundsAndHoldsThemAtTheLimits) {
   }
 }
 
-// A real with a random 53-bit significand between 2^-20 and 2^80.
-double randomReal(std::mt19937_64& random) {
-  return std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 100) - 73);
-}
-
-bool sameReal(double a, double b) { return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b)); }
+using testing_support::randomReal;
+using testing_support::sameReal;
 
 // On statistics with full significands every product is inexact, so any
 // product fused into the difference after it shows.
@@ -216,13 +212,8 @@ TEST(PearsightBand, RoundsEachProductOnItsOwn) {
   std::mt19937_64 random(22);
   int fusedDiffers = 0;
   for (int run = 0; run < 3000; ++run) {
-    std::size_t length = random() % 6 + 2;
-    Number base = static_cast<Number>(random() % 1000000000 + 1) * 1000000;
-    Number spread = static_cast<Number>(random() % 1000000000 + 1);
-    std::vector<Number> nbrs;
-    for (std::size_t index = 0; index < length; ++index) {
-      nbrs.push_back(base + static_cast<Number>(random() % static_cast<std::uint64_t>(spread)));
-    }
+    std::vector<Number> nbrs = testing_support::closeLargeRun(random);
+    std::size_t length = nbrs.size();
     PearsonStatistics s = calculus(nbrs);
     double n = static_cast<double>(length);
     double plain = plainCorrelation(s.sumX, s.sumY, s.sumXSquared, s.sumYSquared, s.sumXY, n);

@@ -22,6 +22,11 @@ inline std::uint64_t bitsOf(double x) {
   return bits;
 }
 
+// The same double to the bit, or both NaN.
+inline bool sameReal(double a, double b) {
+  return bitsOf(a) == bitsOf(b) || (a != a && b != b);
+}
+
 }  // namespace testing_support
 
 #endif  // AI_TESTING_HEXFLOAT_H_

@@ -2,6 +2,7 @@
 #ifndef AI_TESTING_RANDOM_RUNS_H_
 #define AI_TESTING_RANDOM_RUNS_H_
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -41,6 +42,24 @@ inline std::vector<stream::Number> trendRun(std::mt19937_64& random, std::size_t
     const std::int64_t noise =
         static_cast<std::int64_t>(random() % spread) - static_cast<std::int64_t>(spread / 2);
     nbrs.push_back(trend * static_cast<std::int64_t>(index) + noise);
+  }
+  return nbrs;
+}
+
+// A real with a random 53-bit significand between 2^-20 and 2^80.
+inline double randomReal(std::mt19937_64& random) {
+  return std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 100) - 73);
+}
+
+// 2 to 7 numbers of 10 to 16 digits close together: their statistics have
+// inexact products, where rounding each on its own matters.
+inline std::vector<stream::Number> closeLargeRun(std::mt19937_64& random) {
+  const std::size_t length = random() % 6 + 2;
+  const stream::Number base = static_cast<stream::Number>(random() % 1000000000 + 1) * 1000000;
+  const std::uint64_t spread = random() % 1000000000 + 1;
+  std::vector<stream::Number> nbrs;
+  for (std::size_t index = 0; index < length; ++index) {
+    nbrs.push_back(base + static_cast<stream::Number>(random() % spread));
   }
   return nbrs;
 }
