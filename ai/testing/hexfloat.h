@@ -2,6 +2,7 @@
 #ifndef AI_TESTING_HEXFLOAT_H_
 #define AI_TESTING_HEXFLOAT_H_
 
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -24,7 +25,7 @@ inline std::uint64_t bitsOf(double x) {
 
 // The same double to the bit, or both NaN.
 inline bool sameReal(double a, double b) {
-  return bitsOf(a) == bitsOf(b) || (a != a && b != b);
+  return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b));
 }
 
 }  // namespace testing_support
