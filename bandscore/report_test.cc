@@ -73,7 +73,7 @@ TEST(JsonReport, ExactlyTheColumnsAsKeysWithNullsForTheUnknown) {
 
 TEST(JsonReport, SurvivesNamesThatAreNotUtf8) {
   const std::string json = jsonReport({rowOf("bad\xff.txt", "x", 1.0)});
-  EXPECT_NO_THROW(nlohmann::json::parse(json));
+  EXPECT_TRUE(nlohmann::json::accept(json)) << json;
 }
 
 TEST(CsvReport, HeaderRowsAndQuoting) {
