@@ -47,32 +47,9 @@ unsigned decimalLength(std::uint64_t value) {
   return guess + (odd >= kPowersOfTen[guess] ? 1 : 0);
 }
 
-// Writes the four digits of value, below 10000, leading zeros included.
-void fourDigits(std::uint32_t value, char* out) {
-  std::memcpy(out, kDigitPairs + 2 * std::size_t{value / 100}, 2);
-  std::memcpy(out + 2, kDigitPairs + 2 * std::size_t{value % 100}, 2);
-}
-
-// Writes the decimal of magnitude, below 10^8, at out and returns the end.
-// The eight digits with leading zeros are formed in a word, and the zeros
-// shifted out; eight bytes are stored whatever the length.
-char* formatBelowTenToTheEight(std::uint32_t magnitude, char* out) {
-  char digits[8];
-  fourDigits(magnitude / 10000, digits);
-  fourDigits(magnitude % 10000, digits + 4);
-  std::uint64_t word = 0;
-  std::memcpy(&word, digits, 8);
-  const unsigned length = decimalLength(magnitude);
-  // Byte order: the first digit is the lowest byte of the word.
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "digits are shifted as little-endian");
-  word >>= 8 * (8 - length);
-  std::memcpy(out, &word, 8);
-  return out + length;
-}
-
 // Writes the decimal of magnitude at out and returns the end: the digits
 // are placed from the last, two at a time.
-char* formatAny(std::uint64_t magnitude, char* out) {
+char* formatDigits(std::uint64_t magnitude, char* out) {
   char* const end = out + decimalLength(magnitude);
   char* digit = end;
   while (magnitude >= 100) {
@@ -89,8 +66,7 @@ char* formatAny(std::uint64_t magnitude, char* out) {
   return end;
 }
 
-// Writes the decimal of value at out and returns the end; may store up to
-// 8 bytes past the end.
+// Writes the decimal of value at out and returns the end.
 char* formatNumber(Number value, char* out) {
   // The magnitude in unsigned arithmetic: -kNumberMin does not fit a Number.
   std::uint64_t magnitude = static_cast<std::uint64_t>(value);
@@ -98,8 +74,7 @@ char* formatNumber(Number value, char* out) {
     *out++ = '-';
     magnitude = 0 - magnitude;
   }
-  if (magnitude < 100000000) return formatBelowTenToTheEight(static_cast<std::uint32_t>(magnitude), out);
-  return formatAny(magnitude, out);
+  return formatDigits(magnitude, out);
 }
 
 }  // namespace

@@ -8,12 +8,11 @@
 
 namespace stream {
 
-// Room for "-9223372036854775808 -9223372036854775808\n", 42 bytes, and
-// for the whole words the formatter stores past the end of a number.
-constexpr std::size_t kAnswerCapacity = 56;
+// Room for "-9223372036854775808 -9223372036854775808\n".
+constexpr std::size_t kAnswerCapacity = 48;
 
-// Writes the answer line into out (at least kAnswerCapacity bytes, of which
-// bytes past the line may be overwritten) and returns its length.
+// Writes the answer line into out (at least kAnswerCapacity bytes) and
+// returns its length.
 std::size_t formatAnswer(Number lower, Number upper, char* out);
 
 // Formats the answer line and writes it whole to standard output. A failed
