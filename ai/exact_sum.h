@@ -29,8 +29,8 @@ struct ExactSum {
     std::uint64_t bottom = static_cast<std::uint64_t>(low);
     std::int64_t value = static_cast<std::int64_t>(bottom);
     std::uint64_t extension = value < 0 ? ~std::uint64_t{0} : 0;
-    bool fitsNumber = static_cast<unsigned __int128>(static_cast<__int128>(value)) == low &&
-                      high == extension;
+    bool fitsNumber =
+        static_cast<unsigned __int128>(static_cast<__int128>(value)) == low && high == extension;
     if (fitsNumber) return static_cast<double>(value);
     return nearestWide();
   }

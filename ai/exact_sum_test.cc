@@ -44,8 +44,8 @@ TEST(ExactSum, SumsPastThe64BitRangeWithoutWrapping) {
       {{product(kMax, kMax), -product(kMax, kMax), 3}, 3.0},
       {{product(kMin, kMax), product(kMin, kMax), product(kMax, kMax), product(kMax, kMax)},
        -0x1p64},  // 2 * kMax * (kMin + kMax) = -2^64 + 2
-      {{kTwoTo126, kTwoTo126, kTwoTo126, kTwoTo126, -kTwoTo126, -kTwoTo126, -kTwoTo126,
-        -kTwoTo126, -5},
+      {{kTwoTo126, kTwoTo126, kTwoTo126, kTwoTo126, -kTwoTo126, -kTwoTo126, -kTwoTo126, -kTwoTo126,
+        -5},
        -5.0},
   };
   for (const SumCase& c : cases) {
@@ -60,10 +60,14 @@ TEST(ExactSum, SumsPastThe64BitRangeWithoutWrapping) {
 // extremes of the 64-bit range often.
 std::int64_t randomFactor(std::mt19937_64& random) {
   switch (random() % 8) {
-    case 0: return kMin;
-    case 1: return kMax;
-    case 2: return kMin + static_cast<std::int64_t>(random() % 1000);
-    default: return static_cast<std::int64_t>(random()) >> (random() % 64);
+    case 0:
+      return kMin;
+    case 1:
+      return kMax;
+    case 2:
+      return kMin + static_cast<std::int64_t>(random() % 1000);
+    default:
+      return static_cast<std::int64_t>(random()) >> (random() % 64);
   }
 }
 

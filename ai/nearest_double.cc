@@ -9,10 +9,14 @@ constexpr int kSignificandBits = 53;
 
 std::uint64_t limb(WideMagnitude magnitude, int index) {
   switch (index) {
-    case 0: return static_cast<std::uint64_t>(magnitude.low);
-    case 1: return static_cast<std::uint64_t>(magnitude.low >> 64);
-    case 2: return magnitude.high;
-    default: return 0;
+    case 0:
+      return static_cast<std::uint64_t>(magnitude.low);
+    case 1:
+      return static_cast<std::uint64_t>(magnitude.low >> 64);
+    case 2:
+      return magnitude.high;
+    default:
+      return 0;
   }
 }
 

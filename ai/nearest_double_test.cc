@@ -23,11 +23,10 @@ constexpr unsigned __int128 kOne = 1;
 // binary exponent.
 std::string hexText(WideMagnitude m, int exponent, const char* fraction, bool negative) {
   char text[128];
-  std::snprintf(text, sizeof text, "%s0x%016llx%016llx%016llx%s%sp%d", negative ? "-" : "",
-                static_cast<unsigned long long>(m.high),
-                static_cast<unsigned long long>(m.low >> 64),
-                static_cast<unsigned long long>(m.low), fraction[0] != '\0' ? "." : "", fraction,
-                exponent);
+  std::snprintf(
+      text, sizeof text, "%s0x%016llx%016llx%016llx%s%sp%d", negative ? "-" : "",
+      static_cast<unsigned long long>(m.high), static_cast<unsigned long long>(m.low >> 64),
+      static_cast<unsigned long long>(m.low), fraction[0] != '\0' ? "." : "", fraction, exponent);
   return text;
 }
 
@@ -99,12 +98,12 @@ TEST(NearestDouble, RoundsTiesToEvenAndCarriesIntoThePowerOfTwoAbove) {
     double expected;
   };
   const Case cases[] = {
-      {{(kOne << 53) + 1, 0}, false, 0x1p53},               // tie, even below
-      {{(kOne << 53) + 3, 0}, false, 0x1p53 + 4},           // tie, even above
-      {{(kOne << 53) + 1, 0}, true, 0x1p53 + 2},            // just past the tie
-      {{(kOne << 54) - 1, 0}, false, 0x1p54},               // carry to the next power
-      {{(kOne << 54) - 2, 0}, false, 0x1p54 - 2},           // exact at 54 bits
-      {{(kOne << 54) + 2, 0}, false, 0x1p54},               // tie, even below
+      {{(kOne << 53) + 1, 0}, false, 0x1p53},      // tie, even below
+      {{(kOne << 53) + 3, 0}, false, 0x1p53 + 4},  // tie, even above
+      {{(kOne << 53) + 1, 0}, true, 0x1p53 + 2},   // just past the tie
+      {{(kOne << 54) - 1, 0}, false, 0x1p54},      // carry to the next power
+      {{(kOne << 54) - 2, 0}, false, 0x1p54 - 2},  // exact at 54 bits
+      {{(kOne << 54) + 2, 0}, false, 0x1p54},      // tie, even below
       {{~static_cast<unsigned __int128>(0), 0}, false, 0x1p128},
       {{0, 1}, false, 0x1p128},
       {{~static_cast<unsigned __int128>(0), ~std::uint64_t{0}}, false, 0x1p192},

@@ -219,7 +219,8 @@ TEST(PearsightBand, RoundsEachProductOnItsOwn) {
     double plain = plainCorrelation(s.sumX, s.sumY, s.sumXSquared, s.sumYSquared, s.sumXY, n);
     double fused = fusedCorrelation(s.sumX, s.sumY, s.sumXSquared, s.sumYSquared, s.sumXY, n);
     double actual = correlation(s, n);
-    ASSERT_EQ(bitsOf(actual), bitsOf(plain)) << hexfloat(actual) << " instead of " << hexfloat(plain);
+    ASSERT_EQ(bitsOf(actual), bitsOf(plain))
+        << hexfloat(actual) << " instead of " << hexfloat(plain);
     Number nbr = nbrs.back();
     Band plainBand = guessBand(static_cast<double>(nbr) * coefficient(plain));
     if (guessBand(static_cast<double>(nbr) * coefficient(fused)) != plainBand) {

@@ -63,8 +63,8 @@ void expectSame(const PearsonStatistics& actual, const PearsonStatistics& expect
   for (int field = 0; field < 5; ++field) {
     double a = actual.*fields[field];
     double e = expected.*fields[field];
-    EXPECT_EQ(bitsOf(a), bitsOf(e)) << names[field] << " after " << length << " numbers: "
-                                    << hexfloat(a) << " instead of " << hexfloat(e);
+    EXPECT_EQ(bitsOf(a), bitsOf(e)) << names[field] << " after " << length
+                                    << " numbers: " << hexfloat(a) << " instead of " << hexfloat(e);
   }
 }
 
@@ -72,8 +72,8 @@ TEST(PearsonCalculus, MatchesPlain64BitSumsWhileTheyStayInRange) {
   std::mt19937_64 random(11);
   for (int run = 0; run < 500; ++run) {
     // |y| < 2^26 over at most 300 numbers keeps every sum below 2^61.
-    std::vector<Number> nbrs =
-        testing_support::randomRun(random, random() % 300 + 1, 38 + static_cast<int>(random() % 26));
+    std::vector<Number> nbrs = testing_support::randomRun(random, random() % 300 + 1,
+                                                          38 + static_cast<int>(random() % 26));
     expectSame(calculus(nbrs), plainCalculus(nbrs), nbrs.size());
   }
 }
@@ -104,7 +104,8 @@ TEST(PearsonCalculus, SumsAtTheLimitsInATable) {
 TEST(PearsonSums, RunningSumsAnswerAsRecomputingOverThePrefix) {
   std::mt19937_64 random(13);
   for (int run = 0; run < 100; ++run) {
-    std::vector<Number> nbrs = testing_support::randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 40);
+    std::vector<Number> nbrs =
+        testing_support::randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 40);
     PearsonSums sums;
     std::vector<Number> prefix;
     for (Number nbr : nbrs) {

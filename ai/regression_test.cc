@@ -73,8 +73,8 @@ void expectSame(const RegressionStatistics& actual, const RegressionStatistics& 
   for (int field = 0; field < 4; ++field) {
     double a = actual.*fields[field];
     double e = expected.*fields[field];
-    EXPECT_EQ(bitsOf(a), bitsOf(e)) << names[field] << " after " << length << " numbers: "
-                                    << hexfloat(a) << " instead of " << hexfloat(e);
+    EXPECT_EQ(bitsOf(a), bitsOf(e)) << names[field] << " after " << length
+                                    << " numbers: " << hexfloat(a) << " instead of " << hexfloat(e);
   }
 }
 
@@ -82,8 +82,8 @@ TEST(RegressionCalculus, MatchesPlain64BitSumsWhileTheyStayInRange) {
   std::mt19937_64 random(31);
   for (int run = 0; run < 500; ++run) {
     // |v| < 2^40 over at most 300 positions keeps xy below 2^57.
-    std::vector<Number> nbrs =
-        testing_support::randomRun(random, random() % 300 + 1, 24 + static_cast<int>(random() % 40));
+    std::vector<Number> nbrs = testing_support::randomRun(random, random() % 300 + 1,
+                                                          24 + static_cast<int>(random() % 40));
     expectSame(calculus(nbrs), plainCalculus(nbrs), nbrs.size());
   }
 }
@@ -113,7 +113,8 @@ TEST(RegressionCalculus, SumsAtTheLimitsInATable) {
 TEST(RegressionSums, RunningSumsAnswerAsRecomputingOverThePrefix) {
   std::mt19937_64 random(33);
   for (int run = 0; run < 100; ++run) {
-    std::vector<Number> nbrs = testing_support::randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 30);
+    std::vector<Number> nbrs =
+        testing_support::randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 30);
     RegressionSums sums;
     std::vector<Number> prefix;
     for (Number nbr : nbrs) {

@@ -26,7 +26,8 @@ ai::Band slopecastBand(RegressionSums& sums, stream::Number nbr) {
   addNumber(sums, nbr);
   stream::Number centre = nbr;
   if (sums.count > 1) centre = nextNbr(prediction(statistics(sums), sums.count), nbr);
-  return ai::Band{stream::saturatingSub(centre, kDistance), stream::saturatingAdd(centre, kDistance)};
+  return ai::Band{stream::saturatingSub(centre, kDistance),
+                  stream::saturatingAdd(centre, kDistance)};
 }
 
 }  // namespace slopecast

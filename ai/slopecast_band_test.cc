@@ -147,7 +147,8 @@ TEST(NextNbr, RoundsHalvesAwayFromZeroAndCentresNaNOnTheNumberRead) {
       {-INFINITY, kNumberMin},
       {NAN, 42},
   };
-  for (const Case& c : cases) EXPECT_EQ(nextNbr(c.prediction, 42), c.expected) << hexfloat(c.prediction);
+  for (const Case& c : cases)
+    EXPECT_EQ(nextNbr(c.prediction, 42), c.expected) << hexfloat(c.prediction);
 }
 
 // Runs of 3.5 million numbers, past the point near 3.03 million where the
@@ -179,7 +180,8 @@ TEST(SlopecastPrediction, RoundsEachOperationOnItsOwn) {
                            randomReal(random)};
     if (random() % 2 != 0) s.avrgY = -s.avrgY;
     Number count = static_cast<Number>(random() % 100000 + 2);
-    double plain = plainPrediction(s.avrgX, s.avrgY, s.xSquared, s.sumXY, static_cast<double>(count));
+    double plain =
+        plainPrediction(s.avrgX, s.avrgY, s.xSquared, s.sumXY, static_cast<double>(count));
     double actual = prediction(s, count);
     ASSERT_TRUE(sameReal(actual, plain)) << hexfloat(actual) << " instead of " << hexfloat(plain);
   }
@@ -200,7 +202,8 @@ TEST(SlopecastBand, RoundsEachOperationOnItsOwn) {
     double plain = plainPrediction(s.avrgX, s.avrgY, s.xSquared, s.sumXY, count);
     double fused = fusedPrediction(s.avrgX, s.avrgY, s.xSquared, s.sumXY, count);
     double actual = prediction(s, static_cast<Number>(length));
-    ASSERT_EQ(bitsOf(actual), bitsOf(plain)) << hexfloat(actual) << " instead of " << hexfloat(plain);
+    ASSERT_EQ(bitsOf(actual), bitsOf(plain))
+        << hexfloat(actual) << " instead of " << hexfloat(plain);
     if (std::round(fused) != std::round(plain)) {
       ++fusedDiffers;
       Number centre = static_cast<Number>(std::round(plain));

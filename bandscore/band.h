@@ -13,9 +13,7 @@ struct Band {
   Number upper = 0;
 };
 
-inline bool holds(const Band& band, Number nbr) {
-  return band.lower <= nbr && nbr <= band.upper;
-}
+inline bool holds(const Band& band, Number nbr) { return band.lower <= nbr && nbr <= band.upper; }
 
 }  // namespace bandscore
 

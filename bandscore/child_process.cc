@@ -110,14 +110,17 @@ ExitStatus statusFrom(int waitStatus) {
 
 std::string describeExit(const ExitStatus& status) {
   switch (status.kind) {
-    case ExitStatus::Kind::exited: return "exit status " + std::to_string(status.code);
+    case ExitStatus::Kind::exited:
+      return "exit status " + std::to_string(status.code);
     case ExitStatus::Kind::signaled: {
       const char* abbrev = sigabbrev_np(status.code);
       if (abbrev == nullptr) return "signal " + std::to_string(status.code);
       return std::string("signal SIG") + abbrev;
     }
-    case ExitStatus::Kind::killedByUs: return "killed by bandscore";
-    case ExitStatus::Kind::unknown: break;
+    case ExitStatus::Kind::killedByUs:
+      return "killed by bandscore";
+    case ExitStatus::Kind::unknown:
+      break;
   }
   return "unknown end";
 }
@@ -320,8 +323,6 @@ ExitStatus ChildProcess::reapUntil(Deadline deadline) {
 
 void ChildProcess::closeInput() { closeFd(input_); }
 
-void ChildProcess::closeOutput() {
-  closeFd(output_);
-}
+void ChildProcess::closeOutput() { closeFd(output_); }
 
 }  // namespace bandscore

@@ -134,12 +134,18 @@ GeneratorParse parseGeneratorWord(std::string_view word) {
 std::vector<Number> generate(const GeneratorSettings& settings) {
   RandomSource random = sourceFor(settings);
   switch (settings.kind) {
-    case GeneratorKind::walk: return walk(settings.length, random);
-    case GeneratorKind::trend: return trend(settings.length, random);
-    case GeneratorKind::seasonal: return seasonal(settings.length, random);
-    case GeneratorKind::shift: return shift(settings.length, random);
-    case GeneratorKind::jumps: return jumps(settings.length, random);
-    case GeneratorKind::constant: return constant(settings.length, random);
+    case GeneratorKind::walk:
+      return walk(settings.length, random);
+    case GeneratorKind::trend:
+      return trend(settings.length, random);
+    case GeneratorKind::seasonal:
+      return seasonal(settings.length, random);
+    case GeneratorKind::shift:
+      return shift(settings.length, random);
+    case GeneratorKind::jumps:
+      return jumps(settings.length, random);
+    case GeneratorKind::constant:
+      return constant(settings.length, random);
   }
   return {};
 }

@@ -135,7 +135,7 @@ TEST(Generator, ShiftHoldsLevelsBetweenRareJumps) {
     if (d > 500) ++large;
   }
   EXPECT_GT(small, 3900);
-  EXPECT_GE(large, 5);   // about 20 shifts are expected
+  EXPECT_GE(large, 5);  // about 20 shifts are expected
   EXPECT_LE(large, 40);
 }
 
@@ -158,9 +158,14 @@ struct RoundCase {
 
 TEST(Generator, RoundToNumberHoldsTheRange) {
   const RoundCase cases[] = {
-      {0.5, 1},       {-0.5, -1},  {2.4, 2},  {-2.6, -3},
-      {0x1p62, 4611686018427387904},          {0x1p63, 4611686018427387904},
-      {-1e300, -4611686018427387904},         {NAN, 0},
+      {0.5, 1},
+      {-0.5, -1},
+      {2.4, 2},
+      {-2.6, -3},
+      {0x1p62, 4611686018427387904},
+      {0x1p63, 4611686018427387904},
+      {-1e300, -4611686018427387904},
+      {NAN, 0},
       {INFINITY, 4611686018427387904},
   };
   for (const RoundCase& c : cases) EXPECT_EQ(roundToNumber(c.x), c.expected) << c.x;

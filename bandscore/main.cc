@@ -2,6 +2,7 @@
 // a partner would, and scores the bands they answer side by side.
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,8 +11,6 @@
 #include <exception>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "bandscore/child_process.h"
 #include "bandscore/generator.h"
@@ -69,9 +68,7 @@ void addOptions(CLI::App& app, Options& options) {
   app.add_flag("-q,--quiet", options.quiet, "No progress bar");
 }
 
-void complain(const std::string& text) {
-  std::fprintf(stderr, "bandscore: %s\n", text.c_str());
-}
+void complain(const std::string& text) { std::fprintf(stderr, "bandscore: %s\n", text.c_str()); }
 
 // Checks the values CLI11 cannot: "" when they are fine.
 std::string invalidValue(const Options& options) {
@@ -159,8 +156,8 @@ int run(const Options& options) {
   std::vector<LoadedStream> streams;
   if (!loadStreams(options, streams)) return kUsageError;
   const std::vector<ProgramLocation> programs = locatePrograms(options);
-  const auto timeout = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(options.timeout));
+  const auto timeout =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.timeout));
 
   std::size_t total = 0;
   for (const LoadedStream& stream : streams) total += stream.nbrs.size() * programs.size();

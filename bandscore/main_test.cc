@@ -35,8 +35,8 @@ Outcome bandscore(const std::string& words, const std::string& input = "") {
   const std::string out = base + ".out";
   const std::string err = base + ".err";
   std::ofstream(in) << input;
-  const std::string command = std::string(BANDSCORE_BINARY) + " " + words + " <" + in + " >" +
-                              out + " 2>" + err;
+  const std::string command =
+      std::string(BANDSCORE_BINARY) + " " + words + " <" + in + " >" + out + " 2>" + err;
   const int status = std::system(command.c_str());
   Outcome run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -122,10 +122,10 @@ TEST(Bandscore, AlphaChangesThePenalty) {
 }
 
 TEST(Bandscore, MisbehavingPredictorsDoNotStopTheRun) {
-  const Outcome run = bandscore(
-      "--timeout 0.5 --format csv -p " + fake("hang.sh") + " -p " + fake("killed.sh") +
-      " -p /nonexistent/predictor -p " + fake("flood.sh") + " " + kEcho + " " +
-      fake("five.txt") + " constant:4");
+  const Outcome run =
+      bandscore("--timeout 0.5 --format csv -p " + fake("hang.sh") + " -p " + fake("killed.sh") +
+                " -p /nonexistent/predictor -p " + fake("flood.sh") + " " + kEcho + " " +
+                fake("five.txt") + " constant:4");
   ASSERT_EQ(run.status, 0) << run.err;
   std::istringstream lines(run.out);
   std::vector<std::string> rows;
@@ -157,7 +157,7 @@ TEST(Bandscore, WritesThePlot) {
   const std::string svg = ::testing::TempDir() + "/bandscore_main_plot.svg";
   std::remove(svg.c_str());
   const Outcome run = bandscore("-q --plot " + svg + " --plot-points 50 " + kEcho + " -p " +
-                            fake("garbage.sh") + " seasonal:200 walk:10");
+                                fake("garbage.sh") + " seasonal:200 walk:10");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string text = slurp(svg);
   EXPECT_EQ(text.rfind("<?xml", 0), 0u);
@@ -191,16 +191,16 @@ bool eventually(Done done) {
 class EndingBandscore : public ::testing::TestWithParam<int> {};
 
 TEST_P(EndingBandscore, StopsTheRunningPredictor) {
-  const std::string pidFile = ::testing::TempDir() + "/bandscore_hang_pid_" +
-                              std::to_string(GetParam());
+  const std::string pidFile =
+      ::testing::TempDir() + "/bandscore_hang_pid_" + std::to_string(GetParam());
   std::remove(pidFile.c_str());
   ASSERT_EQ(setenv("FAKE_PID_FILE", pidFile.c_str(), 1), 0);
   const std::string hang = fake("hang.sh");
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    execl(BANDSCORE_BINARY, "bandscore", "-q", "--timeout", "30", "-p", hang.c_str(),
-          "constant:5", static_cast<char*>(nullptr));
+    execl(BANDSCORE_BINARY, "bandscore", "-q", "--timeout", "30", "-p", hang.c_str(), "constant:5",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   pid_t group = 0;

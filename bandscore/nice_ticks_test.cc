@@ -13,9 +13,9 @@ struct StepCase {
 
 TEST(NiceTicks, StepsAreOneTwoOrFiveTimesAPowerOfTen) {
   const StepCase cases[] = {
-      {0, 100, 10, 10},  {0, 95, 10, 10},     {0, 101, 10, 20},  {0, 1500, 8, 200},
-      {-3, 1234, 5, 500}, {0, 7, 10, 1},      {5, 5, 8, 1},      {0, 3e6, 6, 500000},
-      {-9.2e18, 9.2e18, 8, 5e18},
+      {0, 100, 10, 10},  {0, 95, 10, 10},     {0, 101, 10, 20},
+      {0, 1500, 8, 200}, {-3, 1234, 5, 500},  {0, 7, 10, 1},
+      {5, 5, 8, 1},      {0, 3e6, 6, 500000}, {-9.2e18, 9.2e18, 8, 5e18},
   };
   for (const StepCase& c : cases) {
     EXPECT_EQ(niceStep(c.lo, c.hi, c.count, 1.0), c.expected) << c.lo << " " << c.hi;

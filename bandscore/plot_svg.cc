@@ -135,8 +135,8 @@ Frame frameFor(const PlotInput& input, const Layout& layout) {
     }
   }
   frame.y = niceTicks(bandLo, bandHi, 8, 1.0);
-  frame.x = niceTicks(static_cast<double>(frame.begin + 1), static_cast<double>(frame.end), 10,
-                      1.0);
+  frame.x =
+      niceTicks(static_cast<double>(frame.begin + 1), static_cast<double>(frame.end), 10, 1.0);
   return frame;
 }
 
@@ -146,8 +146,8 @@ std::string line(double x1, double y1, double x2, double y2, const std::string& 
 }
 
 std::string text(double x, double y, const std::string& anchor, const std::string& content) {
-  return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor +
-         "\">" + content + "</text>\n";
+  return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor + "\">" +
+         content + "</text>\n";
 }
 
 std::string axes(const Frame& frame, const Layout& layout) {
@@ -307,8 +307,9 @@ std::vector<std::size_t> drawOrder(const Frame& frame, const PlotInput& input) {
 
 std::string header(double height) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(kWidth) + "\" height=\"" +
-         number(height) + "\" viewBox=\"0 0 " + number(kWidth) + " " + number(height) +
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+         number(kWidth) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(kWidth) +
+         " " + number(height) +
          "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n"
          "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
 }
@@ -325,11 +326,21 @@ std::string xmlEscaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
       default: {
         const unsigned char byte = static_cast<unsigned char>(c);
         out += byte >= 0x20 && byte < 0x7f ? c : '?';
@@ -356,8 +367,8 @@ std::string plotSvg(const PlotInput& input) {
          std::to_string(input.nbrs.size()) + " numbers</text>\n";
   out += axes(frame, layout);
   out += "<defs><clipPath id=\"plot\"><rect x=\"" + number(kLeft) + "\" y=\"" +
-         number(layout.plotTop) + "\" width=\"" + number(kWidth - kLeft - kRight) +
-         "\" height=\"" + number(kPlotHeight) + "\"/></clipPath></defs>\n";
+         number(layout.plotTop) + "\" width=\"" + number(kWidth - kLeft - kRight) + "\" height=\"" +
+         number(kPlotHeight) + "\"/></clipPath></defs>\n";
   out += "<g clip-path=\"url(#plot)\">\n";
   for (std::size_t i : drawOrder(frame, input)) out += ribbon(frame, input.series[i], i);
   out += streamLine(frame, input.nbrs);

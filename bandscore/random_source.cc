@@ -16,9 +16,7 @@ std::uint64_t RandomSource::nextBits() {
   return z ^ (z >> 31);
 }
 
-double RandomSource::uniform() {
-  return static_cast<double>(nextBits() >> 11) * 0x1.0p-53;
-}
+double RandomSource::uniform() { return static_cast<double>(nextBits() >> 11) * 0x1.0p-53; }
 
 double RandomSource::normal() {
   const double u1 = 1.0 - uniform();  // in (0, 1]: the logarithm stays finite

@@ -22,7 +22,8 @@ std::string endedEarly(ChildProcess& child, std::size_t t, Clock::duration timeo
 // The problem with the answer line to nbrs[t], or "" for a proper band.
 std::string checkAnswer(const AnswerRead& read, const std::string& line, std::size_t t) {
   switch (read.kind) {
-    case AnswerRead::Kind::band: return "";
+    case AnswerRead::Kind::band:
+      return "";
     case AnswerRead::Kind::malformed:
       return "malformed answer to " + numberAt(t) + ": " + quotedLine(line);
     case AnswerRead::Kind::lowerAboveUpper:
@@ -43,8 +44,10 @@ std::string exchange(ChildProcess& child, const std::vector<Number>& nbrs, std::
   const Deadline deadline = sent + timeout;
   const IoResult written = child.writeAll(text, deadline);
   switch (written.kind) {
-    case IoResult::Kind::done: break;
-    case IoResult::Kind::closed: return endedEarly(child, t, timeout);
+    case IoResult::Kind::done:
+      break;
+    case IoResult::Kind::closed:
+      return endedEarly(child, t, timeout);
     case IoResult::Kind::timedOut:
       return "did not take " + numberAt(t) + " within " + describeSeconds(timeout);
     case IoResult::Kind::failed:
@@ -54,10 +57,12 @@ std::string exchange(ChildProcess& child, const std::vector<Number>& nbrs, std::
 
   const LineResult answer = child.readLine(deadline);
   switch (answer.kind) {
-    case LineResult::Kind::line: break;
+    case LineResult::Kind::line:
+      break;
     case LineResult::Kind::timedOut:
       return "no answer to " + numberAt(t) + " within " + describeSeconds(timeout);
-    case LineResult::Kind::endOfOutput: return endedEarly(child, t, timeout);
+    case LineResult::Kind::endOfOutput:
+      return endedEarly(child, t, timeout);
     case LineResult::Kind::overlong:
       return "malformed answer to " + numberAt(t) + ": longer than " +
              std::to_string(kLongestAnswerLine) + " bytes";
@@ -97,8 +102,8 @@ std::string describeSeconds(Clock::duration duration) {
   return text;
 }
 
-Replay replay(const std::string& path, const std::vector<Number>& nbrs,
-              Clock::duration timeout, const AnswerCallback& onAnswer) {
+Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
+              const AnswerCallback& onAnswer) {
   Replay result;
   ChildProcess child;
   const int startError = child.start(path);

@@ -17,9 +17,9 @@ namespace bandscore {
 
 struct Replay {
   std::size_t numbersSent = 0;
-  std::vector<Band> bands;                 // bands[t]: the answer to nbrs[t]
-  std::vector<std::int64_t> latenciesNs;   // from sending nbrs[t] to its answer
-  std::string problem;                     // one line; empty when none
+  std::vector<Band> bands;                // bands[t]: the answer to nbrs[t]
+  std::vector<std::int64_t> latenciesNs;  // from sending nbrs[t] to its answer
+  std::string problem;                    // one line; empty when none
 };
 
 // Called after each answer with the count of answers so far.
@@ -29,8 +29,8 @@ using AnswerCallback = std::function<void(std::size_t)>;
 // ends early, answers garbage or more than one line, or lower above upper)
 // is stopped at once; the replay keeps what it answered until then and
 // names the problem. A program that skips a number meets the timeout.
-Replay replay(const std::string& path, const std::vector<Number>& nbrs,
-              Clock::duration timeout, const AnswerCallback& onAnswer = {});
+Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
+              const AnswerCallback& onAnswer = {});
 
 // "0.2 s": a duration for problem texts.
 std::string describeSeconds(Clock::duration duration);

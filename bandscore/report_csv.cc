@@ -25,10 +25,9 @@ std::string optionalField(const std::optional<double>& x) {
 
 const std::vector<std::string>& columnNames() {
   static const std::vector<std::string> names = {
-      "stream",         "program",          "numbers",        "answers",
-      "scored",         "coverage",         "mean_width",     "median_width",
-      "interval_score", "longest_miss_run", "latency_p50_us", "latency_p99_us",
-      "problem"};
+      "stream",         "program",        "numbers",      "answers",        "scored",
+      "coverage",       "mean_width",     "median_width", "interval_score", "longest_miss_run",
+      "latency_p50_us", "latency_p99_us", "problem"};
   return names;
 }
 
@@ -44,20 +43,19 @@ std::string csvReport(const std::vector<Row>& rows) {
   for (std::size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : ",") + names[i];
   out += "\n";
   for (const Row& row : rows) {
-    const std::vector<std::string> fields = {
-        csvField(row.stream),
-        csvField(row.program),
-        std::to_string(row.numbers),
-        std::to_string(row.answers),
-        std::to_string(row.score.scored),
-        optionalField(row.score.coverage),
-        optionalField(row.score.meanWidth),
-        optionalField(row.score.medianWidth),
-        optionalField(row.score.intervalScore),
-        std::to_string(row.score.longestMissRun),
-        optionalField(row.latency.p50Us),
-        optionalField(row.latency.p99Us),
-        row.problem.has_value() ? csvField(*row.problem) : ""};
+    const std::vector<std::string> fields = {csvField(row.stream),
+                                             csvField(row.program),
+                                             std::to_string(row.numbers),
+                                             std::to_string(row.answers),
+                                             std::to_string(row.score.scored),
+                                             optionalField(row.score.coverage),
+                                             optionalField(row.score.meanWidth),
+                                             optionalField(row.score.medianWidth),
+                                             optionalField(row.score.intervalScore),
+                                             std::to_string(row.score.longestMissRun),
+                                             optionalField(row.latency.p50Us),
+                                             optionalField(row.latency.p99Us),
+                                             row.problem.has_value() ? csvField(*row.problem) : ""};
     for (std::size_t i = 0; i < fields.size(); ++i) out += (i == 0 ? "" : ",") + fields[i];
     out += "\n";
   }

@@ -71,9 +71,9 @@ std::string joined(const std::vector<std::string>& line, const std::vector<std::
 
 // The json names, two of them shortened to keep the table narrow.
 std::vector<std::string> headings() {
-  return {"stream",       "program",        "numbers",  "answers", "scored", "coverage",
-          "mean_width",   "median_width",   "interval_score", "miss_run", "p50_us", "p99_us",
-          "problem"};
+  return {"stream",   "program",    "numbers",      "answers",        "scored",
+          "coverage", "mean_width", "median_width", "interval_score", "miss_run",
+          "p50_us",   "p99_us",     "problem"};
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ Row rowOf(const std::string& stream, const std::string& program, std::optional<d
 }
 
 TEST(TableOrder, BestScoreFirstWithinEachStreamInStreamOrder) {
-  const std::vector<Row> rows = {
-      rowOf("s1", "a", 30.0), rowOf("s1", "b", std::nullopt), rowOf("s1", "c", 10.0),
-      rowOf("s0", "a", 5.0),  rowOf("s0", "b", 1.0),          rowOf("s1", "d", 20.0)};
+  const std::vector<Row> rows = {rowOf("s1", "a", 30.0), rowOf("s1", "b", std::nullopt),
+                                 rowOf("s1", "c", 10.0), rowOf("s0", "a", 5.0),
+                                 rowOf("s0", "b", 1.0),  rowOf("s1", "d", 20.0)};
   std::vector<std::string> order;
   for (const Row& row : tableOrder(rows)) order.push_back(row.stream + row.program);
   EXPECT_EQ(order, (std::vector<std::string>{"s1c", "s1d", "s1a", "s1b", "s0b", "s0a"}));
@@ -102,8 +102,8 @@ TEST(CsvReport, NumbersReadBackExactly) {
 }
 
 TEST(TableReport, ABlankLineBetweenStreams) {
-  const std::string table = tableReport(
-      {rowOf("s1", "a", 2.0), rowOf("s1", "b", 1.0), rowOf("s2", "a", 1.0)});
+  const std::string table =
+      tableReport({rowOf("s1", "a", 2.0), rowOf("s1", "b", 1.0), rowOf("s2", "a", 1.0)});
   std::istringstream lines(table);
   std::vector<std::string> all;
   for (std::string line; std::getline(lines, line);) all.push_back(line.substr(0, 4));

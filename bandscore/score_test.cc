@@ -118,9 +118,14 @@ TEST(Latency, NearestRank) {
   std::vector<std::int64_t> twoHundred;
   for (std::int64_t i = 1; i <= 200; ++i) twoHundred.push_back(i);
   const RankCase cases[] = {
-      {{7}, 0.5, 7},          {{7}, 0.99, 7},         {{10, 20, 30, 40}, 0.5, 20},
-      {{10, 20, 30, 40}, 0.99, 40}, {{10, 20, 30}, 0.5, 20}, {hundred, 0.5, 50},
-      {hundred, 0.99, 99},    {twoHundred, 0.99, 198},
+      {{7}, 0.5, 7},
+      {{7}, 0.99, 7},
+      {{10, 20, 30, 40}, 0.5, 20},
+      {{10, 20, 30, 40}, 0.99, 40},
+      {{10, 20, 30}, 0.5, 20},
+      {hundred, 0.5, 50},
+      {hundred, 0.99, 99},
+      {twoHundred, 0.99, 198},
   };
   for (const RankCase& c : cases) {
     EXPECT_EQ(nearestRank(c.sorted, c.p), c.expected)

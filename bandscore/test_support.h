@@ -28,9 +28,7 @@ inline int openFdCount() {
 }
 
 // True when this process has no child left, running or unreaped.
-inline bool noChildLeft() {
-  return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
-}
+inline bool noChildLeft() { return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD; }
 
 // For the steps that are meant to time out, and for those that are not (long
 // enough for a loaded machine: a proper step ends long before it).

@@ -89,7 +89,8 @@ struct Samples {
 
 const char* mark(const Samples& samples) { return samples.complete ? "" : " (incomplete!)"; }
 
-void throughputTable(const std::vector<Command>& subjects, const std::string& stream, int repetitions) {
+void throughputTable(const std::vector<Command>& subjects, const std::string& stream,
+                     int repetitions) {
   std::vector<Samples> samples(subjects.size());
   for (int repetition = 0; repetition < repetitions; ++repetition) {
     for (std::size_t s = 0; s < subjects.size(); ++s) {
@@ -102,8 +103,9 @@ void throughputTable(const std::vector<Command>& subjects, const std::string& st
   std::printf("|---|---:|---:|---:|---:|\n");
   for (std::size_t s = 0; s < subjects.size(); ++s) {
     const double seconds = median(samples[s].seconds);
-    std::printf("| %s%s | %.3f | %.0f | %.3f | %.0f |\n", subjects[s].name.c_str(), mark(samples[s]), seconds,
-                static_cast<double>(kStreamLines) / seconds, seconds / floor, median(samples[s].peakKiB));
+    std::printf("| %s%s | %.3f | %.0f | %.3f | %.0f |\n", subjects[s].name.c_str(),
+                mark(samples[s]), seconds, static_cast<double>(kStreamLines) / seconds,
+                seconds / floor, median(samples[s].peakKiB));
   }
 }
 
@@ -116,8 +118,9 @@ void lockstepTable(const std::vector<Command>& subjects, int repetitions) {
     }
   }
   const double floor = median(samples[0].seconds);
-  std::printf("\nLockstep: %zu exchanges, each line sent only after the answer to the one before\n\n",
-              kLockstepLines);
+  std::printf(
+      "\nLockstep: %zu exchanges, each line sent only after the answer to the one before\n\n",
+      kLockstepLines);
   std::printf("| program | microseconds per round trip | ratio to floor |\n");
   std::printf("|---|---:|---:|\n");
   for (std::size_t s = 0; s < subjects.size(); ++s) {
@@ -141,14 +144,15 @@ void runLengthTable(const std::vector<Command>& subjects, const std::string& sho
     rows.push_back({&subject, kLongRun, &longStream, {}});
   }
   for (int repetition = 0; repetition < repetitions; ++repetition) {
-    for (Row& row : rows) row.samples.add(bench::streamThrough(*row.subject, *row.stream), row.lines);
+    for (Row& row : rows)
+      row.samples.add(bench::streamThrough(*row.subject, *row.stream), row.lines);
   }
   std::printf("\nRun length: the same stream, %zu and %zu lines\n\n", kShortRun, kLongRun);
   std::printf("| program | lines | nanoseconds per line | peak memory KiB |\n");
   std::printf("|---|---:|---:|---:|\n");
   for (const Row& row : rows) {
-    std::printf("| %s%s | %zu | %.0f | %.0f |\n", row.subject->name.c_str(), mark(row.samples), row.lines,
-                median(row.samples.seconds) * 1e9 / static_cast<double>(row.lines),
+    std::printf("| %s%s | %zu | %.0f | %.0f |\n", row.subject->name.c_str(), mark(row.samples),
+                row.lines, median(row.samples.seconds) * 1e9 / static_cast<double>(row.lines),
                 median(row.samples.peakKiB));
   }
 }
@@ -175,14 +179,17 @@ int main(int argc, char** argv) {
     const std::string path = programDir + "/" + name;
     if (!executable(path)) continue;
     subjects.push_back({name, {path}});
-    if (std::string(name) == "pearsight" || std::string(name) == "slopecast") statistical.push_back(subjects.back());
+    if (std::string(name) == "pearsight" || std::string(name) == "slopecast")
+      statistical.push_back(subjects.back());
   }
-  subjects.push_back({"mawk -W interactive, fflush per line", {"mawk", "-W", "interactive", kAwkProgram}});
+  subjects.push_back(
+      {"mawk -W interactive, fflush per line", {"mawk", "-W", "interactive", kAwkProgram}});
 
   const std::string stream = writeStream(workDir, kStreamLines);
   const std::string shortStream = writeStream(workDir, kShortRun);
   const std::string longStream = writeStream(workDir, kLongRun);
-  std::printf("Medians of %d repetitions, interleaved; every process pinned to one CPU.\n", repetitions);
+  std::printf("Medians of %d repetitions, interleaved; every process pinned to one CPU.\n",
+              repetitions);
   throughputTable(subjects, stream, repetitions);
   lockstepTable(subjects, repetitions);
   if (statistical.empty()) {

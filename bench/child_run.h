@@ -15,9 +15,9 @@ struct Command {
 };
 
 struct Measure {
-  double seconds = 0;         // wall time from start to reaping
-  long peakKiB = 0;           // the child's peak resident memory
-  std::size_t answers = 0;    // lines the child wrote
+  double seconds = 0;       // wall time from start to reaping
+  long peakKiB = 0;         // the child's peak resident memory
+  std::size_t answers = 0;  // lines the child wrote
   bool exitedCleanly = false;
 };
 

@@ -49,12 +49,16 @@ struct Step {
   int error;
 
   void copy(std::size_t from, std::size_t count, char* out) const {
-    if (data != nullptr) std::memcpy(out, data + from, count);
-    else std::memset(out, fill, count);
+    if (data != nullptr)
+      std::memcpy(out, data + from, count);
+    else
+      std::memset(out, fill, count);
   }
   void appendTo(std::string& text) const {
-    if (data != nullptr) text.append(data, size);
-    else text.append(size, fill);
+    if (data != nullptr)
+      text.append(data, size);
+    else
+      text.append(size, fill);
   }
 };
 
@@ -81,10 +85,18 @@ void decode(const std::uint8_t* bytes, std::size_t size, std::vector<Step>& step
         steps.push_back({StepKind::data, nullptr, count, c, 0});
         break;
       }
-      case 2: steps.push_back({StepKind::interrupt, nullptr, 0, 0, EINTR}); break;
-      case 3: steps.push_back({StepKind::wouldBlock, nullptr, 0, 0, EAGAIN}); break;
-      case 4: steps.push_back({StepKind::waitFailure, nullptr, 0, 0, error()}); break;
-      default: steps.push_back({StepKind::readFailure, nullptr, 0, 0, error()}); break;
+      case 2:
+        steps.push_back({StepKind::interrupt, nullptr, 0, 0, EINTR});
+        break;
+      case 3:
+        steps.push_back({StepKind::wouldBlock, nullptr, 0, 0, EAGAIN});
+        break;
+      case 4:
+        steps.push_back({StepKind::waitFailure, nullptr, 0, 0, error()});
+        break;
+      default:
+        steps.push_back({StepKind::readFailure, nullptr, 0, 0, error()});
+        break;
     }
     total += steps.back().size;
     if (steps.back().size != 0 || steps.back().kind != StepKind::data) continue;
@@ -175,7 +187,8 @@ void reference(const std::vector<Step>& steps, Outcome& outcome) {
     start = feed + 1;
   }
   // The buffer doubles only when a line fills it.
-  while (outcome.bufferSize < stream::kLastBufferSize && longest >= outcome.bufferSize) outcome.bufferSize *= 2;
+  while (outcome.bufferSize < stream::kLastBufferSize && longest >= outcome.bufferSize)
+    outcome.bufferSize *= 2;
 }
 
 }  // namespace
@@ -198,9 +211,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReadEnd end = reader.readEnd();
   if (count != expected.lines.size()) fail("fewer lines than the plain split");
   if (end.kind != expected.end.kind) fail("stopped for another reason");
-  if (end.kind == Kind::readFailure && end.error != expected.end.error) fail("stopped with another error");
-  if (end.failed() == stream::failureText(end).empty()) fail("a failure without a text, or a text without one");
-  if (reader.bufferSize() != expected.bufferSize) fail("the buffer grew otherwise than the longest line asks");
-  if (reader.nextLine().has_value() || reader.readEnd().kind != end.kind) fail("a stopped reader went on");
+  if (end.kind == Kind::readFailure && end.error != expected.end.error)
+    fail("stopped with another error");
+  if (end.failed() == stream::failureText(end).empty())
+    fail("a failure without a text, or a text without one");
+  if (reader.bufferSize() != expected.bufferSize)
+    fail("the buffer grew otherwise than the longest line asks");
+  if (reader.nextLine().has_value() || reader.readEnd().kind != end.kind)
+    fail("a stopped reader went on");
   return 0;
 }

@@ -32,7 +32,8 @@ bool exceeds(std::string_view digits, std::string_view limit) {
 
 bool underscoresBetweenDigits(std::string_view line) {
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '_' && (i == 0 || i + 1 == line.size() || !isDigit(line[i - 1]) || !isDigit(line[i + 1]))) {
+    if (line[i] == '_' &&
+        (i == 0 || i + 1 == line.size() || !isDigit(line[i - 1]) || !isDigit(line[i + 1]))) {
       return false;
     }
   }
@@ -88,8 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected expected = reference(line);
   const std::string got = std::to_string(result.nbr);
   if (got != expected.text || result.ok != expected.ok) {
-    std::fprintf(stderr, "parseNumber(\"%s\") gave %s %s, expected %s %s\n", shown(line).c_str(), got.c_str(),
-                 result.ok ? "ok" : "failed", expected.text.c_str(), expected.ok ? "ok" : "failed");
+    std::fprintf(stderr, "parseNumber(\"%s\") gave %s %s, expected %s %s\n", shown(line).c_str(),
+                 got.c_str(), result.ok ? "ok" : "failed", expected.text.c_str(),
+                 expected.ok ? "ok" : "failed");
     std::abort();
   }
   return 0;

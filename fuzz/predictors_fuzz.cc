@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t position = 0; position < nbrs.size(); ++position) {
     const Number nbr = nbrs[position];
     const ai::Band pearsightAnswer = pearsight::pearsightBand(pearson, nbr);
-    if (!pearsightWidthHolds(pearsightAnswer, position)) fail("pearsight", position, nbr, pearsightAnswer);
+    if (!pearsightWidthHolds(pearsightAnswer, position))
+      fail("pearsight", position, nbr, pearsightAnswer);
     const ai::Band slopecastAnswer = slopecast::slopecastBand(regression, nbr);
     if (!slopecastWidthHolds(slopecastAnswer)) fail("slopecast", position, nbr, slopecastAnswer);
   }

@@ -1,9 +1,9 @@
 #include "stream/answer.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
-
-#include <unistd.h>
 
 #include "stream/write_all.h"
 

@@ -1,9 +1,9 @@
 #include "stream/answer.h"
 
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace stream {
 namespace {
@@ -40,7 +40,8 @@ TEST(Answer, EveryDigitCount) {
       for (std::uint64_t magnitude : {power - delta, power + delta}) {
         if (magnitude > static_cast<std::uint64_t>(kNumberMax)) continue;
         const Number value = static_cast<Number>(magnitude);
-        EXPECT_EQ(formatted(value, -value), std::to_string(value) + " " + std::to_string(-value) + "\n");
+        EXPECT_EQ(formatted(value, -value),
+                  std::to_string(value) + " " + std::to_string(-value) + "\n");
       }
     }
   }

@@ -1,11 +1,10 @@
 #include "stream/failure_log.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "stream/line_reader.h"
 
@@ -21,8 +20,10 @@ class FailureLog : public ::testing::Test {
     if (had_) old_ = old;
   }
   void TearDown() override {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
+    if (had_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
   bool had_ = false;

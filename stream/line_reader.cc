@@ -20,7 +20,8 @@ std::string failureText(const ReadEnd& end) {
   if (end.kind != ReadEnd::Kind::readFailure) return "";
   const char* description = strerrordesc_np(end.error);
   std::string text = "read /dev/stdin: ";
-  if (description == nullptr || *description == '\0') return text + "errno " + std::to_string(end.error);
+  if (description == nullptr || *description == '\0')
+    return text + "errno " + std::to_string(end.error);
   std::string detail = description;
   if (detail[0] >= 'A' && detail[0] <= 'Z') detail[0] = static_cast<char>(detail[0] - 'A' + 'a');
   return text + detail;
@@ -78,7 +79,8 @@ bool LineReader::fill() {
     size_ *= 2;
   }
   for (;;) {
-    const ssize_t count = source_.read(source_.context, buffer_.get() + end_of_data_, size_ - end_of_data_);
+    const ssize_t count =
+        source_.read(source_.context, buffer_.get() + end_of_data_, size_ - end_of_data_);
     if (count > 0) {
       end_of_data_ += static_cast<std::size_t>(count);
       return true;

@@ -1,6 +1,7 @@
 #include "stream/line_reader.h"
 
 #include <errno.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -8,8 +9,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace stream {
 namespace {
@@ -134,7 +133,9 @@ TEST(LineReader, LineLimit) {
       {longest + "\n", {longest}, Kind::endOfInput},
       {longest, {longest}, Kind::endOfInput},
       {"1\n" + longest + "\n2\n", {"1", longest, "2"}, Kind::endOfInput},
-      {std::string(kLineLimit - 1, '7') + "\r\n", {std::string(kLineLimit - 1, '7')}, Kind::endOfInput},
+      {std::string(kLineLimit - 1, '7') + "\r\n",
+       {std::string(kLineLimit - 1, '7')},
+       Kind::endOfInput},
       // The carriage return counts towards the limit.
       {longest + "\r\n", {}, Kind::overlongLine},
       {tooLong + "\n", {}, Kind::overlongLine},

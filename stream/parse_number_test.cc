@@ -1,8 +1,8 @@
 #include "stream/parse_number.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace stream {
 namespace {
@@ -57,7 +57,9 @@ TEST(ParseNumber, Table) {
       {"abc", 0, false},
       {"5\r", 0, false},
       {std::string("5\0", 2), 0, false},
-      {"\xff" "5", 0, false},
+      {"\xff"
+       "5",
+       0, false},
       {"\xd9\xa5", 0, false},  // a digit outside ASCII
       // Unsigned overflow before the first bad byte of a long line: the limit.
       {nines(20) + "x", kNumberMax, false},

@@ -45,7 +45,9 @@ void place(int source, int target) {
 
 }  // namespace
 
-bool Finished::exitedWith(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+bool Finished::exitedWith(int code) const {
+  return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
 
 bool Finished::killedBy(int signalNumber) const {
   return WIFSIGNALED(status) && WTERMSIG(status) == signalNumber;
@@ -66,8 +68,8 @@ Child start(const Launch& launch) {
   const pid_t pid = fork();
   if (pid < 0) std::abort();
   if (pid == 0) {
-    execChild(launch, launch.in == kPipe ? in[0] : launch.in, launch.out == kPipe ? out[1] : launch.out,
-              launch.err == kPipe ? err[1] : launch.err);
+    execChild(launch, launch.in == kPipe ? in[0] : launch.in,
+              launch.out == kPipe ? out[1] : launch.out, launch.err == kPipe ? err[1] : launch.err);
   }
   Child child;
   child.pid = pid;
@@ -132,8 +134,10 @@ Finished finish(Child& child, const std::string& input) {
     if (poll(fds, 3, 10000) <= 0) break;
     if (fds[0].revents != 0) {
       const ssize_t count = write(child.in, input.data() + sent, input.size() - sent);
-      if (count > 0) sent += static_cast<std::size_t>(count);
-      else if (count < 0 && errno != EAGAIN && errno != EINTR) sent = input.size();
+      if (count > 0)
+        sent += static_cast<std::size_t>(count);
+      else if (count < 0 && errno != EAGAIN && errno != EINTR)
+        sent = input.size();
     }
     for (int i : {1, 2}) {
       if (fds[i].revents == 0) continue;

@@ -2,12 +2,11 @@
 // input that trickles in a byte at a time, and a failure line that cannot
 // be written.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "tests/child.h"
 #include "tests/programs.h"
@@ -39,7 +38,8 @@ TEST_P(Faults, InputInSingleBytesWithPauses) {
     ASSERT_TRUE(testing_child::writeText(child.in, std::string(1, byte)));
     const std::string answer = testing_child::readLine(child.out, byte == '\n' ? 5000 : 30);
     if (byte != '\n') {
-      EXPECT_EQ(answer, "") << "an answer before the line feed, after byte " << static_cast<int>(byte);
+      EXPECT_EQ(answer, "") << "an answer before the line feed, after byte "
+                            << static_cast<int>(byte);
       continue;
     }
     ASSERT_FALSE(answer.empty()) << "no answer after a line feed";

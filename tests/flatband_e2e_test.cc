@@ -1,7 +1,7 @@
 // flatband-1000 and flatband-100 end to end: exact bytes in and out.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "tests/child.h"
 #include "tests/programs.h"
@@ -28,7 +28,8 @@ TEST(Flatband, AnswersEveryLine) {
       {"5\r\n", "-995 1005\n", "-95 105\n"},
       {"5\r\r\n", "-1000 1000\n", "-100 100\n"},
       {"+5\n-007\n 5\n1_000\n0x10\n1e3\n5.0\n--5\n",
-       "-995 1005\n-1007 993\n-1000 1000\n-1000 1000\n-1000 1000\n-1000 1000\n-1000 1000\n-1000 1000\n",
+       "-995 1005\n-1007 993\n-1000 1000\n-1000 1000\n-1000 1000\n-1000 1000\n-1000 1000\n-1000 "
+       "1000\n",
        "-95 105\n-107 93\n-100 100\n-100 100\n-100 100\n-100 100\n-100 100\n-100 100\n"},
       // Bounds hold at the 64-bit limits instead of wrapping.
       {"9223372036854775807\n", "9223372036854774807 9223372036854775807\n",

@@ -1,6 +1,7 @@
 // What every program shares end to end: the lockstep exchange, the failure
 // line and exit status, broken and odd standard streams, and signals.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -10,8 +11,6 @@
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/child.h"
 #include "tests/programs.h"
@@ -92,7 +91,8 @@ TEST_P(Frame, FailureLineInLocalTime) {
     const char* tz;
     long offsetSeconds;
   };
-  for (const Zone zone : {Zone{"TZ=UTC0", 0}, Zone{"TZ=JST-9", 9 * 3600}, Zone{"TZ=XST+10", -10 * 3600}}) {
+  for (const Zone zone :
+       {Zone{"TZ=UTC0", 0}, Zone{"TZ=JST-9", 9 * 3600}, Zone{"TZ=XST+10", -10 * 3600}}) {
     const std::time_t before = std::time(nullptr);
     const Finished finished =
         testing_child::run(Launch(program().path, {zone.tz}), std::string(70000, '5'));
@@ -218,8 +218,9 @@ TEST_P(Frame, SignalsAtStart) {
     kill(child.pid, c.signalNumber);
     usleep(50000);
     const Finished finished = testing_child::finish(child, "");
-    const std::string what = std::string(strsignal(c.signalNumber)) + (c.ignored ? " ignored" : "") +
-                             (c.blocked ? " blocked" : "") + ": " + finished.describe();
+    const std::string what = std::string(strsignal(c.signalNumber)) +
+                             (c.ignored ? " ignored" : "") + (c.blocked ? " blocked" : "") + ": " +
+                             finished.describe();
     if (c.ends) {
       EXPECT_TRUE(finished.killedBy(c.signalNumber)) << what;
     } else {

@@ -36,9 +36,7 @@ std::string testName(const ParamInfo& info) {
   return name;
 }
 
-inline std::vector<Program> all() {
-  return {flatband1000, flatband100, pearsight, slopecast};
-}
+inline std::vector<Program> all() { return {flatband1000, flatband100, pearsight, slopecast}; }
 
 }  // namespace programs
 

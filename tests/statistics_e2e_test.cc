@@ -1,9 +1,9 @@
 // pearsight and slopecast end to end: runs of numbers in, exact answer
 // lines out, through the built programs.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/child.h"
 #include "tests/programs.h"
@@ -35,45 +35,49 @@ constexpr long long kMax = 9223372036854775807LL;
 constexpr long long kMin = -kMax - 1;
 
 TEST(Pearsight, Runs) {
-  expectRuns(programs::pearsight,
-             {
-                 {{"10", "20"}, {{0, 20}, {10, 30}}},
-                 {{"20", "10"}, {{10, 30}, {-20, 0}}},
-                 {{"100", "90", "95", "105", "100"}, {{90, 110}, {-100, -80}, {-57, -37}, {32, 52}, {31, 51}}},
-                 {{"100", "101", "99"}, {{90, 110}, {91, 111}, {-59, -39}}},
-                 {{"5", "3", "6"}, {{-5, 15}, {-13, 7}, {-8, 11}}},
-                 {{"3", "1", "4", "1", "5"}, {{-7, 13}, {-11, 9}, {-8, 11}, {-10, 10}, {-8, 11}}},
-                 // Lines that do not parse are skipped and change nothing.
-                 {{"10", "x", "", " 20", "20"}, {{0, 20}, {10, 30}}},
-                 {{"1e3", "abc"}, {}},
-                 // All numbers equal: the correlation is undefined and counts as 0.
-                 {{"5", "5", "5"}, {{-5, 15}, {-10, 10}, {-10, 10}}},
-                 // Bounds hold at the 64-bit limits.
-                 {{"9223372036854775807"}, {{kMax - 10, kMax}}},
-                 {{"-9223372036854775808"}, {{kMin, kMin + 10}}},
-                 // Correlation 1 and a guess of 2^63 as a real: 2^63 - 10 rounds
-                 // back to 2^63, so both bounds hold at the top limit.
-                 {{"-9223372036854775808", "9223372036854775807"}, {{kMin, kMin + 10}, {kMax, kMax}}},
-             });
+  expectRuns(
+      programs::pearsight,
+      {
+          {{"10", "20"}, {{0, 20}, {10, 30}}},
+          {{"20", "10"}, {{10, 30}, {-20, 0}}},
+          {{"100", "90", "95", "105", "100"},
+           {{90, 110}, {-100, -80}, {-57, -37}, {32, 52}, {31, 51}}},
+          {{"100", "101", "99"}, {{90, 110}, {91, 111}, {-59, -39}}},
+          {{"5", "3", "6"}, {{-5, 15}, {-13, 7}, {-8, 11}}},
+          {{"3", "1", "4", "1", "5"}, {{-7, 13}, {-11, 9}, {-8, 11}, {-10, 10}, {-8, 11}}},
+          // Lines that do not parse are skipped and change nothing.
+          {{"10", "x", "", " 20", "20"}, {{0, 20}, {10, 30}}},
+          {{"1e3", "abc"}, {}},
+          // All numbers equal: the correlation is undefined and counts as 0.
+          {{"5", "5", "5"}, {{-5, 15}, {-10, 10}, {-10, 10}}},
+          // Bounds hold at the 64-bit limits.
+          {{"9223372036854775807"}, {{kMax - 10, kMax}}},
+          {{"-9223372036854775808"}, {{kMin, kMin + 10}}},
+          // Correlation 1 and a guess of 2^63 as a real: 2^63 - 10 rounds
+          // back to 2^63, so both bounds hold at the top limit.
+          {{"-9223372036854775808", "9223372036854775807"}, {{kMin, kMin + 10}, {kMax, kMax}}},
+      });
 }
 
 TEST(Slopecast, Runs) {
-  expectRuns(programs::slopecast,
-             {
-                 {{"10", "20"}, {{4, 16}, {34, 46}}},
-                 {{"20", "10"}, {{14, 26}, {-16, -4}}},
-                 {{"-5", "5"}, {{-11, 1}, {19, 31}}},
-                 {{"1", "2", "3"}, {{-5, 7}, {-2, 10}, {-1, 11}}},
-                 {{"5", "5"}, {{-1, 11}, {-1, 11}}},
-                 {{"2", "4", "5"}, {{-4, 8}, {2, 14}, {2, 14}}},
-                 {{"100", "90", "95", "105", "100"}, {{94, 106}, {64, 76}, {82, 94}, {99, 111}, {98, 110}}},
-                 {{"3", "1", "4", "1", "5"}, {{-3, 9}, {-9, 3}, {-2, 10}, {-5, 7}, {-2, 10}}},
-                 {{"1", "x", "+", "2"}, {{-5, 7}, {-2, 10}}},
-                 // Predictions beyond the range and bounds hold at the limits.
-                 {{"9223372036854775807"}, {{kMax - 6, kMax}}},
-                 {{"-9223372036854775808", "9223372036854775807"}, {{kMin, kMin + 6}, {kMax - 6, kMax}}},
-                 {{"9223372036854775807", "-9223372036854775808"}, {{kMax - 6, kMax}, {kMin, kMin + 6}}},
-             });
+  expectRuns(
+      programs::slopecast,
+      {
+          {{"10", "20"}, {{4, 16}, {34, 46}}},
+          {{"20", "10"}, {{14, 26}, {-16, -4}}},
+          {{"-5", "5"}, {{-11, 1}, {19, 31}}},
+          {{"1", "2", "3"}, {{-5, 7}, {-2, 10}, {-1, 11}}},
+          {{"5", "5"}, {{-1, 11}, {-1, 11}}},
+          {{"2", "4", "5"}, {{-4, 8}, {2, 14}, {2, 14}}},
+          {{"100", "90", "95", "105", "100"},
+           {{94, 106}, {64, 76}, {82, 94}, {99, 111}, {98, 110}}},
+          {{"3", "1", "4", "1", "5"}, {{-3, 9}, {-9, 3}, {-2, 10}, {-5, 7}, {-2, 10}}},
+          {{"1", "x", "+", "2"}, {{-5, 7}, {-2, 10}}},
+          // Predictions beyond the range and bounds hold at the limits.
+          {{"9223372036854775807"}, {{kMax - 6, kMax}}},
+          {{"-9223372036854775808", "9223372036854775807"}, {{kMin, kMin + 6}, {kMax - 6, kMax}}},
+          {{"9223372036854775807", "-9223372036854775808"}, {{kMax - 6, kMax}, {kMin, kMin + 6}}},
+      });
 }
 
 // A long run whose 64-bit sums of squares would wrap: the answers of a

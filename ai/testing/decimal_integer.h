@@ -30,8 +30,7 @@ class DecimalInteger {
                                const std::vector<std::uint32_t>& b);
   static void addMagnitude(std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
   // a - b, for a not below b.
-  static void subtractMagnitude(std::vector<std::uint32_t>& a,
-                                const std::vector<std::uint32_t>& b);
+  static void subtractMagnitude(std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
 
   bool negative_ = false;
   std::vector<std::uint32_t> digits_;  // base 10^9, least significant first; empty for 0

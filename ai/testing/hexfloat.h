@@ -3,8 +3,8 @@
 #define AI_TESTING_HEXFLOAT_H_
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 

@@ -15,20 +15,27 @@ namespace testing_support {
 // A value of any width up to 64 bits, either sign, often at or near a limit.
 inline stream::Number randomNumber(std::mt19937_64& random) {
   switch (random() % 9) {
-    case 0: return stream::kNumberMin;
-    case 1: return stream::kNumberMax;
-    case 2: return stream::kNumberMax - static_cast<stream::Number>(random() % 1000);
-    case 3: return stream::kNumberMin + static_cast<stream::Number>(random() % 1000);
-    default: return static_cast<stream::Number>(random()) >> (random() % 64);
+    case 0:
+      return stream::kNumberMin;
+    case 1:
+      return stream::kNumberMax;
+    case 2:
+      return stream::kNumberMax - static_cast<stream::Number>(random() % 1000);
+    case 3:
+      return stream::kNumberMin + static_cast<stream::Number>(random() % 1000);
+    default:
+      return static_cast<stream::Number>(random()) >> (random() % 64);
   }
 }
 
 // length values: of any width (shift < 0), or random 64-bit values shifted
 // right by shift bits, so below 2^(63 - shift) in magnitude.
-inline std::vector<stream::Number> randomRun(std::mt19937_64& random, std::size_t length, int shift) {
+inline std::vector<stream::Number> randomRun(std::mt19937_64& random, std::size_t length,
+                                             int shift) {
   std::vector<stream::Number> nbrs;
   for (std::size_t index = 0; index < length; ++index) {
-    nbrs.push_back(shift < 0 ? randomNumber(random) : static_cast<stream::Number>(random()) >> shift);
+    nbrs.push_back(shift < 0 ? randomNumber(random)
+                             : static_cast<stream::Number>(random()) >> shift);
   }
   return nbrs;
 }
