@@ -20,16 +20,17 @@ double coefficient(double correlation) {
   return ai::roundToTenDecimals(correlation);
 }
 
-ai::Band guessBand(double guess) {
+stream::Band guessBand(double guess) {
   constexpr double distance = static_cast<double>(kDistance);
-  return ai::Band{ai::truncateToNumber(guess - distance),
-                  stream::saturatingAdd(ai::truncateToNumber(guess), kDistance)};
+  return stream::Band{ai::truncateToNumber(guess - distance),
+                      stream::saturatingAdd(ai::truncateToNumber(guess), kDistance)};
 }
 
-ai::Band pearsightBand(PearsonSums& sums, stream::Number nbr) {
+stream::Band pearsightBand(PearsonSums& sums, stream::Number nbr) {
   addNumber(sums, nbr);
   if (sums.count == 1) {
-    return ai::Band{stream::saturatingSub(nbr, kDistance), stream::saturatingAdd(nbr, kDistance)};
+    return stream::Band{stream::saturatingSub(nbr, kDistance),
+                        stream::saturatingAdd(nbr, kDistance)};
   }
   double n = static_cast<double>(sums.count);
   double guess = static_cast<double>(nbr) * coefficient(correlation(statistics(sums), n));

@@ -4,8 +4,8 @@
 #ifndef AI_PEARSIGHT_BAND_H_
 #define AI_PEARSIGHT_BAND_H_
 
-#include "ai/band.h"
 #include "ai/pearson.h"
+#include "stream/band.h"
 #include "stream/number.h"
 
 namespace pearsight {
@@ -22,10 +22,10 @@ double coefficient(double correlation);
 
 // The band around a guess: guess - 10 truncated, and guess truncated + 10,
 // each held at the 64-bit limits.
-ai::Band guessBand(double guess);
+stream::Band guessBand(double guess);
 
 // Appends nbr to the run and returns the answer for it.
-ai::Band pearsightBand(PearsonSums& sums, stream::Number nbr);
+stream::Band pearsightBand(PearsonSums& sums, stream::Number nbr);
 
 }  // namespace pearsight
 

@@ -16,7 +16,7 @@
 namespace pearsight {
 namespace {
 
-using ai::Band;
+using stream::Band;
 using stream::kNumberMax;
 using stream::kNumberMin;
 using stream::Number;

@@ -10,7 +10,7 @@ int main() {
   while (const auto line = reader.nextLine()) {
     const stream::ParseResult parsed = stream::parseNumber(*line);
     if (!parsed.ok) continue;  // a line that does not parse changes nothing
-    const ai::Band band = slopecast::slopecastBand(sums, parsed.nbr);
+    const stream::Band band = slopecast::slopecastBand(sums, parsed.nbr);
     stream::writeAnswer(band.lower, band.upper);
   }
   return stream::finishRun(reader);

@@ -22,12 +22,12 @@ stream::Number nextNbr(double prediction, stream::Number nbr) {
   return ai::roundToNumber(prediction);
 }
 
-ai::Band slopecastBand(RegressionSums& sums, stream::Number nbr) {
+stream::Band slopecastBand(RegressionSums& sums, stream::Number nbr) {
   addNumber(sums, nbr);
   stream::Number centre = nbr;
   if (sums.count > 1) centre = nextNbr(prediction(statistics(sums), sums.count), nbr);
-  return ai::Band{stream::saturatingSub(centre, kDistance),
-                  stream::saturatingAdd(centre, kDistance)};
+  return stream::Band{stream::saturatingSub(centre, kDistance),
+                      stream::saturatingAdd(centre, kDistance)};
 }
 
 }  // namespace slopecast

@@ -4,8 +4,8 @@
 #ifndef AI_SLOPECAST_BAND_H_
 #define AI_SLOPECAST_BAND_H_
 
-#include "ai/band.h"
 #include "ai/regression.h"
+#include "stream/band.h"
 #include "stream/number.h"
 
 namespace slopecast {
@@ -21,7 +21,7 @@ double prediction(const RegressionStatistics& statistics, stream::Number count);
 stream::Number nextNbr(double prediction, stream::Number nbr);
 
 // Appends nbr to the run and returns the answer for it.
-ai::Band slopecastBand(RegressionSums& sums, stream::Number nbr);
+stream::Band slopecastBand(RegressionSums& sums, stream::Number nbr);
 
 }  // namespace slopecast
 

@@ -15,7 +15,7 @@
 namespace slopecast {
 namespace {
 
-using ai::Band;
+using stream::Band;
 using stream::kNumberMax;
 using stream::kNumberMin;
 using stream::Number;

@@ -25,7 +25,7 @@ std::vector<Number> numbers(bool huge) {
 
 // range(0): 1 for numbers over the whole range; range(1): numbers added
 // before timing starts, to time lines late in a long run.
-template <typename Sums, ai::Band (*band)(Sums&, Number), void (*add)(Sums&, Number)>
+template <typename Sums, stream::Band (*band)(Sums&, Number), void (*add)(Sums&, Number)>
 void timeBand(benchmark::State& state) {
   std::vector<Number> nbrs = numbers(state.range(0) != 0);
   Sums sums;
@@ -34,7 +34,7 @@ void timeBand(benchmark::State& state) {
   }
   std::size_t index = 0;
   for (auto _ : state) {
-    ai::Band answer = band(sums, nbrs[index++ % nbrs.size()]);
+    stream::Band answer = band(sums, nbrs[index++ % nbrs.size()]);
     benchmark::DoNotOptimize(answer);
   }
 }

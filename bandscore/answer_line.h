@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "bandscore/band.h"
+#include "stream/band.h"
 
 namespace bandscore {
+
+using stream::Band;
+using stream::Number;
 
 struct AnswerRead {
   enum class Kind { band, malformed, lowerAboveUpper };

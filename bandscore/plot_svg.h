@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/band.h"
+#include "stream/band.h"
 
 namespace bandscore {
+
+using stream::Band;
+using stream::Number;
 
 struct PlotSeries {
   std::string label;

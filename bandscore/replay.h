@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/band.h"
 #include "bandscore/child_process.h"
+#include "stream/band.h"
 
 namespace bandscore {
+
+using stream::Band;
+using stream::Number;
 
 struct Replay {
   std::size_t numbersSent = 0;

@@ -9,9 +9,12 @@
 #include <optional>
 #include <vector>
 
-#include "bandscore/band.h"
+#include "stream/band.h"
 
 namespace bandscore {
+
+using stream::Band;
+using stream::Number;
 
 struct Score {
   std::size_t scored = 0;  // bands that had a next number

@@ -37,14 +37,14 @@ std::vector<Number> decode(const std::uint8_t* data, std::size_t size) {
   return nbrs;
 }
 
-bool atLimit(ai::Band band) {
+bool atLimit(stream::Band band) {
   return band.lower == stream::kNumberMin || band.upper == stream::kNumberMax;
 }
 
 // upper - lower, in a type that holds every difference of two Numbers.
-__int128 width(ai::Band band) { return static_cast<__int128>(band.upper) - band.lower; }
+__int128 width(stream::Band band) { return static_cast<__int128>(band.upper) - band.lower; }
 
-[[noreturn]] void fail(const char* program, std::size_t position, Number nbr, ai::Band band) {
+[[noreturn]] void fail(const char* program, std::size_t position, Number nbr, stream::Band band) {
   std::fprintf(stderr, "%s: number %zu, %lld, answered %lld %lld\n", program, position,
                static_cast<long long>(nbr), static_cast<long long>(band.lower),
                static_cast<long long>(band.upper));
@@ -54,14 +54,14 @@ __int128 width(ai::Band band) { return static_cast<__int128>(band.upper) - band.
 // pearsight: n less and plus 10 for the first number; afterwards lower is
 // guess - 10 truncated and upper guess truncated + 10, 19 or 20 apart, and
 // between 10 and 26 apart where guess - 10 rounds to a spacing of 4 to 32.
-bool pearsightWidthHolds(ai::Band band, std::size_t position) {
+bool pearsightWidthHolds(stream::Band band, std::size_t position) {
   if (atLimit(band)) return band.lower <= band.upper;
   if (position == 0) return width(band) == 2 * pearsight::kDistance;
   return width(band) >= 10 && width(band) <= 26;
 }
 
 // slopecast: the rounded prediction less and plus 6.
-bool slopecastWidthHolds(ai::Band band) {
+bool slopecastWidthHolds(stream::Band band) {
   if (atLimit(band)) return band.lower <= band.upper;
   return width(band) == 2 * slopecast::kDistance;
 }
@@ -74,10 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   slopecast::RegressionSums regression;
   for (std::size_t position = 0; position < nbrs.size(); ++position) {
     const Number nbr = nbrs[position];
-    const ai::Band pearsightAnswer = pearsight::pearsightBand(pearson, nbr);
+    const stream::Band pearsightAnswer = pearsight::pearsightBand(pearson, nbr);
     if (!pearsightWidthHolds(pearsightAnswer, position))
       fail("pearsight", position, nbr, pearsightAnswer);
-    const ai::Band slopecastAnswer = slopecast::slopecastBand(regression, nbr);
+    const stream::Band slopecastAnswer = slopecast::slopecastBand(regression, nbr);
     if (!slopecastWidthHolds(slopecastAnswer)) fail("slopecast", position, nbr, slopecastAnswer);
   }
   return 0;

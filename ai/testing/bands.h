@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "ai/band.h"
+#include "stream/band.h"
 
 namespace testing_support {
 
 // "(lower, upper) (lower, upper) ..."
-inline std::string describe(const std::vector<ai::Band>& bands) {
+inline std::string describe(const std::vector<stream::Band>& bands) {
   std::string text;
-  for (const ai::Band& band : bands) {
+  for (const stream::Band& band : bands) {
     text += "(" + std::to_string(band.lower) + ", " + std::to_string(band.upper) + ") ";
   }
   return text;
