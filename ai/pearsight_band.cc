@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "ai/real_to_number.h"
-#include "ai/ten_decimals.h"
+#include "exact/real_to_number.h"
+#include "exact/ten_decimals.h"
 
 namespace pearsight {
 
@@ -17,13 +17,13 @@ double correlation(const PearsonStatistics& statistics, double n) {
 
 double coefficient(double correlation) {
   if (!std::isfinite(correlation)) return 0.0;
-  return ai::roundToTenDecimals(correlation);
+  return exact::roundToTenDecimals(correlation);
 }
 
 stream::Band guessBand(double guess) {
   constexpr double distance = static_cast<double>(kDistance);
-  return stream::Band{ai::truncateToNumber(guess - distance),
-                      stream::saturatingAdd(ai::truncateToNumber(guess), kDistance)};
+  return stream::Band{exact::truncateToNumber(guess - distance),
+                      stream::saturatingAdd(exact::truncateToNumber(guess), kDistance)};
 }
 
 stream::Band pearsightBand(PearsonSums& sums, stream::Number nbr) {

@@ -4,7 +4,7 @@
 #ifndef AI_PEARSIGHT_BAND_H_
 #define AI_PEARSIGHT_BAND_H_
 
-#include "ai/pearson.h"
+#include "ai/pearsight_stats.h"
 #include "stream/band.h"
 #include "stream/number.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ai/real_to_number.h"
+#include "exact/real_to_number.h"
 
 namespace slopecast {
 
@@ -19,7 +19,7 @@ double prediction(const RegressionStatistics& statistics, stream::Number count) 
 
 stream::Number nextNbr(double prediction, stream::Number nbr) {
   if (std::isnan(prediction)) return nbr;
-  return ai::roundToNumber(prediction);
+  return exact::roundToNumber(prediction);
 }
 
 stream::Band slopecastBand(RegressionSums& sums, stream::Number nbr) {

@@ -4,7 +4,7 @@
 #ifndef AI_SLOPECAST_BAND_H_
 #define AI_SLOPECAST_BAND_H_
 
-#include "ai/regression.h"
+#include "ai/slopecast_stats.h"
 #include "stream/band.h"
 #include "stream/number.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ai/testing/bands.h"
-#include "ai/testing/hexfloat.h"
+#include "exact/testing/hexfloat.h"
 #include "ai/testing/random_runs.h"
 
 namespace slopecast {

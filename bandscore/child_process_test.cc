@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "bandscore/test_support.h"
+#include "bandscore/testing/test_support.h"
 
 namespace bandscore {
 namespace {

@@ -4,14 +4,16 @@
 #include <cstdint>
 
 #include "bandscore/random_source.h"
+#include "exact/pi.h"
+#include "exact/real_to_number.h"
 #include "stream/parse_number.h"
 
 namespace bandscore {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHold = 0x1.0p62;
+using exact::kPi;
+using exact::roundToNumber;
 
 // Each generator draws from its own source, seeded by the seed and the kind,
 // so that two kinds with one seed do not share their noise.
@@ -148,12 +150,6 @@ std::vector<Number> generate(const GeneratorSettings& settings) {
       return constant(settings.length, random);
   }
   return {};
-}
-
-Number roundToNumber(double x) {
-  if (std::isnan(x)) return 0;
-  const double held = std::fmax(-kHold, std::fmin(kHold, x));
-  return static_cast<Number>(std::llround(held));
 }
 
 }  // namespace bandscore

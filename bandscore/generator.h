@@ -42,10 +42,6 @@ GeneratorParse parseGeneratorWord(std::string_view word);
 
 std::vector<Number> generate(const GeneratorSettings& settings);
 
-// x rounded half away from zero, held within +-2^62 (the generators stay far
-// inside that range; the hold only keeps the conversion defined).
-Number roundToNumber(double x);
-
 }  // namespace bandscore
 
 #endif  // BANDSCORE_GENERATOR_H_

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace bandscore {
@@ -151,24 +152,44 @@ TEST(Generator, JumpsHaveHeavyTailedSteps) {
   EXPECT_LE(steps.back(), 1000000);
 }
 
-struct RoundCase {
-  double x;
-  Number expected;
+// FNV-1a over the bytes of each number, least significant first.
+std::uint64_t checksum(const std::vector<Number>& nbrs) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (Number nbr : nbrs) {
+    const std::uint64_t bits = static_cast<std::uint64_t>(nbr);
+    for (int shift = 0; shift < 64; shift += 8) {
+      hash ^= (bits >> shift) & 0xffu;
+      hash *= 0x100000001b3u;
+    }
+  }
+  return hash;
+}
+
+struct StreamCase {
+  const char* word;
+  std::uint64_t checksum;
 };
 
-TEST(Generator, RoundToNumberHoldsTheRange) {
-  const RoundCase cases[] = {
-      {0.5, 1},
-      {-0.5, -1},
-      {2.4, 2},
-      {-2.6, -3},
-      {0x1p62, 4611686018427387904},
-      {0x1p63, 4611686018427387904},
-      {-1e300, -4611686018427387904},
-      {NAN, 0},
-      {INFINITY, 4611686018427387904},
+// The streams of a name, length and seed stay the same from one version to
+// the next: scores over generated streams can be compared across versions.
+// The checksums were taken from the numbers of an earlier version.
+TEST(Generator, StreamsStayTheSameAcrossVersions) {
+  const StreamCase cases[] = {
+      {"walk:20000:1", 0xf8df34fe7b099f6a},      {"walk:20000:7", 0x709b9c84af1078ff},
+      {"walk:20000:-3", 0x847a2f86473321c9},     {"trend:20000:1", 0x593b133722138100},
+      {"trend:20000:7", 0x4d37ba9cefd8b400},     {"trend:20000:-3", 0xd51fb48b2998c260},
+      {"seasonal:20000:1", 0xee94b4b504c59eec},  {"seasonal:20000:7", 0xc231eb88ea1a77c4},
+      {"seasonal:20000:-3", 0xa8b316787344c826}, {"shift:20000:1", 0xc7124268dca016a8},
+      {"shift:20000:7", 0x85934e76a302e8dd},     {"shift:20000:-3", 0x8a4aa54afa38ce47},
+      {"jumps:20000:1", 0xcb645ae94eb8e112},     {"jumps:20000:7", 0xef97a71c0eb04332},
+      {"jumps:20000:-3", 0x371f2076a2cf812a},    {"constant:20000:1", 0xaa5afe40913fc465},
+      {"constant:20000:7", 0xd55e2f4affd56625},  {"constant:20000:-3", 0x0f7c882772971125},
   };
-  for (const RoundCase& c : cases) EXPECT_EQ(roundToNumber(c.x), c.expected) << c.x;
+  for (const StreamCase& c : cases) {
+    const GeneratorParse parse = parseGeneratorWord(c.word);
+    ASSERT_EQ(parse.kind, Kind::generator) << c.word;
+    EXPECT_EQ(checksum(generate(parse.settings)), c.checksum) << c.word;
+  }
 }
 
 }  // namespace

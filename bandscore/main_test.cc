@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "bandscore/test_support.h"
+#include "bandscore/testing/test_support.h"
 
 namespace bandscore {
 namespace {

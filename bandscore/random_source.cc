@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "exact/pi.h"
+
 namespace bandscore {
 
-namespace {
-constexpr double kPi = 3.141592653589793;
-}
+using exact::kPi;
 
 std::uint64_t RandomSource::nextBits() {
   state_ += 0x9e3779b97f4a7c15u;

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "bandscore/test_support.h"
+#include "bandscore/testing/test_support.h"
 
 namespace bandscore {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "ai/pearsight_band.h"
 #include "ai/slopecast_band.h"
-#include "ai/ten_decimals.h"
+#include "exact/ten_decimals.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void roundToTenDecimals(benchmark::State& state) {
   }
   std::size_t index = 0;
   for (auto _ : state) {
-    double rounded = ai::roundToTenDecimals(values[index++ % values.size()]);
+    double rounded = exact::roundToTenDecimals(values[index++ % values.size()]);
     benchmark::DoNotOptimize(rounded);
   }
 }

@@ -1,6 +1,6 @@
 // Helpers shared by the tests that start processes.
-#ifndef BANDSCORE_TEST_SUPPORT_H_
-#define BANDSCORE_TEST_SUPPORT_H_
+#ifndef BANDSCORE_TESTING_TEST_SUPPORT_H_
+#define BANDSCORE_TESTING_TEST_SUPPORT_H_
 
 #include <dirent.h>
 #include <sys/wait.h>
@@ -58,4 +58,4 @@ constexpr auto kLongTimeout = std::chrono::seconds(5);
 
 }  // namespace bandscore
 
-#endif  // BANDSCORE_TEST_SUPPORT_H_
+#endif  // BANDSCORE_TESTING_TEST_SUPPORT_H_

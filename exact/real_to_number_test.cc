@@ -1,12 +1,12 @@
-#include "ai/real_to_number.h"
+#include "exact/real_to_number.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ai/testing/hexfloat.h"
+#include "exact/testing/hexfloat.h"
 
-namespace ai {
+namespace exact {
 namespace {
 
 using stream::kNumberMax;
@@ -52,4 +52,4 @@ TEST(RealToNumber, TruncatesAndRoundsHeldAtTheLimits) {
 }
 
 }  // namespace
-}  // namespace ai
+}  // namespace exact

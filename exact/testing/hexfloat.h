@@ -1,6 +1,6 @@
 // Doubles in failure messages, in the exact hexadecimal form.
-#ifndef AI_TESTING_HEXFLOAT_H_
-#define AI_TESTING_HEXFLOAT_H_
+#ifndef EXACT_TESTING_HEXFLOAT_H_
+#define EXACT_TESTING_HEXFLOAT_H_
 
 #include <cmath>
 #include <cstdint>
@@ -30,4 +30,4 @@ inline bool sameReal(double a, double b) {
 
 }  // namespace testing_support
 
-#endif  // AI_TESTING_HEXFLOAT_H_
+#endif  // EXACT_TESTING_HEXFLOAT_H_

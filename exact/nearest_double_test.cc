@@ -1,4 +1,4 @@
-#include "ai/nearest_double.h"
+#include "exact/nearest_double.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "ai/testing/hexfloat.h"
+#include "exact/testing/hexfloat.h"
 
-namespace ai {
+namespace exact {
 namespace {
 
 using testing_support::bitsOf;
@@ -121,4 +121,4 @@ TEST(NearestDouble, RoundsTiesToEvenAndCarriesIntoThePowerOfTwoAbove) {
 }
 
 }  // namespace
-}  // namespace ai
+}  // namespace exact

@@ -1,4 +1,4 @@
-#include "ai/pearson.h"
+#include "ai/pearsight_stats.h"
 
 namespace pearsight {
 

@@ -1,7 +1,7 @@
 // DecimalInteger: a signed integer of any size, kept in decimal digits, as
 // an independent check of sums in binary. Slow and plain on purpose.
-#ifndef AI_TESTING_DECIMAL_INTEGER_H_
-#define AI_TESTING_DECIMAL_INTEGER_H_
+#ifndef EXACT_TESTING_DECIMAL_INTEGER_H_
+#define EXACT_TESTING_DECIMAL_INTEGER_H_
 
 #include <cstdint>
 #include <string>
@@ -38,4 +38,4 @@ class DecimalInteger {
 
 }  // namespace testing_support
 
-#endif  // AI_TESTING_DECIMAL_INTEGER_H_
+#endif  // EXACT_TESTING_DECIMAL_INTEGER_H_

@@ -3,12 +3,12 @@
 //
 // Every term lies within 2^126 in magnitude, so even 2^63 terms stay below
 // 2^189: no run of numbers can make it wrap.
-#ifndef AI_EXACT_SUM_H_
-#define AI_EXACT_SUM_H_
+#ifndef EXACT_EXACT_SUM_H_
+#define EXACT_EXACT_SUM_H_
 
 #include <cstdint>
 
-namespace ai {
+namespace exact {
 
 struct ExactSum {
   unsigned __int128 low = 0;  // bits 0 to 127
@@ -39,6 +39,6 @@ struct ExactSum {
   double nearestWide() const;
 };
 
-}  // namespace ai
+}  // namespace exact
 
-#endif  // AI_EXACT_SUM_H_
+#endif  // EXACT_EXACT_SUM_H_

@@ -1,11 +1,11 @@
 // The statistics of slopecast: mean position, mean value, sum of squared
 // positions and sum of position times value over the numbers of a run.
-#ifndef AI_REGRESSION_H_
-#define AI_REGRESSION_H_
+#ifndef AI_SLOPECAST_STATS_H_
+#define AI_SLOPECAST_STATS_H_
 
 #include <vector>
 
-#include "ai/exact_sum.h"
+#include "exact/exact_sum.h"
 #include "stream/number.h"
 
 namespace slopecast {
@@ -24,8 +24,8 @@ struct RegressionSums {
   stream::Number count = 0;  // numbers added, and the position of the next
   double xs = 0.0;
   double ys = 0.0;
-  ai::ExactSum xSquared;
-  ai::ExactSum xy;
+  exact::ExactSum xSquared;
+  exact::ExactSum xy;
 };
 
 // Adds nbr at the next position.
@@ -40,4 +40,4 @@ RegressionStatistics calculus(const std::vector<stream::Number>& nbrs);
 
 }  // namespace slopecast
 
-#endif  // AI_REGRESSION_H_
+#endif  // AI_SLOPECAST_STATS_H_

@@ -1,4 +1,4 @@
-#include "ai/regression.h"
+#include "ai/slopecast_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "ai/testing/decimal_integer.h"
-#include "ai/testing/hexfloat.h"
+#include "exact/testing/decimal_integer.h"
+#include "exact/testing/hexfloat.h"
 #include "ai/testing/random_runs.h"
 
 namespace slopecast {

@@ -1,12 +1,12 @@
-#include "ai/ten_decimals.h"
+#include "exact/ten_decimals.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "ai/nearest_double.h"
+#include "exact/nearest_double.h"
 
-namespace ai {
+namespace exact {
 namespace {
 
 constexpr std::uint64_t kTenToTheTen = 10000000000;
@@ -75,4 +75,4 @@ double roundToTenDecimals(double x) {
   return nearestDouble(WideMagnitude{quotient, 0}, -lead, inexact, parts.negative);
 }
 
-}  // namespace ai
+}  // namespace exact

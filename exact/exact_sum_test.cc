@@ -1,4 +1,4 @@
-#include "ai/exact_sum.h"
+#include "exact/exact_sum.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "ai/testing/decimal_integer.h"
-#include "ai/testing/hexfloat.h"
+#include "exact/testing/decimal_integer.h"
+#include "exact/testing/hexfloat.h"
 
-namespace ai {
+namespace exact {
 namespace {
 
 using testing_support::bitsOf;
@@ -104,4 +104,4 @@ TEST(ExactSum, WideRoundingAgreesWithTheHardwareWithin64Bits) {
 }
 
 }  // namespace
-}  // namespace ai
+}  // namespace exact

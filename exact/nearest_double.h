@@ -1,11 +1,11 @@
 // Rounding an exact binary number of up to 192 bits to the nearest double,
 // ties to even: the one rounding step of every exact statistic.
-#ifndef AI_NEAREST_DOUBLE_H_
-#define AI_NEAREST_DOUBLE_H_
+#ifndef EXACT_NEAREST_DOUBLE_H_
+#define EXACT_NEAREST_DOUBLE_H_
 
 #include <cstdint>
 
-namespace ai {
+namespace exact {
 
 // An unsigned integer of up to 192 bits: high * 2^128 + low.
 struct WideMagnitude {
@@ -22,6 +22,6 @@ struct WideMagnitude {
 // range of doubles or be zero.
 double nearestDouble(WideMagnitude magnitude, int exponent, bool inexact, bool negative);
 
-}  // namespace ai
+}  // namespace exact
 
-#endif  // AI_NEAREST_DOUBLE_H_
+#endif  // EXACT_NEAREST_DOUBLE_H_

@@ -1,8 +1,8 @@
-#include "ai/nearest_double.h"
+#include "exact/nearest_double.h"
 
 #include <cmath>
 
-namespace ai {
+namespace exact {
 namespace {
 
 constexpr int kSignificandBits = 53;
@@ -69,4 +69,4 @@ double nearestDouble(WideMagnitude magnitude, int exponent, bool inexact, bool n
   return negative ? -value : value;
 }
 
-}  // namespace ai
+}  // namespace exact

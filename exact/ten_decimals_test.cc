@@ -1,4 +1,4 @@
-#include "ai/ten_decimals.h"
+#include "exact/ten_decimals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <random>
 
-#include "ai/testing/hexfloat.h"
+#include "exact/testing/hexfloat.h"
 
-namespace ai {
+namespace exact {
 namespace {
 
 using testing_support::bitsOf;
@@ -151,4 +151,4 @@ TEST(TenDecimals, MatchesTheTextRoundTripAroundLandmarks) {
 }
 
 }  // namespace
-}  // namespace ai
+}  // namespace exact

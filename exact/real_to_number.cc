@@ -1,8 +1,8 @@
-#include "ai/real_to_number.h"
+#include "exact/real_to_number.h"
 
 #include <cmath>
 
-namespace ai {
+namespace exact {
 
 stream::Number truncateToNumber(double x) {
   if (std::isnan(x)) return 0;
@@ -19,4 +19,4 @@ stream::Number roundToNumber(double x) {
   return truncateToNumber(std::round(x));
 }
 
-}  // namespace ai
+}  // namespace exact

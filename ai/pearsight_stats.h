@@ -1,11 +1,11 @@
 // The statistics of pearsight: sums of positions, values, their squares and
 // their products over the numbers of a run, position 0 first.
-#ifndef AI_PEARSON_H_
-#define AI_PEARSON_H_
+#ifndef AI_PEARSIGHT_STATS_H_
+#define AI_PEARSIGHT_STATS_H_
 
 #include <vector>
 
-#include "ai/exact_sum.h"
+#include "exact/exact_sum.h"
 #include "stream/number.h"
 
 namespace pearsight {
@@ -23,11 +23,11 @@ struct PearsonStatistics {
 // constant time and memory.
 struct PearsonSums {
   stream::Number count = 0;  // numbers added, and the position of the next
-  ai::ExactSum sumX;
-  ai::ExactSum sumY;
-  ai::ExactSum sumXSquared;
-  ai::ExactSum sumYSquared;
-  ai::ExactSum xy;
+  exact::ExactSum sumX;
+  exact::ExactSum sumY;
+  exact::ExactSum sumXSquared;
+  exact::ExactSum sumYSquared;
+  exact::ExactSum xy;
 };
 
 // Adds nbr at the next position.
@@ -40,4 +40,4 @@ PearsonStatistics calculus(const std::vector<stream::Number>& nbrs);
 
 }  // namespace pearsight
 
-#endif  // AI_PEARSON_H_
+#endif  // AI_PEARSIGHT_STATS_H_

@@ -1,4 +1,4 @@
-#include "ai/regression.h"
+#include "ai/slopecast_stats.h"
 
 namespace slopecast {
 

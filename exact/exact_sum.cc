@@ -1,8 +1,8 @@
-#include "ai/exact_sum.h"
+#include "exact/exact_sum.h"
 
-#include "ai/nearest_double.h"
+#include "exact/nearest_double.h"
 
-namespace ai {
+namespace exact {
 
 double ExactSum::nearestWide() const {
   bool negative = (high >> 63) != 0;
@@ -15,4 +15,4 @@ double ExactSum::nearestWide() const {
   return nearestDouble(magnitude, 0, false, negative);
 }
 
-}  // namespace ai
+}  // namespace exact

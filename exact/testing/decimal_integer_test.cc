@@ -1,4 +1,4 @@
-#include "ai/testing/decimal_integer.h"
+#include "exact/testing/decimal_integer.h"
 
 #include <gtest/gtest.h>
 

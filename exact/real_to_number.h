@@ -1,11 +1,11 @@
 // Turning a real into a Number, held at the 64-bit limits instead of
 // leaving the range.
-#ifndef AI_REAL_TO_NUMBER_H_
-#define AI_REAL_TO_NUMBER_H_
+#ifndef EXACT_REAL_TO_NUMBER_H_
+#define EXACT_REAL_TO_NUMBER_H_
 
 #include "stream/number.h"
 
-namespace ai {
+namespace exact {
 
 // x truncated toward zero; beyond the Number range, the limit on its side.
 // NaN, which has no side, gives 0: callers that must tell it apart check first.
@@ -15,6 +15,6 @@ stream::Number truncateToNumber(double x);
 // Number range, the limit on its side. NaN gives 0.
 stream::Number roundToNumber(double x);
 
-}  // namespace ai
+}  // namespace exact
 
-#endif  // AI_REAL_TO_NUMBER_H_
+#endif  // EXACT_REAL_TO_NUMBER_H_
