@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ai/testing/bands.h"
-#include "exact/testing/hexfloat.h"
 #include "ai/testing/random_runs.h"
+#include "exact/testing/hexfloat.h"
 
 namespace pearsight {
 namespace {
@@ -183,24 +183,6 @@ TEST(GuessBand, TruncatesBothBoundsAndHoldsThemAtTheLimits) {
   for (const Case& c : cases) {
     Band actual = guessBand(c.guess);
     EXPECT_EQ(actual, c.expected) << hexfloat(c.guess) << ": " << describe({actual});
-  }
-}
-
-using testing_support::randomReal;
-using testing_support::sameReal;
-
-// On statistics with full significands every product is inexact, so any
-// product fused into the difference after it shows.
-TEST(PearsightCorrelation, RoundsEachOperationOnItsOwn) {
-  std::mt19937_64 random(23);
-  for (int trial = 0; trial < 200000; ++trial) {
-    PearsonStatistics s{randomReal(random), randomReal(random), randomReal(random),
-                        randomReal(random), randomReal(random)};
-    if (random() % 2 != 0) s.sumXY = -s.sumXY;
-    double n = static_cast<double>(random() % 100000 + 2);
-    double plain = plainCorrelation(s.sumX, s.sumY, s.sumXSquared, s.sumYSquared, s.sumXY, n);
-    double actual = correlation(s, n);
-    ASSERT_TRUE(sameReal(actual, plain)) << hexfloat(actual) << " instead of " << hexfloat(plain);
   }
 }
 

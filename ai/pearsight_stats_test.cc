@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "ai/testing/random_runs.h"
 #include "exact/testing/decimal_integer.h"
 #include "exact/testing/hexfloat.h"
-#include "ai/testing/random_runs.h"
 
 namespace pearsight {
 namespace {
@@ -38,20 +38,33 @@ PearsonStatistics plainCalculus(const std::vector<Number>& nbrs) {
                            static_cast<double>(xy)};
 }
 
-// The statistics as decimal sums of any size, each read back by strtod.
-PearsonStatistics decimalCalculus(const std::vector<Number>& nbrs) {
+// The sums as decimal integers of any size, each read back by strtod.
+struct DecimalSums {
+  std::size_t count = 0;
   DecimalInteger sumX, sumY, sumXSquared, sumYSquared, xy;
-  for (std::size_t index = 0; index < nbrs.size(); ++index) {
-    __int128 i = static_cast<__int128>(index);
-    __int128 y = nbrs[index];
+
+  void add(Number nbr) {
+    __int128 i = static_cast<__int128>(count);
+    __int128 y = nbr;
     sumX.add(i);
     sumY.add(y);
     sumXSquared.add(i * i);
     sumYSquared.add(y * y);
     xy.add(i * y);
+    ++count;
   }
-  return PearsonStatistics{sumX.nearestDouble(), sumY.nearestDouble(), sumXSquared.nearestDouble(),
-                           sumYSquared.nearestDouble(), xy.nearestDouble()};
+
+  PearsonStatistics statistics() const {
+    return PearsonStatistics{sumX.nearestDouble(), sumY.nearestDouble(),
+                             sumXSquared.nearestDouble(), sumYSquared.nearestDouble(),
+                             xy.nearestDouble()};
+  }
+};
+
+PearsonStatistics decimalCalculus(const std::vector<Number>& nbrs) {
+  DecimalSums sums;
+  for (Number nbr : nbrs) sums.add(nbr);
+  return sums.statistics();
 }
 
 void expectSame(const PearsonStatistics& actual, const PearsonStatistics& expected,
@@ -101,17 +114,19 @@ TEST(PearsonCalculus, SumsAtTheLimitsInATable) {
   for (const Case& c : cases) expectSame(calculus(c.nbrs), c.expected, c.nbrs.size());
 }
 
-TEST(PearsonSums, RunningSumsAnswerAsRecomputingOverThePrefix) {
+// After every number, not only at the end of a run: statistics() leaves the
+// sums as they are, and each step rounds the exact sums of the prefix.
+TEST(PearsonSums, RunningSumsAnswerAsExactSumsOfThePrefix) {
   std::mt19937_64 random(13);
   for (int run = 0; run < 100; ++run) {
     std::vector<Number> nbrs =
         testing_support::randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 40);
     PearsonSums sums;
-    std::vector<Number> prefix;
+    DecimalSums expected;
     for (Number nbr : nbrs) {
       addNumber(sums, nbr);
-      prefix.push_back(nbr);
-      expectSame(statistics(sums), calculus(prefix), prefix.size());
+      expected.add(nbr);
+      expectSame(statistics(sums), expected.statistics(), expected.count);
     }
   }
 }

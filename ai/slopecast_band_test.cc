@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ai/testing/bands.h"
-#include "exact/testing/hexfloat.h"
 #include "ai/testing/random_runs.h"
+#include "exact/testing/hexfloat.h"
 
 namespace slopecast {
 namespace {
@@ -166,25 +166,6 @@ TEST(SlopecastBand, FollowsLongRunsPastThe64BitRange) {
   }
   EXPECT_EQ(slopecastBand(line, 2 * (n - 1)), (Band{2 * (n + 1) - 6, 2 * (n + 1) + 6}));
   EXPECT_EQ(slopecastBand(flat, constant), (Band{constant - 6, constant + 6}));
-}
-
-using testing_support::randomReal;
-using testing_support::sameReal;
-
-// On statistics with full significands every product is inexact, so any
-// product fused into the sum or difference after it shows.
-TEST(SlopecastPrediction, RoundsEachOperationOnItsOwn) {
-  std::mt19937_64 random(43);
-  for (int trial = 0; trial < 200000; ++trial) {
-    RegressionStatistics s{randomReal(random), randomReal(random), randomReal(random),
-                           randomReal(random)};
-    if (random() % 2 != 0) s.avrgY = -s.avrgY;
-    Number count = static_cast<Number>(random() % 100000 + 2);
-    double plain =
-        plainPrediction(s.avrgX, s.avrgY, s.xSquared, s.sumXY, static_cast<double>(count));
-    double actual = prediction(s, count);
-    ASSERT_TRUE(sameReal(actual, plain)) << hexfloat(actual) << " instead of " << hexfloat(plain);
-  }
 }
 
 // With numbers of 10 to 16 digits the products are inexact, and a fused

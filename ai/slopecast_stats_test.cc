@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "ai/testing/random_runs.h"
 #include "exact/testing/decimal_integer.h"
 #include "exact/testing/hexfloat.h"
-#include "ai/testing/random_runs.h"
 
 namespace slopecast {
 namespace {
@@ -21,23 +21,35 @@ using testing_support::DecimalInteger;
 using testing_support::hexfloat;
 
 // The real sums, one addition at a time in position order, as the mean
-// position and mean value.
-void realMeans(const std::vector<Number>& nbrs, double& avrgX, double& avrgY) {
+// position and mean value; the integer sums as decimal integers of any size,
+// read back by strtod.
+struct DecimalSums {
+  std::size_t count = 0;
   double xs = 0.0, ys = 0.0;
-  for (std::size_t index = 0; index < nbrs.size(); ++index) {
-    ys += static_cast<double>(nbrs[index]);
-    xs += static_cast<double>(index);
+  DecimalInteger xSquared, xy;
+
+  void add(Number nbr) {
+    __int128 i = static_cast<__int128>(count);
+    ys += static_cast<double>(nbr);
+    xs += static_cast<double>(count);
+    xSquared.add(i * i);
+    xy.add(i * nbr);
+    ++count;
   }
-  double lenNbrs = static_cast<double>(nbrs.size());
-  avrgX = xs / lenNbrs;
-  avrgY = ys / lenNbrs;
-}
+
+  RegressionStatistics statistics() const {
+    double lenNbrs = static_cast<double>(count);
+    return RegressionStatistics{xs / lenNbrs, ys / lenNbrs, xSquared.nearestDouble(),
+                                xy.nearestDouble()};
+  }
+};
 
 // The statistics with plain 64-bit integer sums: right as long as no sum
 // leaves the 64-bit range.
 RegressionStatistics plainCalculus(const std::vector<Number>& nbrs) {
-  RegressionStatistics s{};
-  realMeans(nbrs, s.avrgX, s.avrgY);
+  DecimalSums means;
+  for (Number nbr : nbrs) means.add(nbr);
+  RegressionStatistics s = means.statistics();
   std::int64_t xSquared = 0, xy = 0;
   for (std::size_t index = 0; index < nbrs.size(); ++index) {
     std::int64_t i = static_cast<std::int64_t>(index);
@@ -49,19 +61,10 @@ RegressionStatistics plainCalculus(const std::vector<Number>& nbrs) {
   return s;
 }
 
-// The statistics with decimal integer sums of any size, read back by strtod.
 RegressionStatistics decimalCalculus(const std::vector<Number>& nbrs) {
-  RegressionStatistics s{};
-  realMeans(nbrs, s.avrgX, s.avrgY);
-  DecimalInteger xSquared, xy;
-  for (std::size_t index = 0; index < nbrs.size(); ++index) {
-    __int128 i = static_cast<__int128>(index);
-    xSquared.add(i * i);
-    xy.add(i * nbrs[index]);
-  }
-  s.xSquared = xSquared.nearestDouble();
-  s.sumXY = xy.nearestDouble();
-  return s;
+  DecimalSums sums;
+  for (Number nbr : nbrs) sums.add(nbr);
+  return sums.statistics();
 }
 
 void expectSame(const RegressionStatistics& actual, const RegressionStatistics& expected,
@@ -110,17 +113,19 @@ TEST(RegressionCalculus, SumsAtTheLimitsInATable) {
   for (const Case& c : cases) expectSame(calculus(c.nbrs), c.expected, c.nbrs.size());
 }
 
-TEST(RegressionSums, RunningSumsAnswerAsRecomputingOverThePrefix) {
+// After every number, not only at the end of a run: statistics() leaves the
+// sums as they are, and each step rounds the exact sums of the prefix.
+TEST(RegressionSums, RunningSumsAnswerAsExactSumsOfThePrefix) {
   std::mt19937_64 random(33);
   for (int run = 0; run < 100; ++run) {
     std::vector<Number> nbrs =
         testing_support::randomRun(random, random() % 200 + 1, run % 2 == 0 ? -1 : 30);
     RegressionSums sums;
-    std::vector<Number> prefix;
+    DecimalSums expected;
     for (Number nbr : nbrs) {
       addNumber(sums, nbr);
-      prefix.push_back(nbr);
-      expectSame(statistics(sums), calculus(prefix), prefix.size());
+      expected.add(nbr);
+      expectSame(statistics(sums), expected.statistics(), expected.count);
     }
   }
 }

@@ -76,19 +76,29 @@ TEST(ExactSum, MatchesDecimalSumsOfRandomProducts) {
   for (int run = 0; run < 300; ++run) {
     ExactSum sum;
     DecimalInteger exact;
+    std::vector<__int128> terms;
     int length = static_cast<int>(random() % 400) + 1;
     for (int index = 0; index < length; ++index) {
       __int128 term = product(randomFactor(random), randomFactor(random));
-      // Now and then take back a term of before, so that sums fall back
-      // across the sign and into 64 bits.
       if (random() % 4 == 0) term = -term;
-      sum.add(term);
-      exact.add(term);
-      double expected = exact.nearestDouble();
-      ASSERT_EQ(bitsOf(sum.nearest()), bitsOf(expected))
-          << exact.text() << ": " << hexfloat(sum.nearest()) << " instead of "
-          << hexfloat(expected);
+      terms.push_back(term);
     }
+    // Every term added, then every term taken back, last first: the sum
+    // falls back through each of its earlier values, across the sign and
+    // into 64 bits, to zero.
+    for (int direction : {1, -1}) {
+      for (std::size_t index = 0; index < terms.size(); ++index) {
+        __int128 term = direction > 0 ? terms[index] : -terms[terms.size() - 1 - index];
+        sum.add(term);
+        exact.add(term);
+        double expected = exact.nearestDouble();
+        ASSERT_EQ(bitsOf(sum.nearest()), bitsOf(expected))
+            << exact.text() << ": " << hexfloat(sum.nearest()) << " instead of "
+            << hexfloat(expected);
+      }
+    }
+    EXPECT_EQ(bitsOf(sum.nearest()), bitsOf(0.0)) << "the sum taken back to zero";
+    EXPECT_TRUE(sum.low == 0 && sum.high == 0) << "the sum taken back to zero";
   }
 }
 

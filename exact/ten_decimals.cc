@@ -58,18 +58,18 @@ double roundToTenDecimals(double x) {
   Decomposed parts = decompose(x);
   // Below 2^53 the exponent is at most 0: x * 10^10 = significand * 10^10 / 2^shift.
   unsigned __int128 scaled = static_cast<unsigned __int128>(parts.significand) * kTenToTheTen;
-  unsigned __int128 tenths = shiftRoundingToEven(scaled, -parts.exponent);
-  if (tenths == 0) return parts.negative ? -0.0 : 0.0;
+  unsigned __int128 tenBillionths = shiftRoundingToEven(scaled, -parts.exponent);
+  if (tenBillionths == 0) return parts.negative ? -0.0 : 0.0;
   // Below 2^53 the count of ten-billionths is exact as a double, and so is
   // 10^10: one correctly rounded division gives the nearest double.
-  if (tenths < (static_cast<unsigned __int128>(1) << 53)) {
-    const double quotient = static_cast<double>(static_cast<std::uint64_t>(tenths)) / 1e10;
+  if (tenBillionths < (static_cast<unsigned __int128>(1) << 53)) {
+    const double quotient = static_cast<double>(static_cast<std::uint64_t>(tenBillionths)) / 1e10;
     return parts.negative ? -quotient : quotient;
   }
-  // tenths / 10^10, with the dividend moved up to the top bit so that the
+  // tenBillionths / 10^10, with the dividend moved up to the top bit so that the
   // quotient keeps more than 54 bits and the remainder only decides the sticky bit.
-  int lead = leadingZeros(tenths);
-  unsigned __int128 dividend = tenths << lead;
+  int lead = leadingZeros(tenBillionths);
+  unsigned __int128 dividend = tenBillionths << lead;
   unsigned __int128 quotient = dividend / kTenToTheTen;
   bool inexact = dividend - quotient * kTenToTheTen != 0;
   return nearestDouble(WideMagnitude{quotient, 0}, -lead, inexact, parts.negative);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -56,8 +57,17 @@ TEST(Answer, RandomValuesOfEveryWidth) {
   }
 }
 
+// The longest line, formatted into the first kAnswerCapacity bytes of a
+// larger buffer: it fits, and the bytes after the capacity stay untouched.
 TEST(Answer, LongestLineFits) {
-  EXPECT_LE(formatted(kNumberMin, kNumberMin).size(), kAnswerCapacity);
+  constexpr char kLongest[] = "-9223372036854775808 -9223372036854775808\n";
+  static_assert(sizeof kLongest - 1 <= kAnswerCapacity, "the longest line exceeds the capacity");
+  constexpr std::size_t kGuard = 16;
+  char buffer[kAnswerCapacity + kGuard];
+  std::memset(buffer, '#', sizeof buffer);
+  const std::size_t length = formatAnswer(kNumberMin, kNumberMin, buffer);
+  EXPECT_EQ(std::string(buffer, length), kLongest);
+  EXPECT_EQ(std::string(buffer + kAnswerCapacity, kGuard), std::string(kGuard, '#'));
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ std::optional<std::string_view> LineReader::nextLine() {
 }
 
 // Makes room and reads once. False when reading must stop at once: the line
-// in the buffer is over-long, or waiting for input failed.
+// in the buffer is over-long. A failed read or wait ends the input as its end
+// does (true): the lines before it still come out, then the failure.
 bool LineReader::fill() {
   if (begin_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_of_data_ - begin_);

@@ -24,11 +24,15 @@ struct Script {
   std::deque<Step> steps;
   std::size_t max_read = SIZE_MAX;
   int waits = 0;
+  int waitError = 0;                    // what each wait returns
   std::vector<std::size_t> capacities;  // what each read asked for
+  std::vector<std::size_t> handed;      // bytes handed out before each read
+  std::size_t total = 0;                // bytes handed out so far
 
   static ssize_t read(void* context, char* buffer, std::size_t capacity) {
     auto* script = static_cast<Script*>(context);
     script->capacities.push_back(capacity);
+    script->handed.push_back(script->total);
     if (script->steps.empty()) return 0;
     Step& step = script->steps.front();
     if (step.error != 0) {
@@ -39,12 +43,14 @@ struct Script {
     const std::size_t count = std::min({capacity, script->max_read, step.data.size()});
     std::memcpy(buffer, step.data.data(), count);
     step.data.erase(0, count);
+    script->total += count;
     if (step.data.empty()) script->steps.pop_front();
     return static_cast<ssize_t>(count);
   }
   static int wait(void* context) {
-    ++static_cast<Script*>(context)->waits;
-    return 0;
+    auto* script = static_cast<Script*>(context);
+    ++script->waits;
+    return script->waitError;
   }
   ByteSource source() { return {read, wait, this}; }
 };
@@ -183,6 +189,46 @@ TEST(LineReader, BufferStartsSmallAndGrowsOnlyForLongLines) {
   EXPECT_EQ(grown.bufferSize(), 2 * kFirstBufferSize);
 }
 
+// One line of length bytes and its line feed, in reads of at most max_read
+// bytes: the buffer doubles from 4096 until the line fits, and every read
+// asks for exactly the free part of the buffer. While the line is read, the
+// buffer holds every byte handed out; once it is taken, the buffer is empty.
+TEST(LineReader, BufferGrowsUntilTheLineFitsAndReadsFillTheFreePart) {
+  struct Case {
+    std::size_t length;
+    std::size_t bufferSize;
+  };
+  const Case cases[] = {
+      {100, 4096},    {4095, 4096},   {4096, 8192},   {8191, 8192},   {8192, 16384},
+      {12000, 16384}, {16383, 16384}, {16384, 32768}, {40000, 65536}, {65535, 65536},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t max_read : {std::size_t{1000}, std::size_t{4096}, SIZE_MAX}) {
+      Script script;
+      script.steps.push_back({std::string(c.length, 'x') + "\n"});
+      script.max_read = max_read;
+      LineReader reader(script.source());
+      const auto line = reader.nextLine();
+      ASSERT_TRUE(line.has_value()) << c.length;
+      EXPECT_EQ(line->size(), c.length);
+      EXPECT_FALSE(reader.nextLine().has_value());
+      EXPECT_EQ(reader.readEnd().kind, Kind::endOfInput);
+      EXPECT_EQ(reader.bufferSize(), c.bufferSize) << c.length << " bytes in reads of " << max_read;
+
+      ASSERT_EQ(script.capacities.size(), script.handed.size());
+      ASSERT_GE(script.capacities.size(), 2u);
+      std::size_t size = kFirstBufferSize;
+      for (std::size_t read = 0; read + 1 < script.capacities.size(); ++read) {
+        const std::size_t held = script.handed[read];
+        while (held >= size) size *= 2;
+        EXPECT_EQ(script.capacities[read], size - held)
+            << "read " << read << " of a line of " << c.length << " in reads of " << max_read;
+      }
+      EXPECT_EQ(script.capacities.back(), c.bufferSize) << "the read after the line";
+    }
+  }
+}
+
 TEST(LineReader, RandomChunksMatchAPlainSplit) {
   std::mt19937_64 random(20261214);
   const std::string alphabet = "0123456789-+\r\n\n\nx ";
@@ -225,6 +271,20 @@ TEST(LineReader, ErrorAfterDataYieldsTheDataFirst) {
   EXPECT_EQ(outcome.end.kind, Kind::readFailure);
   EXPECT_EQ(outcome.end.error, ECONNRESET);
   EXPECT_EQ(script.steps.size(), 1u) << "nothing is read after a failure";
+}
+
+// A wait that fails after EAGAIN ends the input as a failed read does: the
+// data before it comes out, the failure is the wait's, nothing more is read.
+TEST(LineReader, FailedWaitIsAReadFailure) {
+  Script script;
+  script.steps = {{"1\n2"}, {"", EAGAIN}, {"3\n"}};
+  script.waitError = ENOMEM;
+  const Outcome outcome = readAll(script);
+  EXPECT_EQ(outcome.lines, (Lines{"1", "2"}));
+  EXPECT_EQ(outcome.end.kind, Kind::readFailure);
+  EXPECT_EQ(outcome.end.error, ENOMEM);
+  EXPECT_EQ(script.waits, 1);
+  EXPECT_EQ(script.steps.size(), 1u) << "nothing is read after a failed wait";
 }
 
 TEST(LineReader, ErrorAtOnce) {

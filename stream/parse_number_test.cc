@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace stream {
 namespace {
@@ -93,17 +94,20 @@ TEST(ParseNumber, Table) {
 }
 
 TEST(ParseNumber, EveryValueRoundTripsThroughItsDecimal) {
-  // Values around every power of ten and both limits.
-  Number value = 1;
-  for (int power = 0; power < 19; ++power, value = power < 19 ? value * 10 : value) {
+  // Values around every power of ten, of both signs, and both limits.
+  std::vector<Number> values = {kNumberMax, kNumberMax - 1, kNumberMin, kNumberMin + 1};
+  Number power = 1;
+  for (int exponent = 0; exponent <= 18; ++exponent) {
     for (Number delta : {-1, 0, 1}) {
-      for (Number sign : {1, -1}) {
-        const Number expected = sign * (value + delta);
-        const ParseResult result = parseNumber(std::to_string(expected));
-        EXPECT_TRUE(result.ok) << expected;
-        EXPECT_EQ(result.nbr, expected);
-      }
+      values.push_back(power + delta);
+      values.push_back(-(power + delta));
     }
+    if (exponent < 18) power *= 10;
+  }
+  for (Number expected : values) {
+    const ParseResult result = parseNumber(std::to_string(expected));
+    EXPECT_TRUE(result.ok) << expected;
+    EXPECT_EQ(result.nbr, expected);
   }
 }
 

@@ -159,24 +159,32 @@ TEST_P(Frame, ConnectionResetAfterData) {
   close(server);
   close(listener);
   const Finished finished = testing_child::finish(child);
-  EXPECT_EQ(finished.out.empty(), false) << "the partial last line is answered";
+  // The answer to 5 after 4, as a run of the whole input gives it.
+  const Finished whole = testing_child::run(Launch(program().path), "4\n5\n");
+  EXPECT_EQ(firstAnswer(4) + finished.out, whole.out) << "the partial last line is answered";
   EXPECT_EQ(failureText(finished.err), "read /dev/stdin: connection reset by peer");
   EXPECT_TRUE(finished.exitedWith(1)) << finished.describe();
 }
 
+// Every answer fails to be written; the input ends with an over-long line.
+// Only a loop that went on past the failed writes reaches that line, and
+// says so with the failure line and status 1.
 TEST_P(Frame, FailedWritesAreDroppedAndTheRunGoesOn) {
+  const std::string input = "1\n2\n3\n" + std::string(70000, '4') + "\n";
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
   Launch toFull(program().path);
   toFull.out = full;
-  const Finished intoFull = testing_child::run(toFull, "1\n2\n3\n");
+  const Finished intoFull = testing_child::run(toFull, input);
   close(full);
-  EXPECT_TRUE(intoFull.exitedWith(0) && intoFull.err.empty()) << intoFull.describe();
+  EXPECT_EQ(failureText(intoFull.err), "LineReader: token too long");
+  EXPECT_TRUE(intoFull.exitedWith(1)) << intoFull.describe();
 
   Launch toClosed(program().path);
   toClosed.out = testing_child::kClosed;
-  const Finished intoClosed = testing_child::run(toClosed, "1\n2\n3\n");
-  EXPECT_TRUE(intoClosed.exitedWith(0) && intoClosed.err.empty()) << intoClosed.describe();
+  const Finished intoClosed = testing_child::run(toClosed, input);
+  EXPECT_EQ(failureText(intoClosed.err), "LineReader: token too long");
+  EXPECT_TRUE(intoClosed.exitedWith(1)) << intoClosed.describe();
 }
 
 // A closed output pipe ends the program by SIGPIPE, whatever the parent left

@@ -80,18 +80,24 @@ TEST(Slopecast, Runs) {
       });
 }
 
-// A long run whose 64-bit sums of squares would wrap: the answers of a
-// steady climb stay centred one step beyond the next number.
-TEST(Slopecast, SteadyClimbPastThirtyBitValues) {
+// A steady climb by 7 from 2.5 * 10^12: after about 2700 numbers the sum of
+// position times value passes 2^63, where a 64-bit sum would wrap. The
+// answers stay centred two steps beyond the last number.
+TEST(Slopecast, SteadyClimbPastThe64BitRangeOfItsSums) {
+  constexpr long long start = 2500000000000LL;
+  constexpr long long count = 3000;
   std::string input, expected;
-  const long long start = 3000000000LL;
-  for (long long i = 0; i < 2000; ++i) {
+  __int128 xy = 0;
+  for (long long i = 0; i < count; ++i) {
     input += std::to_string(start + 7 * i) + "\n";
+    xy += static_cast<__int128>(i) * (start + 7 * i);
     const long long centre = i == 0 ? start : start + 7 * (i + 2);
     expected += std::to_string(centre - 6) + " " + std::to_string(centre + 6) + "\n";
   }
+  ASSERT_GT(xy, static_cast<__int128>(kMax)) << "the run must pass the 64-bit range";
   const Finished finished = testing_child::run(Launch(programs::slopecast.path), input);
   EXPECT_TRUE(finished.out == expected) << finished.out.substr(0, 300);
+  EXPECT_TRUE(finished.exitedWith(0) && finished.err.empty()) << finished.describe();
 }
 
 }  // namespace

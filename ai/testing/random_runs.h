@@ -2,7 +2,6 @@
 #ifndef AI_TESTING_RANDOM_RUNS_H_
 #define AI_TESTING_RANDOM_RUNS_H_
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -51,11 +50,6 @@ inline std::vector<stream::Number> trendRun(std::mt19937_64& random, std::size_t
     nbrs.push_back(trend * static_cast<std::int64_t>(index) + noise);
   }
   return nbrs;
-}
-
-// A real with a random 53-bit significand between 2^-20 and 2^80.
-inline double randomReal(std::mt19937_64& random) {
-  return std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 100) - 73);
 }
 
 // 2 to 7 numbers of 10 to 16 digits close together: their statistics have

@@ -30,8 +30,6 @@ inline int openFdCount() {
 // True when this process has no child left, running or unreaped.
 inline bool noChildLeft() { return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD; }
 
-// For the steps that are meant to time out, and for those that are not (long
-// enough for a loaded machine: a proper step ends long before it).
 // The processes of a process group that have not ended (zombies waiting for
 // their reaper count as ended).
 inline int liveMembers(pid_t group) {
@@ -53,6 +51,8 @@ inline int liveMembers(pid_t group) {
   return count;
 }
 
+// For the steps that are meant to time out, and for those that are not (long
+// enough for a loaded machine: a proper step ends long before it).
 constexpr auto kShortTimeout = std::chrono::milliseconds(200);
 constexpr auto kLongTimeout = std::chrono::seconds(5);
 

@@ -2,7 +2,6 @@
 #ifndef EXACT_TESTING_HEXFLOAT_H_
 #define EXACT_TESTING_HEXFLOAT_H_
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,11 +20,6 @@ inline std::uint64_t bitsOf(double x) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &x, sizeof bits);
   return bits;
-}
-
-// The same double to the bit, or both NaN.
-inline bool sameReal(double a, double b) {
-  return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b));
 }
 
 }  // namespace testing_support
