@@ -7,9 +7,14 @@
 #               (or FUZZ_RUNS runs)
 #   make bench  build in release mode and measure every program against the
 #               floor, pinned to CPU BENCH_CPU, BENCH_REPS repetitions
+#   make format-check  check that every C++ file is formatted by clang-format
+#   make format        format every C++ file in place
+# The test, sanitizer and fuzz builds treat warnings as errors (WERROR=OFF
+# turns that off); the release build does not.
 .POSIX:
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps deps-clang deps-bench demo test build release sanitize fuzz bench install package clean
+.PHONY: all deps deps-clang deps-bench demo test build release sanitize fuzz bench install package clean \
+        format format-check
 
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -18,6 +23,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= -1
 BENCH_CPU ?= 1
 BENCH_REPS ?= 5
+WERROR ?= ON
 
 all: release
 
@@ -35,7 +41,8 @@ release: deps
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 build: deps
-	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD)/test -j $(JOBS)
 
 demo: release
@@ -50,13 +57,15 @@ SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1:strict_string_checks=1 \
 
 sanitize: deps-clang
 	cmake -S . -B $(BUILD)/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DNUMBERSTREAM_SANITIZE=ON >/dev/null
+	  -DCMAKE_CXX_COMPILER=clang++ -DNUMBERSTREAM_SANITIZE=ON \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(BUILD)/sanitize -j $(JOBS) --output-on-failure
 
 fuzz: deps-clang
 	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DNUMBERSTREAM_TESTS=OFF -DNUMBERSTREAM_FUZZ=ON >/dev/null
+	  -DNUMBERSTREAM_TESTS=OFF -DNUMBERSTREAM_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) \
+	  >/dev/null
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	$(SANITIZER_ENV) fuzz/run $(BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_RUNS)
 
@@ -72,6 +81,12 @@ install: release
 
 package: release
 	cmake --build $(BUILD)/release -j $(JOBS) --target package
+
+format-check:
+	@tools/check-format
+
+format:
+	@tools/check-format --fix
 
 clean:
 	rm -rf $(BUILD)
