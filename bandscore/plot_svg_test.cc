@@ -7,6 +7,8 @@
 #include <fstream>
 #include <set>
 
+#include "bandscore/svg_writer.h"
+
 namespace bandscore {
 namespace {
 
