@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -81,6 +82,13 @@ void addPresentationOptions(CLI::App& app, Options& options) {
   app.add_option("--generate", options.generate,
                  "Print the numbers of a generator NAME:LENGTH[:SEED], one per line, and exit");
   app.set_version_flag("--version", std::string("bandscore ") + NUMBERSTREAM_VERSION);
+  std::string footer = "Generators (NAME:LENGTH[:SEED], seed 1 unless given):";
+  for (const Generator& generator : generators()) {
+    footer += "\n  " + std::string(generator.name) +
+              std::string(10 - std::min<std::size_t>(generator.name.size(), 9), ' ') +
+              std::string(generator.description);
+  }
+  app.footer(footer);
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
     return std::string("bandscore: ") + error.what() + "\nRun with --help for more information.\n";
   });

@@ -62,6 +62,12 @@ TEST(Bandscore, HelpExitsZero) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("STREAM"), std::string::npos);
   EXPECT_NE(run.out.find("--plot-points"), std::string::npos);
+  for (const Generator& generator : generators()) {
+    const std::string line = std::string(generator.name) + " ";
+    const std::size_t at = run.out.find("\n  " + line);
+    ASSERT_NE(at, std::string::npos) << generator.name;
+    EXPECT_EQ(run.out.substr(at + 13, generator.description.size()), generator.description);
+  }
 }
 
 struct UsageCase {
