@@ -244,8 +244,9 @@ int run(const Options& options) {
     plot.title = streams.front().name;
     plot.nbrs = streams.front().nbrs;
     const int error = plotFile.write(plotSvg(plot));
-    if (error != 0 && error != EPIPE)
+    if (error != 0 && error != EPIPE) {
       complain("--plot " + options.plot + ": " + std::strerror(error));
+    }
     fine = error == 0 && fine;
   }
   return fine ? 0 : kOutputError;

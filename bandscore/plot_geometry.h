@@ -22,7 +22,8 @@ constexpr double kRight = 24;
 constexpr double kPlotHeight = 380;  // the area of the stream and its bands
 constexpr double kLaneHeight = 14;   // one lane of miss marks a program
 constexpr double kLegendRow = 20;
-constexpr std::size_t kPixelColumns = 880;  // kWidth - kLeft - kRight
+constexpr std::size_t kPixelColumns = 880;  // the plot's width in pixels
+static_assert(kPixelColumns == static_cast<std::size_t>(kWidth - kLeft - kRight));
 
 // The title, the legend rows, the plot, the lanes of miss marks (one a
 // program) and the x axis under them, from top to bottom.
