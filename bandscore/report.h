@@ -25,13 +25,16 @@ struct Cell {
 
 enum class Align { left, right };
 
+// Whether the default table shows a column, or only the wide one.
+enum class Shown { always, whenWide };
+
 struct Column {
   std::string_view name;     // the csv header and the json key
   std::string_view heading;  // the table's heading
   Align align;
-  bool narrow;                        // in the default table, not only in the wide one
-  Cell (*value)(const Row&);          // the cell of a row
-  std::string (*shown)(const Cell&);  // its text in the table
+  Shown shown;
+  Cell (*value)(const Row&);         // the cell of a row
+  std::string (*text)(const Cell&);  // its text in the table
 };
 
 // Every column, in the order of csv and json.

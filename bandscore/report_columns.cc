@@ -66,28 +66,30 @@ std::string microseconds(const Cell& cell) {
 
 const std::vector<Column>& columns() {
   using A = Align;
+  constexpr Shown always = Shown::always;
+  constexpr Shown wide = Shown::whenWide;
   static const std::vector<Column> all = {
-      {"stream", "stream", A::left, true, [](const Row& r) { return text(r.stream); }, plain},
-      {"program", "program", A::left, true, [](const Row& r) { return text(r.program); }, plain},
-      {"numbers", "numbers", A::right, false, [](const Row& r) { return count(r.numbers); }, plain},
-      {"answers", "answers", A::right, false, [](const Row& r) { return count(r.answers); }, plain},
-      {"scored", "scored", A::right, true, [](const Row& r) { return count(r.score.scored); },
+      {"stream", "stream", A::left, always, [](const Row& r) { return text(r.stream); }, plain},
+      {"program", "program", A::left, always, [](const Row& r) { return text(r.program); }, plain},
+      {"numbers", "numbers", A::right, wide, [](const Row& r) { return count(r.numbers); }, plain},
+      {"answers", "answers", A::right, wide, [](const Row& r) { return count(r.answers); }, plain},
+      {"scored", "scored", A::right, always, [](const Row& r) { return count(r.score.scored); },
        plain},
-      {"coverage", "coverage", A::right, true, [](const Row& r) { return real(r.score.coverage); },
-       percent},
-      {"mean_width", "mean_width", A::right, true,
+      {"coverage", "coverage", A::right, always,
+       [](const Row& r) { return real(r.score.coverage); }, percent},
+      {"mean_width", "mean_width", A::right, always,
        [](const Row& r) { return real(r.score.meanWidth); }, quantity},
-      {"median_width", "median_width", A::right, false,
+      {"median_width", "median_width", A::right, wide,
        [](const Row& r) { return real(r.score.medianWidth); }, quantity},
-      {"interval_score", "interval_score", A::right, true,
+      {"interval_score", "interval_score", A::right, always,
        [](const Row& r) { return real(r.score.intervalScore); }, quantity},
-      {"longest_miss_run", "miss_run", A::right, true,
+      {"longest_miss_run", "miss_run", A::right, always,
        [](const Row& r) { return count(r.score.longestMissRun); }, plain},
-      {"latency_p50_us", "p50_us", A::right, false,
+      {"latency_p50_us", "p50_us", A::right, wide,
        [](const Row& r) { return real(r.latency.p50Us); }, microseconds},
-      {"latency_p99_us", "p99_us", A::right, false,
+      {"latency_p99_us", "p99_us", A::right, wide,
        [](const Row& r) { return real(r.latency.p99Us); }, microseconds},
-      {"problem", "problem", A::left, true, problem, plain},
+      {"problem", "problem", A::left, always, problem, plain},
   };
   return all;
 }

@@ -12,7 +12,7 @@ using Line = std::vector<std::string>;
 std::vector<const Column*> shownColumns(bool wide) {
   std::vector<const Column*> shown;
   for (const Column& column : columns()) {
-    if (wide || column.narrow) shown.push_back(&column);
+    if (wide || column.shown == Shown::always) shown.push_back(&column);
   }
   return shown;
 }
@@ -66,7 +66,7 @@ std::string tableReport(const std::vector<Row>& rows, const TableSettings& setti
     Line& line = lines.emplace_back();
     for (const Column* column : shown) {
       const bool noted = !settings.wide && column->name == "problem" && row.problem.has_value();
-      line.push_back(noted ? notes.add(row) : column->shown(column->value(row)));
+      line.push_back(noted ? notes.add(row) : column->text(column->value(row)));
     }
   }
   std::vector<std::size_t> widths(shown.size(), 0);
