@@ -19,8 +19,8 @@ fail() {
 
 # quietly: silent on success with the output in the log; on failure the
 # output, the command and its exit status.
-out=$("$source/tools/quietly" "$tmp/log/ok.log" sh -c 'echo progress 1; echo progress 2 >&2' 2>&1)
-[ $? -eq 0 ] || fail "quietly: a command that succeeds fails"
+out=$("$source/tools/quietly" "$tmp/log/ok.log" sh -c 'echo progress 1; echo progress 2 >&2' 2>&1) ||
+  fail "quietly: a command that succeeds fails"
 [ -z "$out" ] || fail "quietly: a command that succeeds shows: $out"
 grep -q 'progress 2' "$tmp/log/ok.log" || fail "quietly: the log lacks the output"
 out=$("$source/tools/quietly" "$tmp/log/bad.log" sh -c 'echo progress; echo broken >&2; exit 3' 2>&1)
