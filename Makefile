@@ -1,5 +1,5 @@
 # The two set-up commands, and the other jobs around the programs.
-#   make demo   build in release mode and run the programs on a short stream
+#   make demo   build in release mode (quietly) and run the programs on a short stream
 #   make test   build and run every test
 #   make sanitize  build every test with clang's address and undefined-behaviour
 #                  sanitizers, no recovery, and run them
@@ -45,7 +45,10 @@ build: deps
 	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD)/test -j $(JOBS)
 
-demo: release
+# The build's progress is kept in a log and shown only when the build fails.
+demo: deps
+	@echo "building the programs in release mode..."
+	@tools/quietly $(BUILD)/release-build.log $(MAKE) release
 	@tools/demo $(BUILD)/release
 
 test: build

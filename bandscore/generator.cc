@@ -15,12 +15,11 @@ namespace {
 using exact::kPi;
 using exact::roundToNumber;
 
-// Each generator draws from its own source, seeded by the seed and the kind,
-// so that two kinds with one seed do not share their noise.
+// Each generator draws from its own source, seeded by the seed and the
+// generator's noise key.
 RandomSource sourceFor(const GeneratorSettings& settings) {
   const std::uint64_t seedBits = static_cast<std::uint64_t>(settings.seed);
-  const std::uint64_t kindBits = static_cast<std::uint64_t>(settings.kind) + 1;
-  return RandomSource(seedBits ^ (kindBits * 0xd1b54a32d192ed03u));
+  return RandomSource(seedBits ^ (settings.generator->noiseKey * 0xd1b54a32d192ed03u));
 }
 
 // A random walk: steps with deviation 150.
@@ -93,10 +92,32 @@ std::vector<Number> constant(std::size_t length, RandomSource& random) {
 
 }  // namespace
 
-const std::vector<std::string>& generatorNames() {
-  static const std::vector<std::string> names = {"walk",  "trend", "seasonal",
-                                                 "shift", "jumps", "constant"};
-  return names;
+const std::vector<Generator>& generators() {
+  static const std::vector<Generator> all = {
+      {"walk", "a random walk from 0, steps of deviation 150", walk, 1},
+      {"trend", "the line 12 t, noise of deviation 40", trend, 2},
+      {"seasonal", "5000 + 3000 sin(2 pi t / 48), noise of deviation 60", seasonal, 3},
+      {"shift", "a level that jumps about once in 200 numbers, noise of deviation 25", shift, 4},
+      {"jumps", "a walk with heavy-tailed (Cauchy) steps", jumps, 5},
+      {"constant", "one number from -1000 to 1000, picked by the seed, repeated", constant, 6},
+  };
+  return all;
+}
+
+const Generator* findGenerator(std::string_view name) {
+  for (const Generator& generator : generators()) {
+    if (generator.name == name) return &generator;
+  }
+  return nullptr;
+}
+
+std::string generatorNameList() {
+  std::string list;
+  for (const Generator& generator : generators()) {
+    if (!list.empty()) list += ", ";
+    list += generator.name;
+  }
+  return list;
 }
 
 GeneratorParse parseGeneratorWord(std::string_view word) {
@@ -104,13 +125,11 @@ GeneratorParse parseGeneratorWord(std::string_view word) {
   const std::size_t colon = word.find(':');
   if (colon == std::string_view::npos) return parse;
   const std::string_view name = word.substr(0, colon);
-  const std::vector<std::string>& names = generatorNames();
-  std::size_t index = 0;
-  while (index < names.size() && names[index] != name) ++index;
-  if (index == names.size()) return parse;
+  const Generator* generator = findGenerator(name);
+  if (generator == nullptr) return parse;
 
   parse.kind = GeneratorParse::Kind::invalid;
-  parse.settings.kind = static_cast<GeneratorKind>(index);
+  parse.settings.generator = generator;
   std::string_view rest = word.substr(colon + 1);
   const std::size_t secondColon = rest.find(':');
   const std::string_view lengthText = rest.substr(0, secondColon);
@@ -134,22 +153,9 @@ GeneratorParse parseGeneratorWord(std::string_view word) {
 }
 
 std::vector<Number> generate(const GeneratorSettings& settings) {
+  if (settings.generator == nullptr) return {};
   RandomSource random = sourceFor(settings);
-  switch (settings.kind) {
-    case GeneratorKind::walk:
-      return walk(settings.length, random);
-    case GeneratorKind::trend:
-      return trend(settings.length, random);
-    case GeneratorKind::seasonal:
-      return seasonal(settings.length, random);
-    case GeneratorKind::shift:
-      return shift(settings.length, random);
-    case GeneratorKind::jumps:
-      return jumps(settings.length, random);
-    case GeneratorKind::constant:
-      return constant(settings.length, random);
-  }
-  return {};
+  return settings.generator->function(settings.length, random);
 }
 
 }  // namespace bandscore

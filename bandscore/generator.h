@@ -4,6 +4,7 @@
 #define BANDSCORE_GENERATOR_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +15,33 @@ namespace bandscore {
 
 using stream::Number;
 
-enum class GeneratorKind { walk, trend, seasonal, shift, jumps, constant };
+class RandomSource;
+
+// One built-in generator: its name on the command line, what it draws, and
+// the function that draws `length` numbers from the random source.
+struct Generator {
+  std::string_view name;
+  std::string_view description;
+  std::vector<Number> (*function)(std::size_t length, RandomSource& random);
+  // Mixed into the seed, so that two generators with one seed do not share
+  // their noise; fixed for each generator, so that its numbers never change.
+  std::uint64_t noiseKey;
+};
+
+// Every generator, in the order the help and the messages list them.
+const std::vector<Generator>& generators();
+
+// The generator of that name, or nullptr.
+const Generator* findGenerator(std::string_view name);
+
+// "walk, trend, ...": the names for a message.
+std::string generatorNameList();
 
 constexpr std::size_t kLongestGenerated = 10000000;
 constexpr Number kDefaultSeed = 1;
 
 struct GeneratorSettings {
-  GeneratorKind kind = GeneratorKind::walk;
+  const Generator* generator = nullptr;
   std::size_t length = 0;
   Number seed = kDefaultSeed;
 };
@@ -33,9 +54,6 @@ struct GeneratorParse {
   GeneratorSettings settings;
   std::string error;
 };
-
-// The names of the generators, in the order of GeneratorKind.
-const std::vector<std::string>& generatorNames();
 
 // A word is a generator when it starts with a generator's name and a colon.
 GeneratorParse parseGeneratorWord(std::string_view word);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 namespace bandscore {
 namespace {
@@ -15,34 +16,33 @@ using Kind = GeneratorParse::Kind;
 struct WordCase {
   const char* word;
   Kind kind;
-  GeneratorKind generator;
+  const char* generator;
   std::size_t length;
   Number seed;
 };
 
 TEST(GeneratorWord, ParsesNameLengthAndSeed) {
   const WordCase cases[] = {
-      {"walk:10", Kind::generator, GeneratorKind::walk, 10, 1},
-      {"trend:5:42", Kind::generator, GeneratorKind::trend, 5, 42},
-      {"seasonal:3:-7", Kind::generator, GeneratorKind::seasonal, 3, -7},
-      {"shift:1:0", Kind::generator, GeneratorKind::shift, 1, 0},
-      {"jumps:10000000", Kind::generator, GeneratorKind::jumps, 10000000, 1},
-      {"constant:2:+9223372036854775807", Kind::generator, GeneratorKind::constant, 2,
-       stream::kNumberMax},
-      {"walk", Kind::notGenerator, GeneratorKind::walk, 0, 1},
-      {"stream.txt", Kind::notGenerator, GeneratorKind::walk, 0, 1},
-      {"walks:10", Kind::notGenerator, GeneratorKind::walk, 0, 1},
-      {"./walk:10", Kind::notGenerator, GeneratorKind::walk, 0, 1},
-      {"-", Kind::notGenerator, GeneratorKind::walk, 0, 1},
-      {"walk:", Kind::invalid, GeneratorKind::walk, 0, 1},
-      {"walk:0", Kind::invalid, GeneratorKind::walk, 0, 1},
-      {"walk:-5", Kind::invalid, GeneratorKind::walk, 0, 1},
-      {"trend:10000001", Kind::invalid, GeneratorKind::trend, 0, 1},
-      {"walk:ten", Kind::invalid, GeneratorKind::walk, 0, 1},
-      {"walk:10:", Kind::invalid, GeneratorKind::walk, 10, 1},
-      {"walk:10:x", Kind::invalid, GeneratorKind::walk, 10, 1},
-      {"walk:10:1:2", Kind::invalid, GeneratorKind::walk, 10, 1},
-      {"jumps:10:9223372036854775808", Kind::invalid, GeneratorKind::jumps, 10, 1},
+      {"walk:10", Kind::generator, "walk", 10, 1},
+      {"trend:5:42", Kind::generator, "trend", 5, 42},
+      {"seasonal:3:-7", Kind::generator, "seasonal", 3, -7},
+      {"shift:1:0", Kind::generator, "shift", 1, 0},
+      {"jumps:10000000", Kind::generator, "jumps", 10000000, 1},
+      {"constant:2:+9223372036854775807", Kind::generator, "constant", 2, stream::kNumberMax},
+      {"walk", Kind::notGenerator, "walk", 0, 1},
+      {"stream.txt", Kind::notGenerator, "walk", 0, 1},
+      {"walks:10", Kind::notGenerator, "walk", 0, 1},
+      {"./walk:10", Kind::notGenerator, "walk", 0, 1},
+      {"-", Kind::notGenerator, "walk", 0, 1},
+      {"walk:", Kind::invalid, "walk", 0, 1},
+      {"walk:0", Kind::invalid, "walk", 0, 1},
+      {"walk:-5", Kind::invalid, "walk", 0, 1},
+      {"trend:10000001", Kind::invalid, "trend", 0, 1},
+      {"walk:ten", Kind::invalid, "walk", 0, 1},
+      {"walk:10:", Kind::invalid, "walk", 10, 1},
+      {"walk:10:x", Kind::invalid, "walk", 10, 1},
+      {"walk:10:1:2", Kind::invalid, "walk", 10, 1},
+      {"jumps:10:9223372036854775808", Kind::invalid, "jumps", 10, 1},
   };
   for (const WordCase& c : cases) {
     const GeneratorParse parse = parseGeneratorWord(c.word);
@@ -51,34 +51,70 @@ TEST(GeneratorWord, ParsesNameLengthAndSeed) {
       EXPECT_EQ(parse.error.rfind(c.word, 0), 0u) << c.word << ": " << parse.error;
     }
     if (c.kind != Kind::generator) continue;
-    EXPECT_EQ(parse.settings.kind, c.generator) << c.word;
+    ASSERT_NE(parse.settings.generator, nullptr) << c.word;
+    EXPECT_EQ(parse.settings.generator->name, c.generator) << c.word;
     EXPECT_EQ(parse.settings.length, c.length) << c.word;
     EXPECT_EQ(parse.settings.seed, c.seed) << c.word;
   }
 }
 
-std::vector<GeneratorKind> allKinds() {
-  return {GeneratorKind::walk,  GeneratorKind::trend, GeneratorKind::seasonal,
-          GeneratorKind::shift, GeneratorKind::jumps, GeneratorKind::constant};
+GeneratorSettings settingsOf(const char* name, std::size_t length, Number seed) {
+  return {findGenerator(name), length, seed};
 }
 
 TEST(Generator, DeterministicBySeedAndDifferentAcrossSeeds) {
-  for (GeneratorKind kind : allKinds()) {
-    const std::string name = generatorNames()[static_cast<std::size_t>(kind)];
-    const std::vector<Number> a = generate({kind, 500, 1});
+  for (const Generator& generator : generators()) {
+    const std::string name(generator.name);
+    const GeneratorSettings settings = {&generator, 500, 1};
+    const std::vector<Number> a = generate(settings);
     EXPECT_EQ(a.size(), 500u) << name;
-    EXPECT_EQ(a, generate({kind, 500, 1})) << name;
-    EXPECT_NE(a, generate({kind, 500, 2})) << name;
-    EXPECT_NE(a, generate({kind, 500, -1})) << name;
+    EXPECT_EQ(a, generate(settings)) << name;
+    EXPECT_NE(a, generate({&generator, 500, 2})) << name;
+    EXPECT_NE(a, generate({&generator, 500, -1})) << name;
     // A shorter stream is the start of the longer one.
-    const std::vector<Number> shorter = generate({kind, 100, 1});
+    const std::vector<Number> shorter = generate({&generator, 100, 1});
     EXPECT_TRUE(std::equal(shorter.begin(), shorter.end(), a.begin())) << name;
   }
 }
 
+struct PinnedCase {
+  const char* name;
+  Number first[3];  // seed 1
+  Number last;      // number 20000 of seed 7
+};
+
+// A seed names its stream for good: these numbers were drawn before the
+// generators became one table, and must not move.
+TEST(Generator, SeedsKeepTheirNumbers) {
+  const PinnedCase cases[] = {
+      {"walk", {-121, -78, 163}, 6808},       {"trend", {11, 0, -8}, 240006},
+      {"seasonal", {4987, 5407, 5763}, 2642}, {"shift", {-6, 8, 25}, 11947},
+      {"jumps", {-62, -69, -41}, 1264878},    {"constant", {-871, -871, -871}, -229},
+  };
+  ASSERT_EQ(std::size(cases), generators().size());
+  for (const PinnedCase& c : cases) {
+    const std::vector<Number> start = generate(settingsOf(c.name, 3, 1));
+    EXPECT_EQ(start, std::vector<Number>(c.first, c.first + 3)) << c.name;
+    EXPECT_EQ(generate(settingsOf(c.name, 20000, 7)).back(), c.last) << c.name;
+  }
+}
+
+TEST(Generator, NamesAndNoiseKeysAreDistinct) {
+  for (const Generator& a : generators()) {
+    EXPECT_EQ(findGenerator(a.name), &a);
+    EXPECT_FALSE(a.description.empty()) << a.name;
+    for (const Generator& b : generators()) {
+      if (&a == &b) continue;
+      EXPECT_NE(a.noiseKey, b.noiseKey) << a.name << " " << b.name;
+    }
+  }
+  EXPECT_EQ(findGenerator("random"), nullptr);
+  EXPECT_EQ(generatorNameList(), "walk, trend, seasonal, shift, jumps, constant");
+}
+
 TEST(Generator, KindsDoNotShareTheirNoise) {
-  const std::vector<Number> walk = generate({GeneratorKind::walk, 200, 1});
-  const std::vector<Number> jumps = generate({GeneratorKind::jumps, 200, 1});
+  const std::vector<Number> walk = generate(settingsOf("walk", 200, 1));
+  const std::vector<Number> jumps = generate(settingsOf("jumps", 200, 1));
   EXPECT_NE(walk, jumps);
 }
 
@@ -90,20 +126,20 @@ double meanOf(const std::vector<Number>& nbrs, std::size_t begin, std::size_t en
 
 TEST(Generator, ConstantRepeatsOneNumber) {
   for (Number seed : {1, 2, 3, 99}) {
-    const std::vector<Number> nbrs = generate({GeneratorKind::constant, 50, seed});
+    const std::vector<Number> nbrs = generate(settingsOf("constant", 50, seed));
     EXPECT_TRUE(std::all_of(nbrs.begin(), nbrs.end(), [&](Number x) { return x == nbrs[0]; }));
     EXPECT_LE(std::abs(nbrs[0]), 1000);
   }
 }
 
 TEST(Generator, TrendRisesTwelveAStep) {
-  const std::vector<Number> nbrs = generate({GeneratorKind::trend, 1000, 3});
+  const std::vector<Number> nbrs = generate(settingsOf("trend", 1000, 3));
   // The means of the first and last hundred lie 900 steps apart: 10800.
   EXPECT_NEAR(meanOf(nbrs, 900, 1000) - meanOf(nbrs, 0, 100), 10800.0, 30.0);
 }
 
 TEST(Generator, SeasonalRepeatsEvery48) {
-  const std::vector<Number> nbrs = generate({GeneratorKind::seasonal, 960, 3});
+  const std::vector<Number> nbrs = generate(settingsOf("seasonal", 960, 3));
   double sumSquares = 0;
   for (std::size_t t = 0; t + 48 < nbrs.size(); ++t) {
     const double d = static_cast<double>(nbrs[t + 48] - nbrs[t]);
@@ -117,7 +153,7 @@ TEST(Generator, SeasonalRepeatsEvery48) {
 }
 
 TEST(Generator, WalkStepsHaveDeviation150) {
-  const std::vector<Number> nbrs = generate({GeneratorKind::walk, 5000, 8});
+  const std::vector<Number> nbrs = generate(settingsOf("walk", 5000, 8));
   double sumSquares = static_cast<double>(nbrs[0]) * static_cast<double>(nbrs[0]);
   for (std::size_t t = 1; t < nbrs.size(); ++t) {
     const double d = static_cast<double>(nbrs[t] - nbrs[t - 1]);
@@ -127,7 +163,7 @@ TEST(Generator, WalkStepsHaveDeviation150) {
 }
 
 TEST(Generator, ShiftHoldsLevelsBetweenRareJumps) {
-  const std::vector<Number> nbrs = generate({GeneratorKind::shift, 4000, 2});
+  const std::vector<Number> nbrs = generate(settingsOf("shift", 4000, 2));
   int small = 0;
   int large = 0;
   for (std::size_t t = 1; t < nbrs.size(); ++t) {
@@ -141,7 +177,7 @@ TEST(Generator, ShiftHoldsLevelsBetweenRareJumps) {
 }
 
 TEST(Generator, JumpsHaveHeavyTailedSteps) {
-  const std::vector<Number> nbrs = generate({GeneratorKind::jumps, 4000, 2});
+  const std::vector<Number> nbrs = generate(settingsOf("jumps", 4000, 2));
   std::vector<Number> steps;
   for (std::size_t t = 1; t < nbrs.size(); ++t) steps.push_back(std::abs(nbrs[t] - nbrs[t - 1]));
   std::sort(steps.begin(), steps.end());

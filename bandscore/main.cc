@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "bandscore/child_process.h"
 #include "bandscore/generator.h"
+#include "bandscore/plot_file.h"
 #include "bandscore/plot_svg.h"
 #include "bandscore/program_locator.h"
 #include "bandscore/progress_bar.h"
@@ -37,6 +39,8 @@ struct Options {
   std::string plot;
   std::size_t plotPoints = 300;
   bool quiet = false;
+  bool wide = false;
+  std::string generate;
 };
 
 struct LoadedStream {
@@ -47,9 +51,8 @@ struct LoadedStream {
 void addOptions(CLI::App& app, Options& options) {
   app.add_option("STREAM", options.streams,
                  "A file of integers one per line, - for standard input, or a generator "
-                 "NAME:LENGTH[:SEED] with NAME one of walk, trend, seasonal, shift, jumps, "
-                 "constant")
-      ->required();
+                 "NAME:LENGTH[:SEED] with NAME one of " +
+                     generatorNameList());
   app.add_option("-p,--program", options.programs,
                  "A predictor to run, a path or a name on PATH (repeatable; default: "
                  "flatband-1000, flatband-100, pearsight, slopecast)")
@@ -61,14 +64,44 @@ void addOptions(CLI::App& app, Options& options) {
       ->capture_default_str();
   app.add_option("--timeout", options.timeout, "Seconds to wait for each answer")
       ->capture_default_str();
-  app.add_option("--plot", options.plot, "Write an SVG picture of the first stream");
+  app.add_option("--plot", options.plot,
+                 "Write an SVG picture of the first stream to FILE.svg, or - for standard "
+                 "output (the report then goes to standard error)");
   app.add_option("--plot-points", options.plotPoints, "Numbers drawn in the picture, the last ones")
       ->check(CLI::Range(std::size_t{2}, kLongestGenerated))
       ->capture_default_str();
   app.add_flag("-q,--quiet", options.quiet, "No progress bar");
 }
 
+// The table's width, the generators as data, the version, and the parser's
+// own messages in bandscore's voice.
+void addPresentationOptions(CLI::App& app, Options& options) {
+  app.add_flag("--wide", options.wide,
+               "Every column in the table (the default table leaves out numbers, answers, "
+               "median_width and the latencies)");
+  app.add_option("--generate", options.generate,
+                 "Print the numbers of a generator NAME:LENGTH[:SEED], one per line, and exit");
+  app.set_version_flag("--version", std::string("bandscore ") + NUMBERSTREAM_VERSION);
+  std::string footer = "Generators (NAME:LENGTH[:SEED], seed 1 unless given):";
+  for (const Generator& generator : generators()) {
+    footer += "\n  " + std::string(generator.name) +
+              std::string(10 - std::min<std::size_t>(generator.name.size(), 9), ' ') +
+              std::string(generator.description);
+  }
+  app.footer(footer);
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return std::string("bandscore: ") + error.what() + "\nRun with --help for more information.\n";
+  });
+}
+
 void complain(const std::string& text) { std::fprintf(stderr, "bandscore: %s\n", text.c_str()); }
+
+// A usage error found after parsing, said the way the parser says its own.
+int usageError(const std::string& text) {
+  complain(text);
+  std::fputs("Run with --help for more information.\n", stderr);
+  return kUsageError;
+}
 
 // Checks the values CLI11 cannot: "" when they are fine.
 std::string invalidValue(const Options& options) {
@@ -122,25 +155,16 @@ Row rowFrom(const LoadedStream& stream, const ProgramLocation& program, const Re
   return row;
 }
 
-bool writeFile(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "we");
-  if (file == nullptr) {
-    complain(path + ": " + std::strerror(errno));
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int writeErrno = errno;
-  if (std::fclose(file) != 0 || !written) {
-    complain(path + ": " + std::strerror(written ? errno : writeErrno));
-    return false;
-  }
-  return true;
-}
-
-bool writeOutput(const std::string& text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  if (std::fflush(stdout) != 0 || !written) {
-    complain(std::string("standard output: ") + std::strerror(errno));
+// Writes to standard output, or to standard error while standard output
+// carries the picture.
+bool writeOutput(const std::string& text, std::FILE* out = stdout) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fflush(out) != 0 || !written) {
+    // A reader that went away (| head) is no error worth a message.
+    if (errno != EPIPE) {
+      complain(std::string(out == stdout ? "standard output: " : "standard error: ") +
+               std::strerror(errno));
+    }
     return false;
   }
   return true;
@@ -149,12 +173,41 @@ bool writeOutput(const std::string& text) {
 std::string report(const Options& options, const std::vector<Row>& rows) {
   if (options.format == "csv") return csvReport(rows);
   if (options.format == "json") return jsonReport(rows);
-  return tableReport(rows);
+  return tableReport(rows, TableSettings{options.wide, options.alpha});
+}
+
+// --generate NAME:LENGTH[:SEED]: the numbers, one per line, in pieces.
+int printGenerated(const Options& options) {
+  if (!options.streams.empty()) return usageError("--generate takes no STREAM");
+  const GeneratorParse parse = parseGeneratorWord(options.generate);
+  if (parse.kind == GeneratorParse::Kind::invalid) return usageError(parse.error);
+  if (parse.kind == GeneratorParse::Kind::notGenerator) {
+    return usageError("--generate " + options.generate +
+                      ": not a generator NAME:LENGTH[:SEED]; the generators are " +
+                      generatorNameList());
+  }
+  const std::vector<Number> nbrs = generate(parse.settings);
+  std::string text;
+  for (std::size_t t = 0; t < nbrs.size(); ++t) {
+    text += std::to_string(nbrs[t]);
+    text += '\n';
+    if (text.size() >= 65536 || t + 1 == nbrs.size()) {
+      if (!writeOutput(text)) return kOutputError;
+      text.clear();
+    }
+  }
+  return 0;
 }
 
 int run(const Options& options) {
+  if (options.streams.empty()) return usageError("STREAM is required");
   std::vector<LoadedStream> streams;
   if (!loadStreams(options, streams)) return kUsageError;
+  PlotFile plotFile;
+  if (!options.plot.empty()) {
+    const std::string unwritable = plotFile.open(options.plot);
+    if (!unwritable.empty()) return usageError(unwritable);
+  }
   const std::vector<ProgramLocation> programs = locatePrograms(options);
   const auto timeout =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.timeout));
@@ -185,11 +238,16 @@ int run(const Options& options) {
   }
   progress.finish();
 
-  bool fine = writeOutput(report(options, rows));
+  const bool plotToStdout = !options.plot.empty() && plotFile.toStandardOutput();
+  bool fine = writeOutput(report(options, rows), plotToStdout ? stderr : stdout);
   if (!options.plot.empty()) {
     plot.title = streams.front().name;
     plot.nbrs = streams.front().nbrs;
-    fine = writeFile(options.plot, plotSvg(plot)) && fine;
+    const int error = plotFile.write(plotSvg(plot));
+    if (error != 0 && error != EPIPE) {
+      complain("--plot " + options.plot + ": " + std::strerror(error));
+    }
+    fine = error == 0 && fine;
   }
   return fine ? 0 : kOutputError;
 }
@@ -205,17 +263,16 @@ int main(int argc, char** argv) {
                "bandscore"};
   Options options;
   addOptions(app, options);
+  addPresentationOptions(app, options);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? 0 : kUsageError;
   }
   const std::string invalid = invalidValue(options);
-  if (!invalid.empty()) {
-    complain(invalid);
-    return kUsageError;
-  }
+  if (!invalid.empty()) return usageError(invalid);
   try {
+    if (!options.generate.empty()) return printGenerated(options);
     return run(options);
   } catch (const std::exception& error) {
     // Out of memory, in practice: said plainly rather than by an abort.

@@ -1,13 +1,17 @@
 // The bandscore program as a user runs it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "bandscore/generator.h"
 #include "bandscore/testing/test_support.h"
 
 namespace bandscore {
@@ -26,17 +30,23 @@ std::string slurp(const std::string& path) {
   return text.str();
 }
 
-// Runs bandscore with the words (shell-quoted by the caller) and stdin.
-Outcome bandscore(const std::string& words, const std::string& input = "") {
-  // Named after the test: ctest runs tests side by side.
-  const std::string base = ::testing::TempDir() + "/bandscore_" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  const std::string in = base + ".in";
-  const std::string out = base + ".out";
-  const std::string err = base + ".err";
+// A path for this test's files: named after the test, since ctest runs
+// tests side by side.
+std::string scratch(const std::string& suffix) {
+  return ::testing::TempDir() + "/bandscore_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+}
+
+// Runs bandscore with the words (shell-quoted by the caller) and stdin;
+// `after` may add a pipe after it.
+Outcome bandscore(const std::string& words, const std::string& input = "",
+                  const std::string& after = "") {
+  const std::string in = scratch(".in");
+  const std::string out = scratch(".out");
+  const std::string err = scratch(".err");
   std::ofstream(in) << input;
   const std::string command =
-      std::string(BANDSCORE_BINARY) + " " + words + " <" + in + " >" + out + " 2>" + err;
+      std::string(BANDSCORE_BINARY) + " " + words + " <" + in + " 2>" + err + after + " >" + out;
   const int status = std::system(command.c_str());
   Outcome run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -52,6 +62,12 @@ TEST(Bandscore, HelpExitsZero) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("STREAM"), std::string::npos);
   EXPECT_NE(run.out.find("--plot-points"), std::string::npos);
+  for (const Generator& generator : generators()) {
+    const std::string line = std::string(generator.name) + " ";
+    const std::size_t at = run.out.find("\n  " + line);
+    ASSERT_NE(at, std::string::npos) << generator.name;
+    EXPECT_EQ(run.out.substr(at + 13, generator.description.size()), generator.description);
+  }
 }
 
 struct UsageCase {
@@ -76,8 +92,83 @@ TEST(Bandscore, UsageAndStreamErrorsExitTwo) {
     const Outcome run = bandscore(kEcho + " " + c.words);
     EXPECT_EQ(run.status, 2) << c.words;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.words << ": " << run.err;
+    EXPECT_EQ(run.err.rfind("bandscore: ", 0), 0u) << c.words << ": " << run.err;
     EXPECT_EQ(run.out, "") << c.words;
   }
+}
+
+TEST(Bandscore, EveryMessageInBandscoresVoice) {
+  const std::string hint = "\nRun with --help for more information.\n";
+  const std::string generators = "the generators are walk, trend, seasonal, shift, jumps, constant";
+  const UsageCase cases[] = {
+      // The option parser's own, and the checks after it: the same form.
+      {"--bogus walk:5", "The following argument was not expected: --bogus"},
+      {"--format xml walk:5", "--format: xml not in {table,csv,json}"},
+      {"", "STREAM is required"},
+      {"--alpha 2 walk:5", "--alpha must lie between 0 and 1"},
+      {"--plot out.png walk:5",
+       "--plot out.png: the picture is SVG: name a file ending in .svg, or - for standard "
+       "output"},
+      {"--plot /nonexistent/plot.svg walk:5",
+       "--plot /nonexistent/plot.svg: No such file or directory"},
+      {"--generate words.txt",
+       "--generate words.txt: not a generator NAME:LENGTH[:SEED]; the generators are walk, trend, "
+       "seasonal, shift, jumps, constant"},
+      {"--generate walk:0", "walk:0: the length must be a whole number from 1 to 10000000"},
+      {"--generate walk:5 trend:5", "--generate takes no STREAM"},
+  };
+  for (const UsageCase& c : cases) {
+    const Outcome run = bandscore(c.words);
+    EXPECT_EQ(run.status, 2) << c.words;
+    EXPECT_EQ(run.err, "bandscore: " + std::string(c.message) + hint) << c.words;
+    EXPECT_EQ(run.out, "") << c.words;
+  }
+  // A word shaped like a generator that names none, and no file either.
+  const Outcome run = bandscore(kEcho + " random:10");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "bandscore: random:10: no such generator or file; " + generators + "\n");
+}
+
+TEST(Bandscore, Version) {
+  const Outcome run = bandscore("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("bandscore ") + NUMBERSTREAM_VERSION + "\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(Bandscore, GeneratePrintsTheNumbersOnePerLine) {
+  for (const char* word :
+       {"walk:1000", "walk:1000:1", "trend:5:42", "constant:3:-7", "jumps:70000:9"}) {
+    const Outcome run = bandscore(std::string("--generate ") + word);
+    EXPECT_EQ(run.status, 0) << word;
+    EXPECT_EQ(run.err, "") << word;
+    std::string expected;
+    for (Number n : generate(parseGeneratorWord(word).settings)) {
+      expected += std::to_string(n) + "\n";
+    }
+    EXPECT_EQ(run.out, expected) << word;
+  }
+}
+
+TEST(Bandscore, GeneratedNumbersReadBackAsTheSameStream) {
+  const std::string file = scratch(".txt");
+  ASSERT_EQ(bandscore("--generate seasonal:300:4").status, 0);
+  std::rename(scratch(".out").c_str(), file.c_str());
+  const Outcome fromFile = bandscore(kEcho + " --format json " + file);
+  const Outcome generated = bandscore(kEcho + " --format json seasonal:300:4");
+  ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+  ASSERT_EQ(generated.status, 0) << generated.err;
+  for (const char* key : {"numbers", "coverage", "mean_width", "interval_score"}) {
+    EXPECT_EQ(nlohmann::json::parse(fromFile.out)[0][key],
+              nlohmann::json::parse(generated.out)[0][key])
+        << key;
+  }
+}
+
+TEST(Bandscore, GenerateIntoAPipeThatClosesEndsQuietly) {
+  const Outcome run = bandscore("--generate walk:2000000", "", " | head -n 2");
+  EXPECT_EQ(run.out, "-121\n-78\n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(Bandscore, ABadStreamStopsEverythingBeforeAnythingRuns) {
@@ -171,11 +262,110 @@ TEST(Bandscore, WritesThePlot) {
   EXPECT_EQ(text.find("walk:10"), std::string::npos);  // only the first stream
 }
 
-TEST(Bandscore, AnUnwritablePlotIsAnOutputError) {
-  const Outcome run = bandscore("-q --plot /nonexistent/plot.svg " + kEcho + " walk:5");
+TEST(Bandscore, APlotThatCannotBeWrittenStopsEverythingBeforeAnythingRuns) {
+  // hang.sh writes its process id when it starts: no file, no start.
+  const std::string pidFile = scratch(".pid");
+  const std::string folder = scratch(".svg");  // a folder with a picture's name
+  std::remove(pidFile.c_str());
+  ::mkdir(folder.c_str(), 0700);
+  ASSERT_EQ(setenv("FAKE_PID_FILE", pidFile.c_str(), 1), 0);
+  for (const std::string& plot : {std::string("/nonexistent/plot.svg"), folder,
+                                  std::string("plot.png"), std::string("plot")}) {
+    const Outcome run =
+        bandscore("-q --timeout 30 --plot " + plot + " -p " + fake("hang.sh") + " walk:5");
+    EXPECT_EQ(run.status, 2) << plot;
+    EXPECT_EQ(run.err.rfind("bandscore: --plot " + plot + ": ", 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "") << plot;
+    EXPECT_FALSE(std::ifstream(pidFile).good()) << plot << ": the predictor was started";
+  }
+  unsetenv("FAKE_PID_FILE");
+  ::rmdir(folder.c_str());
+}
+
+TEST(Bandscore, APlotWriteThatFailsIsAnOutputError) {
+  // The file opens, and every write to it fails (no space left).
+  const std::string full = scratch("_full.svg");
+  std::remove(full.c_str());
+  ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+  const Outcome run = bandscore("-q --plot " + full + " " + kEcho + " walk:5");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("/nonexistent/plot.svg"), std::string::npos);
+  EXPECT_EQ(run.err, "bandscore: --plot " + full + ": No space left on device\n");
   EXPECT_NE(run.out.find("echo_band.sh"), std::string::npos);
+  std::remove(full.c_str());
+}
+
+TEST(Bandscore, APlotReplacesTheOldFileWhole) {
+  const std::string svg = scratch(".svg");
+  std::ofstream(svg) << std::string(1000000, 'x');
+  const Outcome run = bandscore("-q --plot " + svg + " " + kEcho + " walk:20");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = slurp(svg);
+  EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+  EXPECT_EQ(text.find('x', text.size() - 10), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 7), "</svg>\n");
+}
+
+TEST(Bandscore, PlotDashWritesThePictureToStandardOutputAndTheReportToStandardError) {
+  const Outcome run = bandscore("-q --plot - " + kEcho + " walk:20");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("<?xml", 0), 0u);
+  EXPECT_EQ(run.out.substr(run.out.size() - 7), "</svg>\n");
+  EXPECT_EQ(run.out.find("<?xml", 1), std::string::npos);
+  EXPECT_EQ(run.err.rfind("stream ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("echo_band.sh"), std::string::npos);
+  EXPECT_FALSE(std::ifstream("-").good());
+}
+
+// The predictors of this build, run by their names as a user would.
+TEST(Bandscore, AHundredThousandPointPlotStaysSmallAndRenders) {
+  const std::string svg = scratch(".svg");
+  std::remove(svg.c_str());
+  const Outcome run = bandscore("-q --plot " + svg + " --plot-points 100000 walk:100000");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("program not found"), std::string::npos) << run.out;
+  const std::string text = slurp(svg);
+  EXPECT_NE(text.find("walk:100000: the last 100000 of 100000 numbers"), std::string::npos);
+  // Four programs: about 100 KB each at most, whatever the points.
+  EXPECT_LT(text.size(), 512u * 1024u);
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no rsvg-convert (Debian package librsvg2-bin)";
+  }
+  const std::string png = scratch(".png");
+  EXPECT_EQ(std::system(("rsvg-convert -o " + png + " " + svg).c_str()), 0);
+  std::ifstream image(png, std::ios::binary);
+  char signature[8] = {};
+  image.read(signature, sizeof signature);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+struct TableWidthCase {
+  const char* words;
+  std::size_t headings;
+  std::size_t widest;
+};
+
+TEST(Bandscore, TheDefaultTableFitsOneHundredColumns) {
+  const std::string six = " walk:3000 trend:3000 seasonal:3000 shift:3000 jumps:3000 constant:3000";
+  const TableWidthCase cases[] = {
+      {"-q", 8, 100}, {"-q --wide", 13, 1000},  // every column, as wide as they come
+  };
+  for (const TableWidthCase& c : cases) {
+    const Outcome run = bandscore(c.words + six);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string heading;
+    std::getline(lines, heading);
+    std::istringstream words(heading);
+    std::size_t headings = 0;
+    for (std::string word; words >> word;) ++headings;
+    EXPECT_EQ(headings, c.headings) << c.words;
+    std::size_t widest = heading.size();
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_EQ(line.find("program not found"), std::string::npos);
+      widest = std::max(widest, line.size());
+    }
+    EXPECT_LE(widest, c.widest) << c.words << "\n" << run.out;
+  }
 }
 
 // Waits up to five seconds for done() to hold.

@@ -28,11 +28,9 @@ struct PlotInput {
 };
 
 // A standalone SVG document. Each series is one element of class "ribbon".
+// Its size is bounded whatever the number of points: beyond one number a
+// pixel column, each column shows the extent of what falls in it.
 std::string plotSvg(const PlotInput& input);
-
-// text with &, <, >, " and ' escaped; bytes that are not printable ASCII
-// become '?', so that the document is well-formed whatever the names hold.
-std::string xmlEscaped(const std::string& text);
 
 // The colour of series i.
 std::string seriesColour(std::size_t i);

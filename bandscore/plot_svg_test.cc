@@ -7,6 +7,8 @@
 #include <fstream>
 #include <set>
 
+#include "bandscore/svg_writer.h"
+
 namespace bandscore {
 namespace {
 
@@ -190,9 +192,40 @@ TEST(PlotSvg, ExtremeBandsAndShortStreamsStayWellFormed) {
   EXPECT_EQ(XmlChecker(plotSvg(input)).check(), "");
 }
 
-TEST(PlotSvg, XmlEscaping) {
-  EXPECT_EQ(xmlEscaped("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&apos;");
-  EXPECT_EQ(xmlEscaped("x\x01y\xc3\xa9"), "x?y??");
+// However many numbers are drawn, the document stays within a bound set by
+// the plot's pixel columns and the number of programs.
+TEST(PlotSvg, ManyPointsGiveADocumentOfBoundedSize) {
+  PlotInput input;
+  input.title = "long";
+  std::uint64_t bits = 1;
+  Number level = 0;
+  for (std::size_t t = 0; t < 300000; ++t) {
+    bits = bits * 6364136223846793005u + 1442695040888963407u;
+    level += static_cast<Number>(bits >> 54) - 512;
+    input.nbrs.push_back(level);
+  }
+  // Eight programs: every other band misses, every band misses, none does.
+  for (int i = 0; i < 8; ++i) {
+    PlotSeries series{"program" + std::to_string(i), {}};
+    for (std::size_t t = 0; t + 1 < input.nbrs.size(); ++t) {
+      const Number margin = i % 3 == 0 ? 1000000 : (i % 3 == 1 ? 0 : 400);
+      const Number centre = input.nbrs[t] + (i % 3 == 1 ? 5 : 0);
+      series.bands.push_back(Band{centre - margin, centre + margin});
+    }
+    input.series.push_back(series);
+  }
+  std::size_t largest = 0;
+  for (std::size_t points : {std::size_t{10000}, std::size_t{100000}, std::size_t{300000}}) {
+    input.points = points;
+    const std::string svg = plotSvg(input);
+    EXPECT_EQ(XmlChecker(svg).check(), "") << points;
+    largest = std::max(largest, svg.size());
+    // The stream's line: at most two points a pixel column.
+    const std::size_t begin = svg.find("class=\"stream\" points=\"");
+    const std::size_t end = svg.find('"', begin + 23);
+    EXPECT_LE(countOf(svg.substr(begin, end - begin), ","), 2u * 880u) << points;
+  }
+  EXPECT_LT(largest, 8u * 100u * 1024u);
 }
 
 TEST(XmlChecker, CatchesWhatIsNotWellFormed) {

@@ -1,5 +1,3 @@
-#include <charconv>
-
 #include "bandscore/report.h"
 
 namespace bandscore {
@@ -17,47 +15,37 @@ std::string csvField(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string optionalField(const std::optional<double>& x) {
-  return x.has_value() ? shortestDouble(*x) : "";
+std::string csvCell(const Cell& cell) {
+  switch (cell.kind) {
+    case Cell::Kind::null:
+      return "";
+    case Cell::Kind::text:
+      return csvField(cell.text);
+    case Cell::Kind::count:
+      return std::to_string(cell.count);
+    case Cell::Kind::real:
+      return shortestDouble(cell.real);
+  }
+  return "";
 }
 
 }  // namespace
 
-const std::vector<std::string>& columnNames() {
-  static const std::vector<std::string> names = {
-      "stream",         "program",        "numbers",      "answers",        "scored",
-      "coverage",       "mean_width",     "median_width", "interval_score", "longest_miss_run",
-      "latency_p50_us", "latency_p99_us", "problem"};
-  return names;
-}
-
-std::string shortestDouble(double x) {
-  char text[32];
-  const std::to_chars_result result = std::to_chars(text, text + sizeof text, x);
-  return std::string(text, result.ptr);
-}
-
 std::string csvReport(const std::vector<Row>& rows) {
   std::string out;
-  const std::vector<std::string>& names = columnNames();
-  for (std::size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : ",") + names[i];
-  out += "\n";
+  for (const Column& column : columns()) {
+    if (!out.empty()) out += ',';
+    out += column.name;
+  }
+  out += '\n';
   for (const Row& row : rows) {
-    const std::vector<std::string> fields = {csvField(row.stream),
-                                             csvField(row.program),
-                                             std::to_string(row.numbers),
-                                             std::to_string(row.answers),
-                                             std::to_string(row.score.scored),
-                                             optionalField(row.score.coverage),
-                                             optionalField(row.score.meanWidth),
-                                             optionalField(row.score.medianWidth),
-                                             optionalField(row.score.intervalScore),
-                                             std::to_string(row.score.longestMissRun),
-                                             optionalField(row.latency.p50Us),
-                                             optionalField(row.latency.p99Us),
-                                             row.problem.has_value() ? csvField(*row.problem) : ""};
-    for (std::size_t i = 0; i < fields.size(); ++i) out += (i == 0 ? "" : ",") + fields[i];
-    out += "\n";
+    bool first = true;
+    for (const Column& column : columns()) {
+      if (!first) out += ',';
+      first = false;
+      out += csvCell(column.value(row));
+    }
+    out += '\n';
   }
   return out;
 }

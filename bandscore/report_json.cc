@@ -8,26 +8,25 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json optionalNumber(const std::optional<double>& x) {
-  if (!x.has_value()) return nullptr;
-  return *x;
+Json jsonCell(const Cell& cell) {
+  switch (cell.kind) {
+    case Cell::Kind::null:
+      return nullptr;
+    case Cell::Kind::text:
+      return cell.text;
+    case Cell::Kind::count:
+      return cell.count;
+    case Cell::Kind::real:
+      return cell.real;
+  }
+  return nullptr;
 }
 
 Json rowJson(const Row& row) {
   Json object = Json::object();
-  object["stream"] = row.stream;
-  object["program"] = row.program;
-  object["numbers"] = row.numbers;
-  object["answers"] = row.answers;
-  object["scored"] = row.score.scored;
-  object["coverage"] = optionalNumber(row.score.coverage);
-  object["mean_width"] = optionalNumber(row.score.meanWidth);
-  object["median_width"] = optionalNumber(row.score.medianWidth);
-  object["interval_score"] = optionalNumber(row.score.intervalScore);
-  object["longest_miss_run"] = row.score.longestMissRun;
-  object["latency_p50_us"] = optionalNumber(row.latency.p50Us);
-  object["latency_p99_us"] = optionalNumber(row.latency.p99Us);
-  object["problem"] = row.problem.has_value() ? Json(*row.problem) : Json(nullptr);
+  for (const Column& column : columns()) {
+    object[std::string(column.name)] = jsonCell(column.value(row));
+  }
   return object;
 }
 

@@ -1,4 +1,4 @@
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 #include "bandscore/report.h"
@@ -7,55 +7,18 @@ namespace bandscore {
 
 namespace {
 
-// One decimal for ordinary sizes, three significant digits in exponent form
-// for the huge ones (a band of the whole 64-bit range).
-std::string quantity(const std::optional<double>& x) {
-  if (!x.has_value()) return "-";
-  char text[40];
-  if (std::fabs(*x) >= 1e9) {
-    std::snprintf(text, sizeof text, "%.3g", *x);
-  } else {
-    std::snprintf(text, sizeof text, "%.1f", *x);
+using Line = std::vector<std::string>;
+
+std::vector<const Column*> shownColumns(bool wide) {
+  std::vector<const Column*> shown;
+  for (const Column& column : columns()) {
+    if (wide || column.shown == Shown::always) shown.push_back(&column);
   }
-  return text;
+  return shown;
 }
 
-std::string percent(const std::optional<double>& share) {
-  if (!share.has_value()) return "-";
-  char text[16];
-  std::snprintf(text, sizeof text, "%.1f%%", 100.0 * *share);
-  return text;
-}
-
-std::string microseconds(const std::optional<double>& x) {
-  if (!x.has_value()) return "-";
-  char text[40];
-  std::snprintf(text, sizeof text, "%.0f", *x);
-  return text;
-}
-
-std::vector<std::string> cells(const Row& row) {
-  return {row.stream,
-          row.program,
-          std::to_string(row.numbers),
-          std::to_string(row.answers),
-          std::to_string(row.score.scored),
-          percent(row.score.coverage),
-          quantity(row.score.meanWidth),
-          quantity(row.score.medianWidth),
-          quantity(row.score.intervalScore),
-          std::to_string(row.score.longestMissRun),
-          microseconds(row.latency.p50Us),
-          microseconds(row.latency.p99Us),
-          row.problem.value_or("-")};
-}
-
-// Text columns (stream, program, problem) are aligned left, numbers right.
-bool alignedLeft(std::size_t column, std::size_t columns) {
-  return column < 2 || column + 1 == columns;
-}
-
-std::string joined(const std::vector<std::string>& line, const std::vector<std::size_t>& widths) {
+std::string joined(const Line& line, const std::vector<const Column*>& shown,
+                   const std::vector<std::size_t>& widths) {
   std::string out;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const std::string padding(widths[i] - line[i].size(), ' ');
@@ -63,36 +26,61 @@ std::string joined(const std::vector<std::string>& line, const std::vector<std::
     if (i + 1 == line.size()) {
       out += line[i];  // the last column takes no trailing blanks
     } else {
-      out += alignedLeft(i, line.size()) ? line[i] + padding : padding + line[i];
+      out += shown[i]->align == Align::left ? line[i] + padding : padding + line[i];
     }
   }
   return out + "\n";
 }
 
-// The json names, two of them shortened to keep the table narrow.
-std::vector<std::string> headings() {
-  return {"stream",   "program",    "numbers",      "answers",        "scored",
-          "coverage", "mean_width", "median_width", "interval_score", "miss_run",
-          "p50_us",   "p99_us",     "problem"};
+// The narrow table refers to each problem by a number, written out in full
+// under the table, so that its lines stay short.
+struct Notes {
+  std::string text;
+  std::size_t count = 0;
+
+  std::string add(const Row& row) {
+    const std::string mark = "[" + std::to_string(++count) + "]";
+    text += mark + " " + row.stream + "  " + row.program + ": " + *row.problem + "\n";
+    return mark;
+  }
+};
+
+std::string alphaLine(double alpha) {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "lower interval_score is better: the width, plus %g times the distance of a "
+                "miss (alpha %g)\n",
+                2.0 / alpha, alpha);
+  return line;
 }
 
 }  // namespace
 
-std::string tableReport(const std::vector<Row>& rows) {
+std::string tableReport(const std::vector<Row>& rows, const TableSettings& settings) {
   const std::vector<Row> ordered = tableOrder(rows);
-  std::vector<std::vector<std::string>> lines = {headings()};
-  for (const Row& row : ordered) lines.push_back(cells(row));
-  std::vector<std::size_t> widths(lines[0].size(), 0);
-  for (const auto& line : lines) {
+  const std::vector<const Column*> shown = shownColumns(settings.wide);
+  Notes notes;
+  std::vector<Line> lines(1);
+  for (const Column* column : shown) lines[0].emplace_back(column->heading);
+  for (const Row& row : ordered) {
+    Line& line = lines.emplace_back();
+    for (const Column* column : shown) {
+      const bool noted = !settings.wide && column->name == "problem" && row.problem.has_value();
+      line.push_back(noted ? notes.add(row) : column->text(column->value(row)));
+    }
+  }
+  std::vector<std::size_t> widths(shown.size(), 0);
+  for (const Line& line : lines) {
     for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], line[i].size());
   }
   // A blank line between streams.
-  std::string out = joined(lines[0], widths);
+  std::string out = joined(lines[0], shown, widths);
   for (std::size_t r = 0; r < ordered.size(); ++r) {
     if (r > 0 && ordered[r].stream != ordered[r - 1].stream) out += "\n";
-    out += joined(lines[r + 1], widths);
+    out += joined(lines[r + 1], shown, widths);
   }
-  return out;
+  out += "\n" + notes.text;
+  return out + alphaLine(settings.alpha);
 }
 
 }  // namespace bandscore

@@ -101,35 +101,85 @@ TEST(CsvReport, NumbersReadBackExactly) {
   EXPECT_EQ(std::stod(shortestDouble(1.0 / 7.0)), 1.0 / 7.0);
 }
 
-TEST(TableReport, ABlankLineBetweenStreams) {
-  const std::string table =
-      tableReport({rowOf("s1", "a", 2.0), rowOf("s1", "b", 1.0), rowOf("s2", "a", 1.0)});
-  std::istringstream lines(table);
-  std::vector<std::string> all;
-  for (std::string line; std::getline(lines, line);) all.push_back(line.substr(0, 4));
-  EXPECT_EQ(all, (std::vector<std::string>{"stre", "s1  ", "s1  ", "", "s2  "}));
-}
-
-TEST(TableReport, AlignedColumnsSortedRowsAndDashesForTheUnknown) {
-  Row broken = rowOf("walk:10", "hangs", std::nullopt);
-  broken.problem = "no answer to number 1 within 0.2 s";
-  const std::string table =
-      tableReport({rowOf("walk:10", "wide", 120.0), broken, rowOf("walk:10", "narrow", 27.5)});
-  std::istringstream lines(table);
+std::vector<std::string> linesOf(const std::string& text) {
+  std::istringstream lines(text);
   std::vector<std::string> all;
   for (std::string line; std::getline(lines, line);) all.push_back(line);
-  ASSERT_EQ(all.size(), 4u);
-  EXPECT_EQ(all[0].rfind("stream ", 0), 0u);
-  EXPECT_NE(all[1].find("narrow"), std::string::npos);
-  EXPECT_NE(all[2].find("wide"), std::string::npos);
-  EXPECT_NE(all[3].find("hangs"), std::string::npos);
-  // Right-aligned numbers end in the same column in every row.
-  const std::size_t scoreEnd = all[0].find("interval_score") + std::string("interval_score").size();
-  EXPECT_EQ(all[1].substr(scoreEnd - 4, 4), "27.5");
-  EXPECT_EQ(all[2].substr(scoreEnd - 5, 5), "120.0");
-  EXPECT_EQ(all[3].substr(scoreEnd - 1, 1), "-");
-  EXPECT_NE(all[1].find("75.0%"), std::string::npos);
-  EXPECT_NE(all[3].find("no answer to number 1 within 0.2 s"), std::string::npos);
+  return all;
+}
+
+TEST(TableReport, ABlankLineBetweenStreamsAndAlphaUnderneath) {
+  std::vector<std::string> starts;
+  for (const std::string& line : linesOf(tableReport(
+           {rowOf("s1", "a", 2.0), rowOf("s1", "b", 1.0), rowOf("s2", "a", 1.0)}, {false, 0.2}))) {
+    starts.push_back(line.substr(0, 4));
+  }
+  EXPECT_EQ(starts, (std::vector<std::string>{"stre", "s1  ", "s1  ", "", "s2  ", "", "lowe"}));
+  EXPECT_EQ(linesOf(tableReport({rowOf("s1", "a", 2.0)}, {false, 0.2})).back(),
+            "lower interval_score is better: the width, plus 10 times the distance of a miss "
+            "(alpha 0.2)");
+}
+
+struct TableCase {
+  bool wide;
+  std::vector<std::string> headings;
+};
+
+TEST(TableReport, AlignedColumnsSortedRowsAndDashesForTheUnknown) {
+  const TableCase cases[] = {
+      {false,
+       {"stream", "program", "scored", "coverage", "mean_width", "interval_score", "miss_run",
+        "problem"}},
+      {true,
+       {"stream", "program", "numbers", "answers", "scored", "coverage", "mean_width",
+        "median_width", "interval_score", "miss_run", "p50_us", "p99_us", "problem"}},
+  };
+  Row broken = rowOf("walk:10", "hangs", std::nullopt);
+  broken.problem = "no answer to number 1 within 0.2 s";
+  for (const TableCase& c : cases) {
+    const std::vector<std::string> all = linesOf(tableReport(
+        {rowOf("walk:10", "wide", 120.0), broken, rowOf("walk:10", "narrow", 27.5)}, {c.wide}));
+    ASSERT_GE(all.size(), 4u);
+    std::istringstream headingLine(all[0]);
+    std::vector<std::string> headings;
+    for (std::string word; headingLine >> word;) headings.push_back(word);
+    EXPECT_EQ(headings, c.headings);
+    EXPECT_NE(all[1].find("narrow"), std::string::npos);
+    EXPECT_NE(all[2].find("wide"), std::string::npos);
+    EXPECT_NE(all[3].find("hangs"), std::string::npos);
+    // Right-aligned numbers end in the same column in every row.
+    const std::size_t scoreEnd =
+        all[0].find("interval_score") + std::string("interval_score").size();
+    EXPECT_EQ(all[1].substr(scoreEnd - 4, 4), "27.5");
+    EXPECT_EQ(all[2].substr(scoreEnd - 5, 5), "120.0");
+    EXPECT_EQ(all[3].substr(scoreEnd - 1, 1), "-");
+    EXPECT_NE(all[1].find("75.0%"), std::string::npos);
+    // The wide table holds the problem in its row; the narrow one refers to
+    // it by a number and writes it out under the table.
+    const std::string problem = "no answer to number 1 within 0.2 s";
+    if (c.wide) {
+      EXPECT_EQ(all[3].substr(all[3].size() - problem.size()), problem);
+    } else {
+      EXPECT_EQ(all[3].substr(all[3].size() - 3), "[1]");
+      EXPECT_EQ(all[5], "[1] walk:10  hangs: " + problem);
+    }
+  }
+}
+
+TEST(TableReport, TheNarrowTableFitsOneHundredColumns) {
+  // Names as long as the built-in ones, the widest numbers, a long problem.
+  Row huge = rowOf("constant:10000000", "flatband-1000", 1.8446744073709552e19);
+  huge.numbers = huge.answers = 10000000;
+  huge.score.scored = 9999999;
+  huge.score.meanWidth = huge.score.medianWidth = 1.8446744073709552e19;
+  huge.score.longestMissRun = 9999999;
+  huge.latency.p99Us = 5000000;
+  Row broken = rowOf("seasonal:10000000", "slopecast", 123456.7);
+  broken.problem = "malformed answer to number 9999999: \"" + std::string(256, 'x') + "\"";
+  for (const std::string& line : linesOf(tableReport({huge, broken}, {}))) {
+    if (line.rfind("[1]", 0) == 0) continue;  // the note is as long as the problem
+    EXPECT_LE(line.size(), 100u) << line;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,32 @@
 #include "bandscore/stream_source.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "bandscore/generator.h"
 
 namespace bandscore {
+
+namespace {
+
+// NAME:... with a name of lower-case letters only, such as "random:10": a
+// generator's word with a name that is not a generator's.
+bool looksLikeGenerator(const std::string& word) {
+  const std::size_t colon = word.find(':');
+  if (colon == 0 || colon == std::string::npos) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    if (word[i] < 'a' || word[i] > 'z') return false;
+  }
+  return true;
+}
+
+bool missingFile(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+}  // namespace
 
 StreamRead loadStream(const std::string& word) {
   const GeneratorParse parse = parseGeneratorWord(word);
@@ -13,6 +37,10 @@ StreamRead loadStream(const std::string& word) {
       return StreamRead{{}, parse.error};
     case GeneratorParse::Kind::notGenerator:
       break;
+  }
+  if (looksLikeGenerator(word) && missingFile(word)) {
+    return StreamRead{
+        {}, word + ": no such generator or file; the generators are " + generatorNameList()};
   }
   return readStreamFile(word);
 }

@@ -1,0 +1,109 @@
+// The columns of every report: what each holds, how the table heads, aligns
+// and writes it, and which of them the default (narrow) table shows.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "bandscore/report.h"
+
+namespace bandscore {
+
+namespace {
+
+Cell text(const std::string& value) { return {Cell::Kind::text, value, 0, 0}; }
+
+Cell count(std::size_t value) { return {Cell::Kind::count, "", value, 0}; }
+
+Cell real(const std::optional<double>& value) {
+  if (!value.has_value()) return {};
+  return {Cell::Kind::real, "", 0, *value};
+}
+
+Cell problem(const Row& row) { return row.problem.has_value() ? text(*row.problem) : Cell{}; }
+
+std::string plain(const Cell& cell) {
+  switch (cell.kind) {
+    case Cell::Kind::null:
+      return "-";
+    case Cell::Kind::text:
+      return cell.text;
+    case Cell::Kind::count:
+      return std::to_string(cell.count);
+    case Cell::Kind::real:
+      return shortestDouble(cell.real);
+  }
+  return "-";
+}
+
+// One decimal for ordinary sizes, three significant digits in exponent form
+// for the huge ones (a band of the whole 64-bit range).
+std::string quantity(const Cell& cell) {
+  if (cell.kind != Cell::Kind::real) return plain(cell);
+  char buffer[40];
+  if (std::fabs(cell.real) >= 1e6) {
+    std::snprintf(buffer, sizeof buffer, "%.3g", cell.real);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.1f", cell.real);
+  }
+  return buffer;
+}
+
+std::string percent(const Cell& cell) {
+  if (cell.kind != Cell::Kind::real) return plain(cell);
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%.1f%%", 100.0 * cell.real);
+  return buffer;
+}
+
+std::string microseconds(const Cell& cell) {
+  if (cell.kind != Cell::Kind::real) return plain(cell);
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.0f", cell.real);
+  return buffer;
+}
+
+}  // namespace
+
+const std::vector<Column>& columns() {
+  using A = Align;
+  constexpr Shown always = Shown::always;
+  constexpr Shown wide = Shown::whenWide;
+  static const std::vector<Column> all = {
+      {"stream", "stream", A::left, always, [](const Row& r) { return text(r.stream); }, plain},
+      {"program", "program", A::left, always, [](const Row& r) { return text(r.program); }, plain},
+      {"numbers", "numbers", A::right, wide, [](const Row& r) { return count(r.numbers); }, plain},
+      {"answers", "answers", A::right, wide, [](const Row& r) { return count(r.answers); }, plain},
+      {"scored", "scored", A::right, always, [](const Row& r) { return count(r.score.scored); },
+       plain},
+      {"coverage", "coverage", A::right, always,
+       [](const Row& r) { return real(r.score.coverage); }, percent},
+      {"mean_width", "mean_width", A::right, always,
+       [](const Row& r) { return real(r.score.meanWidth); }, quantity},
+      {"median_width", "median_width", A::right, wide,
+       [](const Row& r) { return real(r.score.medianWidth); }, quantity},
+      {"interval_score", "interval_score", A::right, always,
+       [](const Row& r) { return real(r.score.intervalScore); }, quantity},
+      {"longest_miss_run", "miss_run", A::right, always,
+       [](const Row& r) { return count(r.score.longestMissRun); }, plain},
+      {"latency_p50_us", "p50_us", A::right, wide,
+       [](const Row& r) { return real(r.latency.p50Us); }, microseconds},
+      {"latency_p99_us", "p99_us", A::right, wide,
+       [](const Row& r) { return real(r.latency.p99Us); }, microseconds},
+      {"problem", "problem", A::left, always, problem, plain},
+  };
+  return all;
+}
+
+std::vector<std::string> columnNames() {
+  std::vector<std::string> names;
+  for (const Column& column : columns()) names.emplace_back(column.name);
+  return names;
+}
+
+std::string shortestDouble(double x) {
+  char buffer[32];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, x);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace bandscore
