@@ -1,0 +1,1 @@
+#include "bandscore/command_words.h"

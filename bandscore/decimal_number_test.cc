@@ -1,0 +1,1 @@
+#include "bandscore/decimal_number.h"

@@ -1,0 +1,1 @@
+#include "bandscore/run_pool.h"

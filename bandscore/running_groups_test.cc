@@ -1,0 +1,1 @@
+#include "bandscore/running_groups.h"
