@@ -7,9 +7,7 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // Bytes that mean something to a shell beyond quoting and splitting.
-bool needsShell(char c) {
-  return std::string_view("$`|&;<>()").find(c) != std::string_view::npos;
-}
+bool needsShell(char c) { return std::string_view("$`|&;<>()").find(c) != std::string_view::npos; }
 
 // After a backslash inside double quotes, the bytes that lose it.
 bool escapableInDoubleQuotes(char c) {

@@ -187,9 +187,9 @@ std::string report(const Options& options, const std::vector<Row>& rows) {
 }
 
 // Every stream with every program, in that order.
-std::vector<Run> runsOf(const std::vector<LoadedStream>& streams,
-                        const std::vector<ProgramLocation>& programs) {
-  std::vector<Run> runs;
+std::vector<PlannedRun> runsOf(const std::vector<LoadedStream>& streams,
+                               const std::vector<ProgramLocation>& programs) {
+  std::vector<PlannedRun> runs;
   for (const LoadedStream& stream : streams) {
     for (const ProgramLocation& program : programs) {
       runs.push_back({&stream.nbrs, &program, stream.name + "  " + program.label});
@@ -209,7 +209,7 @@ int run(const Options& options) {
   std::size_t total = 0;
   for (const LoadedStream& stream : streams) total += stream.nbrs.size() * programs.size();
   ProgressBar progress(total, !options.quiet && isatty(STDERR_FILENO) == 1);
-  const std::vector<Run> runs = runsOf(streams, programs);
+  const std::vector<PlannedRun> runs = runsOf(streams, programs);
   const std::vector<Replay> results =
       runAll(runs, options.jobs == 0 ? availableCpus() : options.jobs, timeout,
              [&](std::size_t done, const std::string& label) { progress.update(done, label); });

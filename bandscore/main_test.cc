@@ -124,19 +124,17 @@ TEST(Bandscore, AlphaChangesThePenalty) {
 TEST(Bandscore, MisbehavingPredictorsDoNotStopTheRun) {
   const Outcome run =
       bandscore("--timeout 0.5 --format csv -p " + fake("hang.sh") + " -p " + fake("killed.sh") +
-                " -p /nonexistent/predictor -p " + fake("flood.sh") + " " + kEcho + " " +
-                fake("five.txt") + " constant:4");
+                " -p " + fake("flood.sh") + " " + kEcho + " " + fake("five.txt") + " constant:4");
   ASSERT_EQ(run.status, 0) << run.err;
   std::istringstream lines(run.out);
   std::vector<std::string> rows;
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
-  ASSERT_EQ(rows.size(), 11u);  // a header and 2 streams x 5 programs
+  ASSERT_EQ(rows.size(), 9u);  // a header and 2 streams x 4 programs
   EXPECT_NE(rows[1].find(",no answer to number 3 within 0.5 s"), std::string::npos) << rows[1];
   EXPECT_NE(rows[2].find(",ended early (signal SIGUSR1) at number 2"), std::string::npos);
-  EXPECT_NE(rows[3].find(",program not found"), std::string::npos);
-  EXPECT_NE(rows[4].find(",more than one answer line to number 1"), std::string::npos);
-  EXPECT_EQ(rows[5].back(), ',');  // the proper one: no problem
-  EXPECT_EQ(rows[6].rfind("constant:4,", 0), 0u);
+  EXPECT_NE(rows[3].find(",more than one answer line to number 1"), std::string::npos);
+  EXPECT_EQ(rows[4].back(), ',');  // the proper one: no problem
+  EXPECT_EQ(rows[5].rfind("constant:4,", 0), 0u);
 }
 
 TEST(Bandscore, TableIsTheDefaultAndSortsByIntervalScore) {

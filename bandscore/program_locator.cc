@@ -54,7 +54,10 @@ std::string interpreterOf(std::string_view head) {
 // Why the file cannot be started, judged by its first bytes.
 std::string formatReason(const std::string& path) {
   const std::optional<std::string> head = header(path);
-  if (!head.has_value() || head->rfind("\x7f" "ELF", 0) == 0) return "";
+  if (!head.has_value() || head->rfind("\x7f"
+                                       "ELF",
+                                       0) == 0)
+    return "";
   if (head->rfind("#!", 0) != 0) return std::strerror(ENOEXEC);
   const std::string interpreter = interpreterOf(*head);
   if (interpreter.empty()) return std::strerror(ENOEXEC);
@@ -115,8 +118,8 @@ ProgramLocation locateCommand(const std::string& command, const std::string& fol
     program.path = name;
   } else if (!name.empty()) {
     const std::string besideUs = folder + "/" + name;
-    program.path = !folder.empty() && isExecutableFile(besideUs) ? besideUs
-                                                                   : findInPath(name, searchPath);
+    program.path =
+        !folder.empty() && isExecutableFile(besideUs) ? besideUs : findInPath(name, searchPath);
   }
   if (program.path.empty()) {
     program.error = quotedLine(name) + ": program not found, neither beside bandscore nor on PATH";

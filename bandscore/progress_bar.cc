@@ -75,12 +75,12 @@ std::string ProgressBar::render(std::size_t done, std::size_t total, const std::
                                 double secondsLeft, std::size_t columns) {
   if (done > total) done = total;
   const std::size_t percent = total == 0 ? 100 : done * 100 / total;
-  std::string status = std::to_string(percent) + "%";
-  const std::string left = timeLeft(secondsLeft);
-  if (!left.empty()) status += " " + left;
   // One column is kept free: a line that fills the last column wraps on some
   // terminals, and then \r no longer returns to its start.
   const std::size_t room = columns > 0 ? columns - 1 : 0;
+  std::string status = std::to_string(percent) + "%";
+  const std::string left = timeLeft(secondsLeft);
+  if (!left.empty() && status.size() + 1 + left.size() <= room) status += " " + left;
   std::size_t bar = room / 4 < kWidestBar ? room / 4 : kWidestBar;
   if (bar < kNarrowestBar || bar + 3 + status.size() > room) bar = 0;
   std::string line;

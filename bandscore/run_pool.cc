@@ -14,7 +14,8 @@ namespace {
 
 class Pool {
  public:
-  Pool(const std::vector<Run>& runs, Clock::duration timeout, const ProgressCallback& progress)
+  Pool(const std::vector<PlannedRun>& runs, Clock::duration timeout,
+       const ProgressCallback& progress)
       : runs_(runs), timeout_(timeout), progress_(progress), results_(runs.size()) {}
 
   // Takes runs until none is left.
@@ -24,9 +25,14 @@ class Pool {
 
   std::vector<Replay> results() { return std::move(results_); }
 
+  // The last count, which a busy moment may have left out.
+  void tellTheEnd() {
+    if (progress_) progress_(done_.load(), "");
+  }
+
  private:
   void runOne(std::size_t i) {
-    const Run& run = runs_[i];
+    const PlannedRun& run = runs_[i];
     std::size_t counted = 0;
     const auto onAnswer = [&](std::size_t answers) {
       count(answers - counted, run.label);
@@ -45,7 +51,7 @@ class Pool {
     if (lock.owns_lock()) progress_(done, label);
   }
 
-  const std::vector<Run>& runs_;
+  const std::vector<PlannedRun>& runs_;
   const Clock::duration timeout_;
   const ProgressCallback& progress_;
   std::vector<Replay> results_;  // each written by the one thread that ran it
@@ -56,7 +62,7 @@ class Pool {
 
 }  // namespace
 
-std::vector<Replay> runAll(const std::vector<Run>& runs, std::size_t threads,
+std::vector<Replay> runAll(const std::vector<PlannedRun>& runs, std::size_t threads,
                            Clock::duration timeout, const ProgressCallback& progress) {
   Pool pool(runs, timeout, progress);
   std::vector<std::thread> helpers;
@@ -70,6 +76,7 @@ std::vector<Replay> runAll(const std::vector<Run>& runs, std::size_t threads,
   }
   pool.work();
   for (std::thread& helper : helpers) helper.join();
+  pool.tellTheEnd();
   return pool.results();
 }
 

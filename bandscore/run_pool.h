@@ -15,7 +15,7 @@
 
 namespace bandscore {
 
-struct Run {
+struct PlannedRun {
   const std::vector<Number>* nbrs = nullptr;
   const ProgramLocation* program = nullptr;
   std::string label;  // what the progress bar shows while it runs
@@ -28,7 +28,7 @@ struct Run {
 using ProgressCallback = std::function<void(std::size_t, const std::string&)>;
 
 // Runs every run on up to threads threads (the calling one included).
-std::vector<Replay> runAll(const std::vector<Run>& runs, std::size_t threads,
+std::vector<Replay> runAll(const std::vector<PlannedRun>& runs, std::size_t threads,
                            Clock::duration timeout, const ProgressCallback& progress);
 
 // The CPUs this process may run on (at least 1): the meaning of --jobs 0.

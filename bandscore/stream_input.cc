@@ -55,8 +55,8 @@ std::string lineError(const DecimalParse& parse, std::string_view line, const Re
 std::string skippedNote(std::string_view name, std::size_t skipped, const ReadRules& rules) {
   if (skipped == 0) return "";
   const bool one = skipped == 1;
-  const std::string what = rules.decimals >= 0 ? (one ? "a number" : "numbers")
-                                               : (one ? "an integer" : "integers");
+  const std::string what =
+      rules.decimals >= 0 ? (one ? "a number" : "numbers") : (one ? "an integer" : "integers");
   return std::string(name) + ": skipped " + std::to_string(skipped) +
          (one ? " line that is not " : " lines that are not ") + what;
 }
@@ -91,7 +91,10 @@ StreamRead readNumbers(std::string_view text, std::string_view name, const ReadR
     }
     read.nbrs.push_back(parsed.nbr);
   }
-  if (read.nbrs.empty()) read.error = std::string(name) + ": no numbers";
+  if (read.nbrs.empty()) {
+    read.error = std::string(name) + ": no numbers";
+    return read;
+  }
   read.note = skippedNote(name, skipped, rules);
   return read;
 }

@@ -26,9 +26,9 @@ struct ReadRules {
 
 struct StreamRead {
   std::vector<Number> nbrs;
-  std::string error;    // empty when the stream read cleanly
-  unsigned scale = 0;   // the numbers are the stream's times 10^scale
-  std::string note;     // "NAME: skipped N lines that are not integers", or empty
+  std::string error;   // empty when the stream read cleanly
+  unsigned scale = 0;  // the numbers are the stream's times 10^scale
+  std::string note;    // "NAME: skipped N lines that are not integers", or empty
 
   bool ok() const { return error.empty(); }
 };
