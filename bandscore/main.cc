@@ -55,7 +55,7 @@ void addReadOptions(CLI::App& app, Options& options) {
   app.add_option("--decimals", options.rules.decimals,
                  "Read numbers with up to D digits after the point, exactly, as multiples of "
                  "10^-D; report widths and scores in the data's units")
-      ->option_text("D");
+      ->check(CLI::Range(0, static_cast<int>(kMostDecimals)));
   app.add_flag("--skip-invalid", options.rules.skipInvalid,
                "Skip lines of a file that are not numbers, and count them on standard error");
 }
@@ -100,9 +100,6 @@ std::string invalidValue(const Options& options) {
   if (!(options.alpha > 0.0 && options.alpha < 1.0)) return "--alpha must lie between 0 and 1";
   if (!(options.timeout > 0.0 && options.timeout <= 86400.0)) {
     return "--timeout must be above 0 and at most 86400 seconds";
-  }
-  if (options.rules.decimals < -1 || options.rules.decimals > static_cast<int>(kMostDecimals)) {
-    return "--decimals must lie between 0 and " + std::to_string(kMostDecimals);
   }
   if (options.jobs > kMostRunningGroups) {
     return "--jobs must be at most " + std::to_string(kMostRunningGroups);

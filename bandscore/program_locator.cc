@@ -109,7 +109,7 @@ ProgramLocation locateCommand(const std::string& command, const std::string& fol
   program.label = command;
   CommandWords split = splitCommand(command);
   if (!split.ok()) {
-    program.error = "-p " + quotedLine(command) + ": " + split.error;
+    program.error = "-p \"" + command + "\": " + split.error;
     return program;
   }
   program.argv = std::move(split.words);
@@ -122,7 +122,7 @@ ProgramLocation locateCommand(const std::string& command, const std::string& fol
         !folder.empty() && isExecutableFile(besideUs) ? besideUs : findInPath(name, searchPath);
   }
   if (program.path.empty()) {
-    program.error = quotedLine(name) + ": program not found, neither beside bandscore nor on PATH";
+    program.error = name + ": program not found, neither beside bandscore nor on PATH";
     return program;
   }
   const std::string reason = unstartableReason(program.path);
