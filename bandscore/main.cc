@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +56,7 @@ void addReadOptions(CLI::App& app, Options& options) {
   app.add_option("--decimals", options.rules.decimals,
                  "Read numbers with up to D digits after the point, exactly, as multiples of "
                  "10^-D; report widths and scores in the data's units")
+      ->type_name("D")
       ->check(CLI::Range(0, static_cast<int>(kMostDecimals)));
   app.add_flag("--skip-invalid", options.rules.skipInvalid,
                "Skip lines of a file that are not numbers, and count them on standard error");
@@ -195,6 +197,12 @@ std::vector<PlannedRun> runsOf(const std::vector<LoadedStream>& streams,
   return runs;
 }
 
+// --jobs as a count of threads: 0 is every CPU this process may use.
+std::size_t threadsFor(const Options& options) {
+  if (options.jobs != 0) return options.jobs;
+  return std::min(availableCpus(), kMostRunningGroups);
+}
+
 int run(const Options& options) {
   std::vector<ProgramLocation> programs;
   if (!locatePrograms(options, programs)) return kUsageError;
@@ -208,7 +216,7 @@ int run(const Options& options) {
   ProgressBar progress(total, !options.quiet && isatty(STDERR_FILENO) == 1);
   const std::vector<PlannedRun> runs = runsOf(streams, programs);
   const std::vector<Replay> results =
-      runAll(runs, options.jobs == 0 ? availableCpus() : options.jobs, timeout,
+      runAll(runs, threadsFor(options), timeout,
              [&](std::size_t done, const std::string& label) { progress.update(done, label); });
   progress.finish();
 
