@@ -160,6 +160,7 @@ int ChildProcess::start(const std::string& path, const std::vector<std::string>&
     return error;
   }
 
+  const StartingGuard starting;  // until the group is held, for a signal handler
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (std::size_t i = 1; i < arguments.size(); ++i) {

@@ -1,10 +1,13 @@
 #include "bandscore/running_groups.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "bandscore/child_process.h"
@@ -61,6 +64,45 @@ TEST(RunningGroups, KillsEveryRunningChildsGroup) {
     EXPECT_EQ(live, 0) << i;
   }
   EXPECT_EQ(runningGroupCount(), 0u);
+  EXPECT_TRUE(noChildLeft());
+}
+
+TEST(RunningGroups, StartingGuardBlocksTheEndingSignalsInItsThread) {
+  sigset_t before;
+  ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &before), 0);
+  ASSERT_EQ(sigismember(&before, SIGTERM), 0);
+  {
+    const StartingGuard guard;
+    sigset_t during;
+    ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &during), 0);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+      EXPECT_EQ(sigismember(&during, signalNumber), 1) << signalNumber;
+    }
+    EXPECT_EQ(sigismember(&during, SIGUSR1), 0);
+  }
+  sigset_t after;
+  ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &after), 0);
+  EXPECT_EQ(sigismember(&after, SIGTERM), 0);
+}
+
+TEST(RunningGroups, KillingWaitsForAChildBeingStarted) {
+  // A thread starts a child while it holds a guard, a while after the kill
+  // began: the kill must wait for it and take it too.
+  ASSERT_TRUE(ignoreBrokenPipes());
+  ChildProcess child;
+  std::atomic<bool> guarded{false};
+  std::thread starter([&] {
+    const StartingGuard guard;
+    guarded = true;
+    usleep(100000);
+    ASSERT_EQ(child.start(fake("hang.sh")), 0);
+  });
+  while (!guarded) usleep(1000);
+  killRunningGroups();
+  starter.join();
+  const ExitStatus status = child.finish(Clock::now() + kLongTimeout);
+  EXPECT_EQ(status.kind, ExitStatus::Kind::signaled);
+  EXPECT_EQ(status.code, SIGKILL);
   EXPECT_TRUE(noChildLeft());
 }
 
