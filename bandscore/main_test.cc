@@ -242,8 +242,7 @@ TEST(Bandscore, ProgramsThatCannotStartStopEverythingBeforeAnythingRuns) {
   ASSERT_EQ(setenv("FAKE_PID_FILE", pidFile.c_str(), 1), 0);
   const std::string folder = BANDSCORE_TESTDATA;
   const StartCase cases[] = {
-      {"nosuchprog",
-       "bandscore: nosuchprog: program not found, neither beside bandscore nor on PATH\n"},
+      {"nosuchprog", "bandscore: nosuchprog: program not found beside bandscore or on PATH\n"},
       {"/nonexistent/predictor",
        "bandscore: cannot start /nonexistent/predictor: No such file or directory\n"},
       {folder, "bandscore: cannot start " + folder + ": Is a directory\n"},

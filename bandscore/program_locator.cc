@@ -122,7 +122,7 @@ ProgramLocation locateCommand(const std::string& command, const std::string& fol
         !folder.empty() && isExecutableFile(besideUs) ? besideUs : findInPath(name, searchPath);
   }
   if (program.path.empty()) {
-    program.error = name + ": program not found, neither beside bandscore nor on PATH";
+    program.error = name + ": program not found beside bandscore or on PATH";
     return program;
   }
   const std::string reason = unstartableReason(program.path);
