@@ -152,6 +152,7 @@ Row rowFrom(const LoadedStream& stream, const ProgramLocation& program, const Re
   row.score = inStreamUnits(scoreBands(stream.nbrs, replay.bands, alpha), stream.scale);
   row.latency = summarizeLatencies(replay.latenciesNs);
   if (!replay.problem.empty()) row.problem = replay.problem;
+  row.decimals = stream.scale;
   return row;
 }
 

@@ -392,6 +392,14 @@ TEST(Bandscore, SkipsLinesThatAreNotNumbersAndReadsDecimalsOnRequest) {
   }
 }
 
+TEST(Bandscore, TableShowsDecimalDataInItsOwnUnits) {
+  const Outcome run = bandscore(kEcho + " -q --decimals 2 " + fake("decimals.txt"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  // mean_width, median_width and interval_score, one digit beyond the data's.
+  EXPECT_NE(run.out.find("  0.020  "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  29.820  "), std::string::npos) << run.out;
+}
+
 TEST(Bandscore, GeneratorsAreNotScaledByDecimals) {
   const nlohmann::json plain = jsonRows(kEcho + " walk:50");
   const nlohmann::json decimal = jsonRows(kEcho + " --decimals 3 walk:50");

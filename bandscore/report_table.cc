@@ -7,15 +7,16 @@ namespace bandscore {
 
 namespace {
 
-// One decimal for ordinary sizes, three significant digits in exponent form
-// for the huge ones (a band of the whole 64-bit range).
-std::string quantity(const std::optional<double>& x) {
+// One decimal more than the stream's numbers have (at least one) for
+// ordinary sizes, three significant digits in exponent form for the huge ones
+// (a band of the whole 64-bit range).
+std::string quantity(const std::optional<double>& x, unsigned decimals) {
   if (!x.has_value()) return "-";
-  char text[40];
+  char text[80];
   if (std::fabs(*x) >= 1e9) {
     std::snprintf(text, sizeof text, "%.3g", *x);
   } else {
-    std::snprintf(text, sizeof text, "%.1f", *x);
+    std::snprintf(text, sizeof text, "%.*f", static_cast<int>(decimals + 1), *x);
   }
   return text;
 }
@@ -41,9 +42,9 @@ std::vector<std::string> cells(const Row& row) {
           std::to_string(row.answers),
           std::to_string(row.score.scored),
           percent(row.score.coverage),
-          quantity(row.score.meanWidth),
-          quantity(row.score.medianWidth),
-          quantity(row.score.intervalScore),
+          quantity(row.score.meanWidth, row.decimals),
+          quantity(row.score.medianWidth, row.decimals),
+          quantity(row.score.intervalScore, row.decimals),
           std::to_string(row.score.longestMissRun),
           microseconds(row.latency.p50Us),
           microseconds(row.latency.p99Us),
