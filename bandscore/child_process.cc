@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include "bandscore/running_groups.h"
 
 extern char** environ;
 
@@ -20,13 +22,9 @@ namespace {
 
 constexpr std::size_t kReadChunk = 512;
 
-// The process group of the child that runs now, for the signal handler that
-// stops it when bandscore itself is ended; -1 when none runs.
-std::atomic<pid_t> runningGroup{-1};
-
-void stopRunningGroup(int signalNumber) {
-  const pid_t group = runningGroup.load();
-  if (group > 0) kill(-group, SIGKILL);
+// Stops the children that run now when bandscore itself is ended.
+void stopRunningGroups(int signalNumber) {
+  killRunningGroups();
   // Back to the default action; the signal stays blocked until the handler
   // returns, and then ends bandscore as it would have.
   signal(signalNumber, SIG_DFL);
@@ -134,7 +132,7 @@ bool ignoreBrokenPipes() {
 
 bool stopChildrenWhenEnded() {
   struct sigaction action {};
-  action.sa_handler = stopRunningGroup;
+  action.sa_handler = stopRunningGroups;
   sigemptyset(&action.sa_mask);
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction previous {};
@@ -151,7 +149,7 @@ ChildProcess::~ChildProcess() {
   closeOutput();
 }
 
-int ChildProcess::start(const std::string& path) {
+int ChildProcess::start(const std::string& path, const std::vector<std::string>& arguments) {
   int toChild[2];
   int fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0) return errno;
@@ -162,9 +160,16 @@ int ChildProcess::start(const std::string& path) {
     return error;
   }
 
-  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  const StartingGuard starting;  // until the group is held, for a signal handler
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    argv.push_back(const_cast<char*>(arguments[i].c_str()));
+  }
+  if (!arguments.empty()) argv.front() = const_cast<char*>(arguments.front().c_str());
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  const int error = spawn(path, argv, toChild[0], fromChild[1], pid);
+  const int error = spawn(path, argv.data(), toChild[0], fromChild[1], pid);
   close(toChild[0]);
   close(fromChild[1]);
   if (error != 0) {
@@ -173,7 +178,7 @@ int ChildProcess::start(const std::string& path) {
     return error;
   }
   pid_ = pid;
-  runningGroup.store(pid);
+  addRunningGroup(pid);
   input_ = toChild[1];
   output_ = fromChild[0];
   buffer_.clear();
@@ -278,8 +283,8 @@ ExitStatus ChildProcess::stop() {
   do {
     reaped = waitpid(pid_, &waitStatus, 0);
   } while (reaped < 0 && errno == EINTR);
+  removeRunningGroup(pid_);
   pid_ = -1;
-  runningGroup.store(-1);
   closeInput();
   closeOutput();
   if (reaped < 0) return {};
@@ -294,15 +299,15 @@ ExitStatus ChildProcess::reapUntil(Deadline deadline) {
     int waitStatus = 0;
     const pid_t reaped = waitpid(pid_, &waitStatus, WNOHANG);
     if (reaped == pid_) {
+      removeRunningGroup(pid_);
       pid_ = -1;
-      runningGroup.store(-1);
       closeInput();
       closeOutput();
       return statusFrom(waitStatus);
     }
     if (reaped < 0 && errno != EINTR) {
+      removeRunningGroup(pid_);
       pid_ = -1;
-      runningGroup.store(-1);
       return {};
     }
     if (Clock::now() >= deadline) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bandscore {
 
@@ -52,9 +53,9 @@ std::string describeExit(const ExitStatus& status);
 bool ignoreBrokenPipes();
 
 // Makes an interrupt, hang-up or termination signal (unless ignored at
-// start) kill the running child's process group before it ends bandscore,
-// so that no predictor is left behind. False when a handler could not be
-// set. Meant for one child at a time, as bandscore runs them.
+// start) kill the process groups of all the running children before it ends
+// bandscore, so that no predictor is left behind. False when a handler could
+// not be set.
 bool stopChildrenWhenEnded();
 
 class ChildProcess {
@@ -64,9 +65,9 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();
 
-  // Starts the program at path (no arguments). 0, or the errno value of
-  // the failure.
-  int start(const std::string& path);
+  // Starts the program at path with arguments (argv[0] first; path itself
+  // when none are given). 0, or the errno value of the failure.
+  int start(const std::string& path, const std::vector<std::string>& arguments = {});
 
   bool running() const { return pid_ > 0; }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bandscore/child_process.h"
+#include "bandscore/decimal_number.h"
 #include "bandscore/generator.h"
 #include "bandscore/plot_file.h"
 #include "bandscore/plot_svg.h"
@@ -21,6 +22,8 @@
 #include "bandscore/progress_bar.h"
 #include "bandscore/replay.h"
 #include "bandscore/report.h"
+#include "bandscore/run_pool.h"
+#include "bandscore/running_groups.h"
 #include "bandscore/stream_source.h"
 
 namespace {
@@ -41,12 +44,33 @@ struct Options {
   bool quiet = false;
   bool wide = false;
   std::string generate;
+  ReadRules rules;
+  std::size_t jobs = 1;
 };
 
 struct LoadedStream {
   std::string name;
   std::vector<Number> nbrs;
+  unsigned scale = 0;  // the numbers are the stream's times 10^scale
 };
+
+// How files are read: --decimals and --skip-invalid.
+void addReadOptions(CLI::App& app, Options& options) {
+  app.add_option("--decimals", options.rules.decimals,
+                 "Read numbers with up to D digits after the point, exactly, as multiples of "
+                 "10^-D; report widths and scores in the data's units")
+      ->type_name("D")
+      ->check(CLI::Range(0, static_cast<int>(kMostDecimals)));
+  app.add_flag("--skip-invalid", options.rules.skipInvalid,
+               "Skip lines of a file that are not numbers, and count them on standard error");
+}
+
+void addJobsOption(CLI::App& app, Options& options) {
+  app.add_option("-j,--jobs", options.jobs,
+                 "Runs of (stream, program) side by side, each still in lockstep; 0 for the "
+                 "number of CPUs")
+      ->capture_default_str();
+}
 
 void addOptions(CLI::App& app, Options& options) {
   app.add_option("STREAM", options.streams,
@@ -54,8 +78,8 @@ void addOptions(CLI::App& app, Options& options) {
                  "NAME:LENGTH[:SEED] with NAME one of " +
                      generatorNameList());
   app.add_option("-p,--program", options.programs,
-                 "A predictor to run, a path or a name on PATH (repeatable; default: "
-                 "flatband-1000, flatband-100, pearsight, slopecast)")
+                 "A predictor to run: a path or a name, with arguments as a shell would split "
+                 "them (repeatable; default: flatband-1000, flatband-100, pearsight, slopecast)")
       ->allow_extra_args(false);
   app.add_option("--format", options.format, "Report format")
       ->check(CLI::IsMember({"table", "csv", "json"}))
@@ -71,6 +95,8 @@ void addOptions(CLI::App& app, Options& options) {
       ->check(CLI::Range(std::size_t{2}, kLongestGenerated))
       ->capture_default_str();
   app.add_flag("-q,--quiet", options.quiet, "No progress bar");
+  addReadOptions(app, options);
+  addJobsOption(app, options);
 }
 
 // The table's width, the generators as data, the version, and the parser's
@@ -109,37 +135,43 @@ std::string invalidValue(const Options& options) {
   if (!(options.timeout > 0.0 && options.timeout <= 86400.0)) {
     return "--timeout must be above 0 and at most 86400 seconds";
   }
+  if (options.jobs > kMostRunningGroups) {
+    return "--jobs must be at most " + std::to_string(kMostRunningGroups);
+  }
   return "";
 }
 
 // Every stream read before anything runs; the first that fails stops it all.
 bool loadStreams(const Options& options, std::vector<LoadedStream>& streams) {
   for (const std::string& word : options.streams) {
-    StreamRead read = loadStream(word);
+    StreamRead read = loadStream(word, options.rules);
     if (!read.ok()) {
       complain(read.error);
       return false;
     }
-    streams.push_back({word, std::move(read.nbrs)});
+    if (!read.note.empty()) complain(read.note);
+    streams.push_back({word, std::move(read.nbrs), read.scale});
   }
   return true;
 }
 
-std::vector<ProgramLocation> locatePrograms(const Options& options) {
+// Every program found and checked before anything runs; each one that
+// cannot be started is told, and then nothing runs.
+bool locatePrograms(const Options& options, std::vector<ProgramLocation>& programs) {
   const char* pathVariable = std::getenv("PATH");
   const std::string searchPath = pathVariable != nullptr ? pathVariable : "/usr/bin:/bin";
-  std::vector<ProgramLocation> programs;
-  if (options.programs.empty()) {
-    const std::string folder = ownFolder();
-    for (const std::string& name : defaultProgramNames()) {
-      programs.push_back(locateDefault(name, folder, searchPath));
-    }
-  } else {
-    for (const std::string& word : options.programs) {
-      programs.push_back(locateProgram(word, searchPath));
+  const std::string folder = ownFolder();
+  const std::vector<std::string>& commands =
+      options.programs.empty() ? defaultProgramNames() : options.programs;
+  bool fine = true;
+  for (const std::string& command : commands) {
+    programs.push_back(locateCommand(command, folder, searchPath));
+    if (!programs.back().error.empty()) {
+      complain(programs.back().error);
+      fine = false;
     }
   }
-  return programs;
+  return fine;
 }
 
 Row rowFrom(const LoadedStream& stream, const ProgramLocation& program, const Replay& replay,
@@ -149,9 +181,10 @@ Row rowFrom(const LoadedStream& stream, const ProgramLocation& program, const Re
   row.program = program.label;
   row.numbers = replay.numbersSent;
   row.answers = replay.bands.size();
-  row.score = scoreBands(stream.nbrs, replay.bands, alpha);
+  row.score = inStreamUnits(scoreBands(stream.nbrs, replay.bands, alpha), stream.scale);
   row.latency = summarizeLatencies(replay.latenciesNs);
   if (!replay.problem.empty()) row.problem = replay.problem;
+  row.decimals = stream.scale;
   return row;
 }
 
@@ -199,8 +232,28 @@ int printGenerated(const Options& options) {
   return 0;
 }
 
+// Every stream with every program, in that order.
+std::vector<PlannedRun> runsOf(const std::vector<LoadedStream>& streams,
+                               const std::vector<ProgramLocation>& programs) {
+  std::vector<PlannedRun> runs;
+  for (const LoadedStream& stream : streams) {
+    for (const ProgramLocation& program : programs) {
+      runs.push_back({&stream.nbrs, &program, stream.name + "  " + program.label});
+    }
+  }
+  return runs;
+}
+
+// --jobs as a count of threads: 0 is every CPU this process may use.
+std::size_t threadsFor(const Options& options) {
+  if (options.jobs != 0) return options.jobs;
+  return std::min(availableCpus(), kMostRunningGroups);
+}
+
 int run(const Options& options) {
   if (options.streams.empty()) return usageError("STREAM is required");
+  std::vector<ProgramLocation> programs;
+  if (!locatePrograms(options, programs)) return kUsageError;
   std::vector<LoadedStream> streams;
   if (!loadStreams(options, streams)) return kUsageError;
   PlotFile plotFile;
@@ -208,35 +261,27 @@ int run(const Options& options) {
     const std::string unwritable = plotFile.open(options.plot);
     if (!unwritable.empty()) return usageError(unwritable);
   }
-  const std::vector<ProgramLocation> programs = locatePrograms(options);
   const auto timeout =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.timeout));
 
   std::size_t total = 0;
   for (const LoadedStream& stream : streams) total += stream.nbrs.size() * programs.size();
   ProgressBar progress(total, !options.quiet && isatty(STDERR_FILENO) == 1);
+  const std::vector<PlannedRun> runs = runsOf(streams, programs);
+  const std::vector<Replay> results =
+      runAll(runs, threadsFor(options), timeout,
+             [&](std::size_t done, const std::string& label) { progress.update(done, label); });
+  progress.finish();
 
   std::vector<Row> rows;
   PlotInput plot;
   plot.points = options.plotPoints;
-  std::size_t done = 0;
-  for (const LoadedStream& stream : streams) {
-    for (const ProgramLocation& program : programs) {
-      const std::string label = stream.name + "  " + program.label;
-      Replay result;
-      if (program.path.empty()) {
-        result.problem = "program not found";
-      } else {
-        result = replay(program.path, stream.nbrs, timeout,
-                        [&](std::size_t answers) { progress.update(done + answers, label); });
-      }
-      done += stream.nbrs.size();
-      progress.update(done, label);
-      rows.push_back(rowFrom(stream, program, result, options.alpha));
-      if (&stream == &streams.front()) plot.series.push_back({program.label, result.bands});
-    }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const LoadedStream& stream = streams[i / programs.size()];
+    const ProgramLocation& program = programs[i % programs.size()];
+    rows.push_back(rowFrom(stream, program, results[i], options.alpha));
+    if (i < programs.size()) plot.series.push_back({program.label, results[i].bands});
   }
-  progress.finish();
 
   const bool plotToStdout = !options.plot.empty() && plotFile.toStandardOutput();
   bool fine = writeOutput(report(options, rows), plotToStdout ? stderr : stdout);

@@ -1,12 +1,16 @@
 // The bandscore program as a user runs it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -215,19 +219,17 @@ TEST(Bandscore, AlphaChangesThePenalty) {
 TEST(Bandscore, MisbehavingPredictorsDoNotStopTheRun) {
   const Outcome run =
       bandscore("--timeout 0.5 --format csv -p " + fake("hang.sh") + " -p " + fake("killed.sh") +
-                " -p /nonexistent/predictor -p " + fake("flood.sh") + " " + kEcho + " " +
-                fake("five.txt") + " constant:4");
+                " -p " + fake("flood.sh") + " " + kEcho + " " + fake("five.txt") + " constant:4");
   ASSERT_EQ(run.status, 0) << run.err;
   std::istringstream lines(run.out);
   std::vector<std::string> rows;
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
-  ASSERT_EQ(rows.size(), 11u);  // a header and 2 streams x 5 programs
+  ASSERT_EQ(rows.size(), 9u);  // a header and 2 streams x 4 programs
   EXPECT_NE(rows[1].find(",no answer to number 3 within 0.5 s"), std::string::npos) << rows[1];
   EXPECT_NE(rows[2].find(",ended early (signal SIGUSR1) at number 2"), std::string::npos);
-  EXPECT_NE(rows[3].find(",program not found"), std::string::npos);
-  EXPECT_NE(rows[4].find(",more than one answer line to number 1"), std::string::npos);
-  EXPECT_EQ(rows[5].back(), ',');  // the proper one: no problem
-  EXPECT_EQ(rows[6].rfind("constant:4,", 0), 0u);
+  EXPECT_NE(rows[3].find(",more than one answer line to number 1"), std::string::npos);
+  EXPECT_EQ(rows[4].back(), ',');  // the proper one: no problem
+  EXPECT_EQ(rows[5].rfind("constant:4,", 0), 0u);
 }
 
 TEST(Bandscore, TableIsTheDefaultAndSortsByIntervalScore) {
@@ -409,6 +411,354 @@ TEST_P(EndingBandscore, StopsTheRunningPredictor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingBandscore, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+// word in single quotes for the shell that runs bandscore.
+std::string quoted(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct StartCase {
+  std::string program;  // one -p value
+  std::string message;  // the whole of standard error
+};
+
+TEST(Bandscore, ProgramsThatCannotStartStopEverythingBeforeAnythingRuns) {
+  // hang.sh leaves its process id in FAKE_PID_FILE when it runs at all.
+  const std::string pidFile = ::testing::TempDir() + "/bandscore_cannot_start_pid";
+  ASSERT_EQ(setenv("FAKE_PID_FILE", pidFile.c_str(), 1), 0);
+  const std::string folder = BANDSCORE_TESTDATA;
+  const StartCase cases[] = {
+      {"nosuchprog", "bandscore: nosuchprog: program not found beside bandscore or on PATH\n"},
+      {"/nonexistent/predictor",
+       "bandscore: cannot start /nonexistent/predictor: No such file or directory\n"},
+      {folder, "bandscore: cannot start " + folder + ": Is a directory\n"},
+      {fake("not_executable.txt"),
+       "bandscore: cannot start " + fake("not_executable.txt") + ": Permission denied\n"},
+      {fake("data_executable.txt"),
+       "bandscore: cannot start " + fake("data_executable.txt") + ": Exec format error\n"},
+      {fake("dos_shebang.sh"),
+       "bandscore: cannot start " + fake("dos_shebang.sh") +
+           ": bad interpreter \"/bin/sh\\x0d\": No such file or directory\n"},
+      {fake("echo_band.sh") + " \"x",
+       "bandscore: -p \"" + fake("echo_band.sh") + " \"x\": unbalanced double quote\n"},
+      {fake("echo_band.sh") + " | tee", "bandscore: -p \"" + fake("echo_band.sh") +
+                                            " | tee\": '|' needs a shell: quote it, or run one "
+                                            "with sh -c\n"},
+  };
+  for (const StartCase& c : cases) {
+    std::remove(pidFile.c_str());
+    const Outcome run = bandscore("-p " + quoted(fake("hang.sh")) + " -p " + quoted(c.program) +
+                                  " --timeout 30 walk:5");
+    EXPECT_EQ(run.status, 2) << c.program;
+    EXPECT_EQ(run.err, c.message) << c.program;
+    EXPECT_EQ(run.out, "") << c.program;
+    EXPECT_FALSE(std::ifstream(pidFile).good()) << c.program << ": hang.sh ran";
+  }
+  // Every program is checked, and each one that cannot start is named.
+  const Outcome run =
+      bandscore("-p nosuchprog -p " + kEcho.substr(3) + " -p " + folder + " walk:5");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, cases[0].message + cases[2].message);
+  unsetenv("FAKE_PID_FILE");
+}
+
+struct CommandCase {
+  std::string program;  // one -p value
+  nlohmann::json meanWidth;
+  bool problem;
+};
+
+TEST(Bandscore, ProgramsTakeArgumentsSplitAsAShellWould) {
+  const std::string offset = fake("offset_band.sh");
+  const CommandCase cases[] = {
+      {offset + " 5", 10.0, false},
+      {offset + " '7' 'two words'", 14.0, false},
+      {offset + " 7 \"two\"' 'words", 14.0, false},
+      {offset + " 7 two\\ words", 14.0, false},
+      {offset + " 7 two words", nullptr, true},  // three arguments: offset_band.sh fails
+      {"sh " + offset + " 2", 4.0, false},       // sh looked up on PATH
+      {"env K=1 " + offset + " 3", 6.0, false},
+  };
+  for (const CommandCase& c : cases) {
+    const Outcome run = bandscore("-q --format json -p " + quoted(c.program) + " constant:5");
+    ASSERT_EQ(run.status, 0) << c.program << ": " << run.err;
+    const nlohmann::json row = nlohmann::json::parse(run.out)[0];
+    EXPECT_EQ(row["program"], c.program);  // as written
+    EXPECT_EQ(row["mean_width"], c.meanWidth) << c.program;
+    EXPECT_EQ(row["problem"].is_string(), c.problem) << c.program << ": " << row["problem"];
+  }
+}
+
+TEST(Bandscore, BareNamesAreFoundBesideBandscoreFirst) {
+  // PATH lacks the build folder: slopecast is found beside bandscore.
+  const Outcome run = bandscore("-q --format csv -p slopecast -p 'slopecast --bogus' walk:5");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\nwalk:5,slopecast,5,5,4,"), std::string::npos) << run.out;
+  // The row's name is the command as written (slopecast lets arguments be).
+  EXPECT_NE(run.out.find("\nwalk:5,slopecast --bogus,"), std::string::npos) << run.out;
+}
+
+// The json rows of a run, which must succeed.
+nlohmann::json jsonRows(const std::string& words, const std::string& input = "") {
+  const Outcome run = bandscore("-q --format json " + words, input);
+  EXPECT_EQ(run.status, 0) << words << ": " << run.err;
+  return run.status == 0 ? nlohmann::json::parse(run.out) : nlohmann::json::array();
+}
+
+TEST(Bandscore, ReadsRealFilesWithAByteOrderMarkAndEmptyLinesAtTheEnd) {
+  const Outcome run = bandscore(kEcho + " --format json " + fake("bom_trailing.txt"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const nlohmann::json row = nlohmann::json::parse(run.out)[0];
+  const nlohmann::json same = jsonRows(kEcho + " " + fake("crlf.txt"))[0];
+  EXPECT_EQ(row["numbers"], 5);
+  for (const char* key : {"coverage", "mean_width", "interval_score", "longest_miss_run"}) {
+    EXPECT_EQ(row[key], same[key]) << key;
+  }
+  EXPECT_EQ(jsonRows(kEcho + " -", "1\n2\n3\n\n\n")[0]["numbers"], 3);
+}
+
+struct FileCase {
+  std::string words;
+  std::string input;  // standard input
+  int status;
+  std::string err;        // the whole of standard error
+  nlohmann::json values;  // keys and values of the row, when it ran
+};
+
+TEST(Bandscore, SkipsLinesThatAreNotNumbersAndReadsDecimalsOnRequest) {
+  const std::string messy = fake("messy.txt");
+  const std::string decimals = fake("decimals.txt");
+  // decimals.txt is 1.00 1.5 -0.25 2, sent as 100 150 -25 200; echo's band
+  // n-1 n+1 misses by 49, 174 and 224 hundredths: (982 + 3482 + 4482) / 3.
+  const FileCase cases[] = {
+      {messy, "", 2, "bandscore: " + messy + ":1: not an integer: \"value\"\n", nullptr},
+      {"--skip-invalid " + messy,
+       "",
+       0,
+       "bandscore: " + messy + ": skipped 4 lines that are not integers\n",
+       {{"numbers", 5}, {"coverage", 0.25}}},
+      {"--skip-invalid -", "x\n", 2, "bandscore: (standard input): no numbers\n", nullptr},
+      {"--decimals 2 " + decimals,
+       "",
+       0,
+       "",
+       {{"numbers", 4}, {"mean_width", 0.02}, {"median_width", 0.02}, {"interval_score", 29.82}}},
+      {"--decimals 2 -", "1.00\n1.5\n-0.25\n2\n", 0, "", {{"interval_score", 29.82}}},
+      {"--decimals 3 -",
+       "1.00\n1.5\n-0.25\n2\n",
+       0,
+       "",
+       {{"mean_width", 0.002}, {"interval_score", 29.982}}},
+      {"--decimals 1 " + decimals, "", 2,
+       "bandscore: " + decimals + ":1: more than 1 digit after the point: \"1.00\"\n", nullptr},
+      {"--decimals 2 -", "1\n92233720368547758.08\n", 2,
+       "bandscore: (standard input):2: beyond the 64-bit range once multiplied by 10^2: "
+       "\"92233720368547758.08\"\n",
+       nullptr},
+      {"--decimals 2 --skip-invalid -",
+       "1.5\nn/a\n2\n",
+       0,
+       "bandscore: (standard input): skipped 1 line that is not a number\n",
+       {{"numbers", 2}, {"interval_score", 9.82}}},
+      {"--decimals 2 -", "1.5\nn/a\n", 2, "bandscore: (standard input):2: not a number: \"n/a\"\n",
+       nullptr},
+  };
+  for (const FileCase& c : cases) {
+    const Outcome run = bandscore(kEcho + " -q --format json " + c.words, c.input);
+    EXPECT_EQ(run.status, c.status) << c.words;
+    EXPECT_EQ(run.err, c.err) << c.words;
+    if (c.values.is_null()) {
+      EXPECT_EQ(run.out, "") << c.words;
+      continue;
+    }
+    if (run.status != 0) continue;
+    const nlohmann::json row = nlohmann::json::parse(run.out)[0];
+    for (const auto& [key, value] : c.values.items()) EXPECT_EQ(row[key], value) << c.words << key;
+  }
+}
+
+TEST(Bandscore, TableShowsDecimalDataInItsOwnUnits) {
+  const Outcome run = bandscore(kEcho + " -q --decimals 2 " + fake("decimals.txt"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  // mean_width, median_width and interval_score, one digit beyond the data's.
+  EXPECT_NE(run.out.find("  0.020  "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  29.820  "), std::string::npos) << run.out;
+}
+
+TEST(Bandscore, GeneratorsAreNotScaledByDecimals) {
+  const nlohmann::json plain = jsonRows(kEcho + " walk:50");
+  const nlohmann::json decimal = jsonRows(kEcho + " --decimals 3 walk:50");
+  ASSERT_EQ(plain.size(), 1u);
+  ASSERT_EQ(decimal.size(), 1u);
+  EXPECT_EQ(decimal[0]["interval_score"], plain[0]["interval_score"]);
+  EXPECT_EQ(decimal[0]["mean_width"], 2.0);
+}
+
+TEST(Bandscore, BadDecimalsAndJobsAreUsageErrors) {
+  const UsageCase cases[] = {
+      {"--decimals 19 walk:5", "--decimals"},
+      {"--decimals -1 walk:5", "--decimals"},
+      {"--decimals x walk:5", "--decimals"},
+      {"-j 257 walk:5", "--jobs must be at most 256"},
+      {"-j x walk:5", "--jobs"},
+  };
+  for (const UsageCase& c : cases) {
+    const Outcome run = bandscore(kEcho + " " + c.words);
+    EXPECT_EQ(run.status, 2) << c.words;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.words << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.words;
+  }
+}
+
+// The csv report without the latency columns, which vary from run to run.
+std::string withoutLatencies(const std::string& csv) {
+  std::istringstream lines(csv);
+  std::string out;
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string field; std::getline(cells, field, ',');) fields.push_back(field);
+    if (line.back() == ',') fields.push_back("");
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i != 10 && i != 11) out += fields[i] + ",";
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+TEST(Bandscore, JobsGiveTheSameReportAsOneAtATime) {
+  const std::string streams =
+      "walk:1500 trend:1500 seasonal:1500 shift:1500 jumps:1500 constant:1500";
+  const Outcome one = bandscore("-q --format csv -j 1 " + streams);
+  ASSERT_EQ(one.status, 0) << one.err;
+  const std::string expected = withoutLatencies(one.out);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 25);  // 6 streams x 4 programs
+  EXPECT_EQ(expected.find("problem,\nwalk:1500,flatband-1000,1500,1500,1499,1,"),
+            expected.find("problem,\n"));
+  for (const char* jobs : {"2", "3", "0"}) {
+    const Outcome parallel = bandscore(std::string("-q --format csv -j ") + jobs + " " + streams);
+    ASSERT_EQ(parallel.status, 0) << parallel.err;
+    EXPECT_EQ(withoutLatencies(parallel.out), expected) << "-j " << jobs;
+  }
+}
+
+TEST(Bandscore, JobsRunSideBySide) {
+  // Each meet.sh answers only once the other one has started.
+  const std::string meeting = ::testing::TempDir() + "/bandscore_main_meet";
+  for (const char* jobs : {"2", "1"}) {
+    mkdir(meeting.c_str(), 0755);
+    std::remove((meeting + "/a").c_str());
+    std::remove((meeting + "/b").c_str());
+    const std::string meet = fake("meet.sh") + " " + meeting;
+    const Outcome run =
+        bandscore(std::string("-q --format csv --timeout 1 -j ") + jobs + " -p " +
+                  quoted(meet + " a b") + " -p " + quoted(meet + " b a") + " constant:3");
+    ASSERT_EQ(run.status, 0) << run.err;
+    if (std::string(jobs) == "2") {
+      EXPECT_EQ(run.out.find("no answer"), std::string::npos) << run.out;
+    } else {
+      EXPECT_NE(run.out.find(",no answer to number 1 within 1 s\n"), std::string::npos) << run.out;
+    }
+  }
+}
+
+TEST(Bandscore, EndingBandscoreStopsEveryRunningPredictor) {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    const std::string pidBase =
+        ::testing::TempDir() + "/bandscore_jobs_pid_" + std::to_string(signalNumber) + "_";
+    std::vector<std::string> words = {"bandscore", "-q", "-j", "3", "--timeout", "30"};
+    for (const char* name : {"a", "b", "c"}) {
+      std::remove((pidBase + name).c_str());
+      words.push_back("-p");
+      words.push_back("env FAKE_PID_FILE=" + pidBase + name + " " + fake("hang.sh"));
+    }
+    words.push_back("constant:5");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execv(BANDSCORE_BINARY, argv.data());
+      _exit(127);
+    }
+    std::vector<pid_t> groups(3, 0);
+    const bool started = eventually([&] {
+      for (std::size_t i = 0; i < 3; ++i) {
+        std::ifstream(pidBase + "abc"[i]) >> groups[i];
+        if (groups[i] <= 0 || liveMembers(groups[i]) != 2) return false;  // a shell, a sleep
+      }
+      return true;
+    });
+    kill(pid, signalNumber);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(started) << signalNumber;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
+    for (pid_t group : groups) {
+      EXPECT_TRUE(eventually([&] { return liveMembers(group) == 0; })) << signalNumber;
+    }
+  }
+}
+
+TEST(Bandscore, ProgressBarFitsTheTerminalAndSaysTheTimeLeft) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 40;
+  ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+  const std::string slow = fake("slow_band.sh");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // COLUMNS says otherwise: the terminal's own width wins.
+    setenv("COLUMNS", "200", 1);
+    const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    const int null = open("/dev/null", O_WRONLY);
+    if (slave < 0 || null < 0 || dup2(slave, STDERR_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0) {
+      _exit(126);
+    }
+    execl(BANDSCORE_BINARY, "bandscore", "--timeout", "30", "-p", slow.c_str(), "-p", slow.c_str(),
+          "constant:20:7", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string drawn;
+  for (;;) {
+    char chunk[512];
+    const ssize_t count = read(master, chunk, sizeof chunk);
+    if (count > 0) {
+      drawn.append(chunk, static_cast<std::size_t>(count));
+    } else if (count == 0 || errno != EINTR) {
+      break;  // EIO once the last descriptor of the terminal is closed
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(drawn.find('\n'), std::string::npos) << drawn;  // redrawn in place, never scrolled
+  std::size_t lines = 0;
+  std::size_t withTimeLeft = 0;
+  std::istringstream redraws(drawn);
+  for (std::string line; std::getline(redraws, line, '\r');) {
+    const std::size_t clear = line.find("\033[K");
+    if (clear != std::string::npos) line.erase(clear);
+    EXPECT_LT(line.size(), 40u) << line;
+    if (line.empty()) continue;
+    ++lines;
+    if (line.find(" left ") != std::string::npos) ++withTimeLeft;
+  }
+  EXPECT_GE(lines, 2u) << drawn;
+  EXPECT_GE(withTimeLeft, 1u) << drawn;
+}
 
 }  // namespace
 }  // namespace bandscore

@@ -1,6 +1,8 @@
-// Finding the predictor programs: a word with a slash is a path; a bare name
-// is looked up in the folders of PATH. The default programs are taken from
-// the folder bandscore itself is in, else from PATH.
+// Finding the predictor programs before anything runs. A -p value is a
+// command: its first word is the program, the rest its arguments. A first
+// word with a slash is a path; a bare name is taken from the folder
+// bandscore itself is in, else from the folders of PATH. A program that
+// cannot be found or cannot be started is told before any stream is replayed.
 #ifndef BANDSCORE_PROGRAM_LOCATOR_H_
 #define BANDSCORE_PROGRAM_LOCATOR_H_
 
@@ -10,8 +12,10 @@
 namespace bandscore {
 
 struct ProgramLocation {
-  std::string label;  // the name the reports show
-  std::string path;   // empty when the program was not found
+  std::string label;              // the command as written: the name the reports show
+  std::string path;               // the file to start
+  std::vector<std::string> argv;  // the words, the first one as written
+  std::string error;              // why it cannot run; empty when it can
 };
 
 const std::vector<std::string>& defaultProgramNames();
@@ -19,15 +23,20 @@ const std::vector<std::string>& defaultProgramNames();
 // True for a regular file this process may execute.
 bool isExecutableFile(const std::string& path);
 
+// Why the file at path cannot be started, as far as can be told without
+// starting it: "" when it can. A missing file, a folder, a file without the
+// execute bit, a file that is neither a binary nor a script starting with
+// "#!", a script whose interpreter cannot be run.
+std::string unstartableReason(const std::string& path);
+
 // The first executable name in the colon-separated folders of searchPath (an
 // empty folder is the current one); "" when none has it.
 std::string findInPath(const std::string& name, const std::string& searchPath);
 
-// A -p word: a path when it holds a slash, else a name looked up in PATH.
-ProgramLocation locateProgram(const std::string& word, const std::string& searchPath);
-
-// A default program: in ownFolder when it is there, else looked up in PATH.
-ProgramLocation locateDefault(const std::string& name, const std::string& ownFolder,
+// A command (a -p value, or a default program's name): split, and its first
+// word looked up beside bandscore (in ownFolder, unless empty), then in
+// searchPath.
+ProgramLocation locateCommand(const std::string& command, const std::string& ownFolder,
                               const std::string& searchPath);
 
 // The folder of the running executable ("" when it cannot be told).

@@ -103,10 +103,10 @@ std::string describeSeconds(Clock::duration duration) {
 }
 
 Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
-              const AnswerCallback& onAnswer) {
+              const AnswerCallback& onAnswer, const std::vector<std::string>& arguments) {
   Replay result;
   ChildProcess child;
-  const int startError = child.start(path);
+  const int startError = child.start(path, arguments);
   if (startError != 0) {
     result.problem = "cannot start " + path + ": " + std::strerror(startError);
     return result;

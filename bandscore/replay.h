@@ -31,9 +31,10 @@ using AnswerCallback = std::function<void(std::size_t)>;
 // Runs the program at path over nbrs. A program that misbehaves (hangs,
 // ends early, answers garbage or more than one line, or lower above upper)
 // is stopped at once; the replay keeps what it answered until then and
-// names the problem. A program that skips a number meets the timeout.
+// names the problem. A program that skips a number meets the timeout. The
+// program gets arguments as its argv (argv[0] first), or path alone.
 Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
-              const AnswerCallback& onAnswer = {});
+              const AnswerCallback& onAnswer = {}, const std::vector<std::string>& arguments = {});
 
 // "0.2 s": a duration for problem texts.
 std::string describeSeconds(Clock::duration duration);

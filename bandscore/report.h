@@ -21,6 +21,7 @@ struct Cell {
   std::string text;
   std::size_t count = 0;
   double real = 0;
+  unsigned decimals = 0;  // digits after the point of the stream's numbers, for quantities
 };
 
 enum class Align { left, right };

@@ -16,7 +16,15 @@ Cell count(std::size_t value) { return {Cell::Kind::count, "", value, 0}; }
 
 Cell real(const std::optional<double>& value) {
   if (!value.has_value()) return {};
-  return {Cell::Kind::real, "", 0, *value};
+  return {Cell::Kind::real, "", 0, *value, 0};
+}
+
+// A width or a score, in the units of a stream whose numbers have so many
+// digits after the point.
+Cell quantityIn(const std::optional<double>& value, unsigned decimals) {
+  Cell cell = real(value);
+  cell.decimals = decimals;
+  return cell;
 }
 
 Cell problem(const Row& row) { return row.problem.has_value() ? text(*row.problem) : Cell{}; }
@@ -35,15 +43,16 @@ std::string plain(const Cell& cell) {
   return "-";
 }
 
-// One decimal for ordinary sizes, three significant digits in exponent form
-// for the huge ones (a band of the whole 64-bit range).
+// One decimal more than the stream's numbers have for ordinary sizes, three
+// significant digits in exponent form for the huge ones (a band of the whole
+// 64-bit range).
 std::string quantity(const Cell& cell) {
   if (cell.kind != Cell::Kind::real) return plain(cell);
   char buffer[40];
   if (std::fabs(cell.real) >= 1e6) {
     std::snprintf(buffer, sizeof buffer, "%.3g", cell.real);
   } else {
-    std::snprintf(buffer, sizeof buffer, "%.1f", cell.real);
+    std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(cell.decimals + 1), cell.real);
   }
   return buffer;
 }
@@ -78,11 +87,11 @@ const std::vector<Column>& columns() {
       {"coverage", "coverage", A::right, always,
        [](const Row& r) { return real(r.score.coverage); }, percent},
       {"mean_width", "mean_width", A::right, always,
-       [](const Row& r) { return real(r.score.meanWidth); }, quantity},
+       [](const Row& r) { return quantityIn(r.score.meanWidth, r.decimals); }, quantity},
       {"median_width", "median_width", A::right, wide,
-       [](const Row& r) { return real(r.score.medianWidth); }, quantity},
+       [](const Row& r) { return quantityIn(r.score.medianWidth, r.decimals); }, quantity},
       {"interval_score", "interval_score", A::right, always,
-       [](const Row& r) { return real(r.score.intervalScore); }, quantity},
+       [](const Row& r) { return quantityIn(r.score.intervalScore, r.decimals); }, quantity},
       {"longest_miss_run", "miss_run", A::right, always,
        [](const Row& r) { return count(r.score.longestMissRun); }, plain},
       {"latency_p50_us", "p50_us", A::right, wide,

@@ -182,5 +182,19 @@ TEST(TableReport, TheNarrowTableFitsOneHundredColumns) {
   }
 }
 
+TEST(TableReport, QuantitiesKeepOneDigitMoreThanTheData) {
+  // Decimal data (--decimals 2): widths of 0.02 must not show as 0.0.
+  Row decimal = rowOf("prices.txt", "p", 0.0456);
+  decimal.score.meanWidth = 0.02;
+  decimal.score.medianWidth = 0.0149;
+  decimal.decimals = 2;
+  const std::string table =
+      tableReport({decimal, rowOf("walk:10", "q", 27.25)}, TableSettings{true, 0.1});
+  for (const char* cell : {"0.020", "0.015", "0.046", "27.2"}) {
+    EXPECT_NE(table.find(cell), std::string::npos) << cell << "\n" << table;
+  }
+  EXPECT_EQ(table.find("27.25"), std::string::npos) << table;  // one decimal for whole data
+}
+
 }  // namespace
 }  // namespace bandscore

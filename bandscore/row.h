@@ -19,6 +19,7 @@ struct Row {
   Score score;
   LatencySummary latency;
   std::optional<std::string> problem;
+  unsigned decimals = 0;  // digits after the point in the stream's numbers (--decimals)
 };
 
 // The order of the table: streams as they came, and within each stream the

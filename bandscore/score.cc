@@ -74,6 +74,15 @@ Score scoreBands(const std::vector<Number>& nbrs, const std::vector<Band>& bands
   return score;
 }
 
+Score inStreamUnits(Score score, unsigned scale) {
+  double divisor = 1.0;
+  for (unsigned i = 0; i < scale; ++i) divisor *= 10.0;
+  for (std::optional<double>* x : {&score.meanWidth, &score.medianWidth, &score.intervalScore}) {
+    if (x->has_value()) **x /= divisor;
+  }
+  return score;
+}
+
 std::int64_t nearestRank(const std::vector<std::int64_t>& sorted, double p) {
   const double rank = std::ceil(p * static_cast<double>(sorted.size()));
   std::size_t index = rank < 1.0 ? 0 : static_cast<std::size_t>(rank) - 1;

@@ -37,6 +37,11 @@ struct Score {
 // reported as the mean over the scored bands.
 Score scoreBands(const std::vector<Number>& nbrs, const std::vector<Band>& bands, double alpha);
 
+// A score of numbers that were multiplied by 10^scale, back in the stream's
+// own units: the widths and the interval score divided by 10^scale (at most
+// 10^22, a power of ten a double holds exactly).
+Score inStreamUnits(Score score, unsigned scale);
+
 // upper - lower of a band whose lower is not above its upper.
 std::uint64_t widthOf(const Band& band);
 

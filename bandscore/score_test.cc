@@ -142,5 +142,24 @@ TEST(Latency, SummaryInMicroseconds) {
   EXPECT_FALSE(none.p99Us.has_value());
 }
 
+TEST(Score, InStreamUnitsDividesWidthsAndTheIntervalScore) {
+  // Stream 1.00 1.50 -0.25 at 2 decimals: 100 150 -25, bands n-1 n+1.
+  const std::vector<Number> nbrs = {100, 150, -25};
+  const std::vector<Band> bands = {{99, 101}, {149, 151}, {-26, -24}};
+  const Score units = scoreBands(nbrs, bands, 0.1);
+  const Score scaled = inStreamUnits(units, 2);
+  // 2 + 20 * 49 and 2 + 20 * 174: a mean of 2232 hundredths.
+  EXPECT_EQ(*units.intervalScore, 2232.0);
+  EXPECT_EQ(*scaled.intervalScore, 22.32);
+  EXPECT_EQ(*scaled.meanWidth, 0.02);
+  EXPECT_EQ(*scaled.medianWidth, 0.02);
+  EXPECT_EQ(scaled.coverage, units.coverage);
+  EXPECT_EQ(scaled.scored, units.scored);
+  EXPECT_EQ(scaled.longestMissRun, units.longestMissRun);
+  EXPECT_EQ(*inStreamUnits(units, 0).intervalScore, 2232.0);
+  EXPECT_EQ(*inStreamUnits(units, 18).meanWidth, 2e-18);
+  EXPECT_FALSE(inStreamUnits(Score{}, 3).intervalScore.has_value());
+}
+
 }  // namespace
 }  // namespace bandscore

@@ -28,21 +28,22 @@ bool missingFile(const std::string& path) {
 
 }  // namespace
 
-StreamRead loadStream(const std::string& word) {
+StreamRead loadStream(const std::string& word, const ReadRules& rules) {
   const GeneratorParse parse = parseGeneratorWord(word);
   switch (parse.kind) {
     case GeneratorParse::Kind::generator:
-      return StreamRead{generate(parse.settings), ""};
+      return StreamRead{generate(parse.settings), "", 0, ""};
     case GeneratorParse::Kind::invalid:
-      return StreamRead{{}, parse.error};
+      return StreamRead{{}, parse.error, 0, ""};
     case GeneratorParse::Kind::notGenerator:
       break;
   }
   if (looksLikeGenerator(word) && missingFile(word)) {
-    return StreamRead{
-        {}, word + ": no such generator or file; the generators are " + generatorNameList()};
+    StreamRead unknown;
+    unknown.error = word + ": no such generator or file; the generators are " + generatorNameList();
+    return unknown;
   }
-  return readStreamFile(word);
+  return readStreamFile(word, rules);
 }
 
 }  // namespace bandscore

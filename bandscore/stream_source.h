@@ -9,7 +9,8 @@
 
 namespace bandscore {
 
-StreamRead loadStream(const std::string& word);
+// Generators ignore the rules: their numbers are whole already.
+StreamRead loadStream(const std::string& word, const ReadRules& rules = {});
 
 }  // namespace bandscore
 

@@ -1,0 +1,91 @@
+#include "bandscore/run_pool.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace bandscore {
+
+namespace {
+
+class Pool {
+ public:
+  Pool(const std::vector<PlannedRun>& runs, Clock::duration timeout,
+       const ProgressCallback& progress)
+      : runs_(runs), timeout_(timeout), progress_(progress), results_(runs.size()) {}
+
+  // Takes runs until none is left.
+  void work() {
+    for (std::size_t i = next_++; i < runs_.size(); i = next_++) runOne(i);
+  }
+
+  std::vector<Replay> results() { return std::move(results_); }
+
+  // The last count, which a busy moment may have left out.
+  void tellTheEnd() {
+    if (progress_) progress_(done_.load(), "");
+  }
+
+ private:
+  void runOne(std::size_t i) {
+    const PlannedRun& run = runs_[i];
+    std::size_t counted = 0;
+    const auto onAnswer = [&](std::size_t answers) {
+      count(answers - counted, run.label);
+      counted = answers;
+    };
+    results_[i] = replay(run.program->path, *run.nbrs, timeout_, onAnswer, run.program->argv);
+    count(run.nbrs->size() - counted, run.label);
+  }
+
+  // The progress is told by whichever thread finds it free; the bar redraws
+  // a few times a second at most, so a skipped call is not missed.
+  void count(std::size_t more, const std::string& label) {
+    const std::size_t done = done_ += more;
+    if (!progress_) return;
+    std::unique_lock<std::mutex> lock(progressLock_, std::try_to_lock);
+    if (lock.owns_lock()) progress_(done, label);
+  }
+
+  const std::vector<PlannedRun>& runs_;
+  const Clock::duration timeout_;
+  const ProgressCallback& progress_;
+  std::vector<Replay> results_;  // each written by the one thread that ran it
+  std::atomic<std::size_t> next_{0};
+  std::atomic<std::size_t> done_{0};
+  std::mutex progressLock_;
+};
+
+}  // namespace
+
+std::vector<Replay> runAll(const std::vector<PlannedRun>& runs, std::size_t threads,
+                           Clock::duration timeout, const ProgressCallback& progress) {
+  Pool pool(runs, timeout, progress);
+  std::vector<std::thread> helpers;
+  const std::size_t wanted = std::min(threads, runs.size());
+  for (std::size_t i = 1; i < wanted; ++i) {
+    try {
+      helpers.emplace_back([&pool] { pool.work(); });
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones started do the rest
+    }
+  }
+  pool.work();
+  for (std::thread& helper : helpers) helper.join();
+  pool.tellTheEnd();
+  return pool.results();
+}
+
+std::size_t availableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  const int count = CPU_COUNT(&set);
+  return count > 0 ? static_cast<std::size_t>(count) : 1;
+}
+
+}  // namespace bandscore

@@ -1,0 +1,39 @@
+// RunPool: the runs of a bandscore invocation, one per stream and program,
+// on a number of threads side by side. Each run is a replay of its own, in
+// strict lockstep with its own child; only different runs overlap. The
+// results come back in the order of the runs, whatever order they end in.
+#ifndef BANDSCORE_RUN_POOL_H_
+#define BANDSCORE_RUN_POOL_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bandscore/program_locator.h"
+#include "bandscore/replay.h"
+
+namespace bandscore {
+
+struct PlannedRun {
+  const std::vector<Number>* nbrs = nullptr;
+  const ProgramLocation* program = nullptr;
+  std::string label;  // what the progress bar shows while it runs
+};
+
+// Called with the numbers answered over all runs so far (a run that ends
+// early counts as all its numbers) and the label of a run going on. Called
+// from any of the threads, one at a time; calls may be left out while
+// another one goes on.
+using ProgressCallback = std::function<void(std::size_t, const std::string&)>;
+
+// Runs every run on up to threads threads (the calling one included).
+std::vector<Replay> runAll(const std::vector<PlannedRun>& runs, std::size_t threads,
+                           Clock::duration timeout, const ProgressCallback& progress);
+
+// The CPUs this process may run on (at least 1): the meaning of --jobs 0.
+std::size_t availableCpus();
+
+}  // namespace bandscore
+
+#endif  // BANDSCORE_RUN_POOL_H_
