@@ -2,6 +2,8 @@
 #   cmake --build BUILD --target package
 # writes BUILD/numberstream_VERSION_ARCH.deb, which installs the programs into
 # /usr/bin and their pages into /usr/share/man/man1.
+include(${CMAKE_CURRENT_LIST_DIR}/package_docs.cmake)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME numberstream)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -37,11 +39,15 @@ interval score and latency, as a table, CSV or JSON, with an SVG plot.")
 # dpkg-shlibdeps (package dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
-          DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-endif()
+# The package's documents, installed by every install into
+# share/doc/numberstream: the licence as a machine-readable copyright file,
+# and the changelog made from CHANGELOG.md, compressed like the pages.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(NUMBERSTREAM_DOC_DIR ${PROJECT_BINARY_DIR}/doc)
+numberstream_copyright(${PROJECT_SOURCE_DIR}/LICENSE ${NUMBERSTREAM_DOC_DIR}/copyright)
+numberstream_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${NUMBERSTREAM_DOC_DIR}/changelog.gz)
+install(FILES ${NUMBERSTREAM_DOC_DIR}/copyright ${NUMBERSTREAM_DOC_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Keep build folders and the repository out of `make package_source`.
 set(CPACK_SOURCE_GENERATOR TGZ)
