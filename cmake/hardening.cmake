@@ -32,3 +32,10 @@ function(numberstream_harden)
 endfunction()
 
 numberstream_harden()
+# Whether this build is hardened, for the tests of it.
+if(NUMBERSTREAM_HARDEN AND NOT NUMBERSTREAM_SANITIZE AND NOT NUMBERSTREAM_FUZZ
+   AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(NUMBERSTREAM_HARDENED ON)
+else()
+  set(NUMBERSTREAM_HARDENED OFF)
+endif()
