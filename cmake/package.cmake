@@ -1,7 +1,15 @@
 # The Debian package, made by CPack from the install rules:
 #   cmake --build BUILD --target package
 # writes BUILD/numberstream_VERSION_ARCH.deb, which installs the programs into
-# /usr/bin and their pages into /usr/share/man/man1.
+# /usr/bin, their pages into /usr/share/man/man1 and the copyright file and
+# changelog.gz into /usr/share/doc/numberstream.
+#
+# `lintian --pedantic -I` on it reports no error, warning or pedantic tag
+# (tests/install/package_test.sh checks), and one informational tag:
+#   hardening-no-fortify-functions, for the four predictors. They are built
+#   with -D_FORTIFY_SOURCE=2 like everything else, but no call of theirs
+#   needs a run-time check, so no checked __*_chk function shows in them;
+#   ai/CMakeLists.txt (predictor_program) says why. Expected, not overridden.
 include(${CMAKE_CURRENT_LIST_DIR}/package_docs.cmake)
 
 set(CPACK_GENERATOR DEB)
