@@ -1,7 +1,9 @@
 # Installation: the four predictors and bandscore into bin, and a manual page
 # for each into share/man/man1, so that
 #   cmake --install BUILD --prefix P
-# lays out P/bin/pearsight, P/share/man/man1/pearsight.1 and so on.
+# lays out P/bin/pearsight, P/share/man/man1/pearsight.1.gz and so on.
+# A new program is one more name in NUMBERSTREAM_PROGRAMS, with its page
+# written to NUMBERSTREAM_MAN_DIR/NAME.1.
 # Programs that this tree does not build are left out, with their pages.
 include(GNUInstallDirs)
 
@@ -49,10 +51,38 @@ foreach(page pearsight slopecast bandscore)
                  ${NUMBERSTREAM_MAN_DIR}/${page}.1 @ONLY)
 endforeach()
 
+# Installs a program into bin. An install that strips (cmake --install
+# --strip, and the package) also drops the compilers' .comment notes, as
+# Debian's own packages do.
+function(numberstream_install_program program)
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+  string(APPEND installed "/$<TARGET_FILE_NAME:${program}>")
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"${installed}\"
+                      RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR \"objcopy ${installed}: \${status}\")
+      endif()
+    endif()")
+endfunction()
+
+# Pages are installed compressed with gzip -9n: the best compression, and no
+# file name or time stamp in the header, so the same page gives the same bytes.
+find_program(NUMBERSTREAM_GZIP gzip REQUIRED)
+set(compressedPages "")
 foreach(program IN LISTS NUMBERSTREAM_PROGRAMS)
   if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${NUMBERSTREAM_MAN_DIR}/${program}.1
-            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    set(page ${NUMBERSTREAM_MAN_DIR}/${program}.1)
+    add_custom_command(OUTPUT ${page}.gz
+                       COMMAND ${NUMBERSTREAM_GZIP} -9nkf ${page}
+                       DEPENDS ${page}
+                       COMMENT "Compressing ${program}.1"
+                       VERBATIM)
+    list(APPEND compressedPages ${page}.gz)
+    numberstream_install_program(${program})
+    install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
+add_custom_target(numberstream_man_pages ALL DEPENDS ${compressedPages})

@@ -1,7 +1,17 @@
 # The Debian package, made by CPack from the install rules:
 #   cmake --build BUILD --target package
 # writes BUILD/numberstream_VERSION_ARCH.deb, which installs the programs into
-# /usr/bin and their pages into /usr/share/man/man1.
+# /usr/bin, their pages into /usr/share/man/man1 and the copyright file and
+# changelog.gz into /usr/share/doc/numberstream.
+#
+# `lintian --pedantic -I` on it reports no error, warning or pedantic tag
+# (tests/install/package_test.sh checks), and one informational tag:
+#   hardening-no-fortify-functions, for the four predictors. They are built
+#   with -D_FORTIFY_SOURCE=2 like everything else, but no call of theirs
+#   needs a run-time check, so no checked __*_chk function shows in them;
+#   ai/CMakeLists.txt (predictor_program) says why. Expected, not overridden.
+include(${CMAKE_CURRENT_LIST_DIR}/package_docs.cmake)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME numberstream)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -37,11 +47,15 @@ interval score and latency, as a table, CSV or JSON, with an SVG plot.")
 # dpkg-shlibdeps (package dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
-          DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-endif()
+# The package's documents, installed by every install into
+# share/doc/numberstream: the licence as a machine-readable copyright file,
+# and the changelog made from CHANGELOG.md, compressed like the pages.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(NUMBERSTREAM_DOC_DIR ${PROJECT_BINARY_DIR}/doc)
+numberstream_copyright(${PROJECT_SOURCE_DIR}/LICENSE ${NUMBERSTREAM_DOC_DIR}/copyright)
+numberstream_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${NUMBERSTREAM_DOC_DIR}/changelog.gz)
+install(FILES ${NUMBERSTREAM_DOC_DIR}/copyright ${NUMBERSTREAM_DOC_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Keep build folders and the repository out of `make package_source`.
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -37,21 +37,20 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; t
   exit 1
 fi
 
-# Exactly the built programs and their pages, nothing else (a copyright file
-# comes along where the tree has a license).
+# Exactly the built programs, their compressed pages and the two documents,
+# nothing else.
 expected=$work/expected.txt
-: >"$expected"
+printf '%s\n' share/doc/numberstream/copyright share/doc/numberstream/changelog.gz >"$expected"
 for program in $all; do
   if isBuilt "$program"; then
     echo "bin/$program" >>"$expected"
-    echo "share/man/man1/$program.1" >>"$expected"
+    echo "share/man/man1/$program.1.gz" >>"$expected"
   else
     echo "skip: $program is not built in this tree"
   fi
 done
 sort -o "$expected" "$expected"
-(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' |
-  grep -v '^share/doc/numberstream/copyright$' | sort) >"$work/installed.txt"
+(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) >"$work/installed.txt"
 if ! cmp -s "$expected" "$work/installed.txt"; then
   fail "installed files differ from the expected ones (- expected, + installed):"
   diff -u "$expected" "$work/installed.txt" | sed -n '3,$p' >&2
@@ -61,8 +60,8 @@ fi
 for program in $built; do
   [ -x "$bin/$program" ] || fail "$bin/$program is not an executable"
   found=$(man -M "$prefix/share/man" -w "$program" 2>&1)
-  [ "$found" = "$man1/$program.1" ] ||
-    fail "man -w $program found '$found', not $man1/$program.1"
+  [ "$found" = "$man1/$program.1.gz" ] ||
+    fail "man -w $program found '$found', not $man1/$program.1.gz"
   text=$(LC_ALL=C MANWIDTH=80 man -M "$prefix/share/man" "$program" 2>&1)
   printf '%s\n' "$text" | grep -Eq "^ *$program +- " ||
     fail "man $program does not show its NAME line"
@@ -93,7 +92,7 @@ checkAnswers pearsight '10\nx\n20\n' '0 20\n10 30\n'
 checkAnswers slopecast '1\n2\n3\n' '-5 7\n-2 10\n-1 11\n'
 
 if isBuilt bandscore; then
-  page=$man1/bandscore.1
+  page=$man1/bandscore.1.gz
   LC_ALL=C MANWIDTH=200 man --nh --nj -l "$page" >"$work/page.txt" 2>/dev/null
 
   # Every long option of --help is documented on the page.
