@@ -1,0 +1,22 @@
+#include "process/read_some.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+namespace process {
+
+Read readSome(int fd, std::string& text) {
+  char chunk[4096];
+  for (;;) {
+    const ssize_t count = read(fd, chunk, sizeof chunk);
+    if (count > 0) {
+      text.append(chunk, static_cast<std::size_t>(count));
+      return Read::data;
+    }
+    if (count == 0) return Read::end;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? Read::again : Read::failed;
+  }
+}
+
+}  // namespace process
