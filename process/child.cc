@@ -68,50 +68,15 @@ IoResult Child::write(std::string_view bytes, Deadline deadline) {
 }
 
 LineResult Child::readLine(Deadline deadline, std::size_t longest) {
-  LineResult result;
-  for (;;) {
-    const std::size_t feed = buffer_.find('\n');
-    if (feed != std::string::npos && feed <= longest) {
-      result.line = buffer_.substr(0, feed);
-      buffer_.erase(0, feed + 1);
-      return result;
-    }
-    if (buffer_.size() > longest) {
-      result.kind = LineResult::Kind::overlong;
-      result.line = buffer_.substr(0, longest);
-      return result;
-    }
-    if (!output_.valid()) {
-      result.kind = LineResult::Kind::endOfOutput;
-      return result;
-    }
-    const Read read = readSome(output_.get(), buffer_);
-    if (read == Read::data) continue;
-    if (read == Read::end) {
-      output_.reset();
-      continue;
-    }
-    if (read == Read::failed) {
-      result.kind = LineResult::Kind::failed;
-      result.error = errno;
-      return result;
-    }
-    pollfd fds[2];
-    std::size_t count = 0;
-    addEntry(fds, count, output_);
-    addEntry(fds, count, error_);
-    const int ready = stream::pollUntil(fds, count, deadline);
-    if (ready == 0) {
-      result.kind = LineResult::Kind::timedOut;
-      return result;
-    }
-    if (ready < 0) {
-      result.kind = LineResult::Kind::failed;
-      result.error = errno;
-      return result;
-    }
-    if (isReady(fds, count, error_)) drainError();
-  }
+  LineReadOptions options;
+  options.side = error_.get();
+  options.drainSide = [this] {
+    drainError();
+    return error_.get();
+  };
+  const LineResult result = process::readLine(output_.get(), buffer_, longest, deadline, options);
+  if (result.kind == LineResult::Kind::endOfOutput) output_.reset();
+  return result;
 }
 
 bool Child::hasMoreOutput() {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "process/output_tail.h"
+#include "process/read_line.h"
 #include "process/reap.h"
 #include "process/spawn.h"
 
@@ -25,13 +26,6 @@ struct IoResult {
   enum class Kind { done, timedOut, closed, failed };
   Kind kind = Kind::done;
   int error = 0;  // the errno value of a failure
-};
-
-struct LineResult {
-  enum class Kind { line, timedOut, endOfOutput, overlong, failed };
-  Kind kind = Kind::line;
-  std::string line;  // without its line feed; for overlong, its first bytes
-  int error = 0;
 };
 
 class Child {

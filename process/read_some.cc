@@ -5,10 +5,11 @@
 
 namespace process {
 
-Read readSome(int fd, std::string& text) {
+Read readSome(int fd, std::string& text, std::size_t most) {
   char chunk[4096];
+  const std::size_t size = most < sizeof chunk ? most : sizeof chunk;
   for (;;) {
-    const ssize_t count = read(fd, chunk, sizeof chunk);
+    const ssize_t count = read(fd, chunk, size);
     if (count > 0) {
       text.append(chunk, static_cast<std::size_t>(count));
       return Read::data;

@@ -3,6 +3,7 @@
 #ifndef PROCESS_READ_SOME_H_
 #define PROCESS_READ_SOME_H_
 
+#include <cstddef>
 #include <string>
 
 namespace process {
@@ -14,9 +15,9 @@ enum class Read {
   failed,  // errno tells why
 };
 
-// Reads once, up to 4 KiB, from fd (EINTR retried) and appends the bytes
+// Reads once, up to most bytes, from fd (EINTR retried) and appends them
 // to text.
-Read readSome(int fd, std::string& text);
+Read readSome(int fd, std::string& text, std::size_t most = 4096);
 
 }  // namespace process
 
