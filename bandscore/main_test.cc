@@ -180,16 +180,6 @@ TEST(Bandscore, AnUnwritablePlotIsAnOutputError) {
   EXPECT_NE(run.out.find("echo_band.sh"), std::string::npos);
 }
 
-// Waits up to five seconds for done() to hold.
-template <typename Done>
-bool eventually(Done done) {
-  for (int i = 0; i < 5000; ++i) {
-    if (done()) return true;
-    usleep(1000);
-  }
-  return done();
-}
-
 class EndingBandscore : public ::testing::TestWithParam<int> {};
 
 TEST_P(EndingBandscore, StopsTheRunningPredictor) {
