@@ -198,7 +198,7 @@ TEST_F(ChildTest, EndingsGiveStatusSignalAndUsage) {
       {{"exit", "0"}, Ending::Kind::exited, 0},
       {{"exit", "3"}, Ending::Kind::exited, 3},
       {{"raise", std::to_string(SIGUSR1)}, Ending::Kind::signaled, SIGUSR1},
-      {{"raise", std::to_string(SIGSEGV)}, Ending::Kind::signaled, SIGSEGV},
+      {{"raise", std::to_string(SIGTERM)}, Ending::Kind::signaled, SIGTERM},
   };
   for (const EndingCase& c : cases) {
     Child child;

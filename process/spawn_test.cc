@@ -25,7 +25,7 @@ class SpawnTest : public ::testing::Test {
 
   // Runs `probe report FILE` with the command's settings; the report.
   std::string report(Command command) {
-    const std::string path = ::testing::TempDir() + "/process_probe_report";
+    const std::string path = reportPath();
     std::remove(path.c_str());
     command.argv.insert(command.argv.begin(), {PROCESS_PROBE, "report", path});
     Spawned child = spawn(command);
@@ -37,6 +37,12 @@ class SpawnTest : public ::testing::Test {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+  }
+
+  // Named after the test and this process: tests run side by side.
+  static std::string reportPath() {
+    return ::testing::TempDir() + "process_report_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
 
  private:
@@ -65,14 +71,15 @@ std::string linesOf(const std::string& report, const std::string& prefix) {
 }
 
 TEST_F(SpawnTest, EachStandardStreamAsAsked) {
-  const std::string filePath = ::testing::TempDir() + "/process_spawn_given";
+  const std::string filePath =
+      ::testing::TempDir() + "process_spawn_given_" + std::to_string(getpid());
   const Fd given(open(filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   ASSERT_TRUE(given.valid());
   const Stdio kinds[] = {Stdio::inherit(), Stdio::pipe(), Stdio::null(),
                          Stdio::descriptor(given.get()), Stdio::closed()};
   for (int stream = 0; stream < 3; ++stream) {
     for (const Stdio& kind : kinds) {
-      const std::string path = ::testing::TempDir() + "/process_probe_report";
+      const std::string path = reportPath();
       Command command;
       command.argv = {PROCESS_PROBE, "report", path};
       Stdio* slot[] = {&command.in, &command.out, &command.err};
@@ -238,7 +245,8 @@ TEST_F(SpawnTest, TheEnvironmentWhenGivenIsAllTheChildHas) {
 }
 
 TEST_F(SpawnTest, FailuresAreErrnoValuesAndLeaveNothingRunning) {
-  const std::string notExecutable = ::testing::TempDir() + "/process_not_executable";
+  const std::string notExecutable =
+      ::testing::TempDir() + "process_not_executable_" + std::to_string(getpid());
   { std::ofstream(notExecutable) << "#!/bin/sh\n"; }
   ASSERT_EQ(chmod(notExecutable.c_str(), 0644), 0);
   struct Case {
@@ -272,7 +280,7 @@ TEST_F(SpawnTest, FailuresAreErrnoValuesAndLeaveNothingRunning) {
 }
 
 TEST(SearchIn, FindsExecutableFilesAsAShellWould) {
-  const std::string folder = ::testing::TempDir() + "/process_search";
+  const std::string folder = ::testing::TempDir() + "process_search_" + std::to_string(getpid());
   mkdir(folder.c_str(), 0755);
   mkdir((folder + "/tool").c_str(), 0755);  // a folder named like the program
   { std::ofstream(folder + "/data") << "x"; }
