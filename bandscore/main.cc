@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/child_process.h"
 #include "bandscore/decimal_number.h"
+#include "bandscore/error_tails.h"
 #include "bandscore/generator.h"
 #include "bandscore/plot_file.h"
 #include "bandscore/plot_svg.h"
@@ -23,8 +23,8 @@
 #include "bandscore/replay.h"
 #include "bandscore/report.h"
 #include "bandscore/run_pool.h"
-#include "bandscore/running_groups.h"
 #include "bandscore/stream_source.h"
+#include "process/signal_policy.h"
 
 namespace {
 
@@ -135,8 +135,8 @@ std::string invalidValue(const Options& options) {
   if (!(options.timeout > 0.0 && options.timeout <= 86400.0)) {
     return "--timeout must be above 0 and at most 86400 seconds";
   }
-  if (options.jobs > kMostRunningGroups) {
-    return "--jobs must be at most " + std::to_string(kMostRunningGroups);
+  if (options.jobs > kMostJobs) {
+    return "--jobs must be at most " + std::to_string(kMostJobs);
   }
   return "";
 }
@@ -185,6 +185,7 @@ Row rowFrom(const LoadedStream& stream, const ProgramLocation& program, const Re
   row.latency = summarizeLatencies(replay.latenciesNs);
   if (!replay.problem.empty()) row.problem = replay.problem;
   row.decimals = stream.scale;
+  row.errorTail = replay.errorTail;
   return row;
 }
 
@@ -206,7 +207,8 @@ bool writeOutput(const std::string& text, std::FILE* out = stdout) {
 std::string report(const Options& options, const std::vector<Row>& rows) {
   if (options.format == "csv") return csvReport(rows);
   if (options.format == "json") return jsonReport(rows);
-  return tableReport(rows, TableSettings{options.wide, options.alpha});
+  return tableReport(rows, TableSettings{options.wide, options.alpha}) +
+         errorTails(tableOrder(rows));
 }
 
 // --generate NAME:LENGTH[:SEED]: the numbers, one per line, in pieces.
@@ -247,7 +249,7 @@ std::vector<PlannedRun> runsOf(const std::vector<LoadedStream>& streams,
 // --jobs as a count of threads: 0 is every CPU this process may use.
 std::size_t threadsFor(const Options& options) {
   if (options.jobs != 0) return options.jobs;
-  return std::min(availableCpus(), kMostRunningGroups);
+  return std::min(availableCpus(), kMostJobs);
 }
 
 int run(const Options& options) {
@@ -300,8 +302,12 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!ignoreBrokenPipes() || !stopChildrenWhenEnded()) {
-    complain(std::string("cannot set the signal handling: ") + std::strerror(errno));
+  // A predictor that closes its input early is an EPIPE, not the end of
+  // bandscore; an interrupt, hang-up or termination stops the running
+  // predictors' groups before it ends bandscore.
+  process::SignalPolicy signalPolicy;
+  if (const int error = signalPolicy.install(); error != 0) {
+    complain(std::string("cannot set the signal handling: ") + std::strerror(error));
     return kOutputError;
   }
   CLI::App app{"Replays number streams into predictor programs and scores their bands.",

@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,9 @@
 
 #include "bandscore/generator.h"
 #include "bandscore/testing/test_support.h"
+#include "process/capture.h"
+#include "process/reap.h"
+#include "process/spawn.h"
 
 namespace bandscore {
 namespace {
@@ -41,21 +43,25 @@ std::string scratch(const std::string& suffix) {
          ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
 }
 
-// Runs bandscore with the words (shell-quoted by the caller) and stdin;
-// `after` may add a pipe after it.
+// Runs bandscore with the words (shell-quoted by the caller) and stdin, by a
+// shell that becomes bandscore; `after` may add a pipe after it. Its standard
+// output and error are captured.
 Outcome bandscore(const std::string& words, const std::string& input = "",
                   const std::string& after = "") {
-  const std::string in = scratch(".in");
-  const std::string out = scratch(".out");
-  const std::string err = scratch(".err");
-  std::ofstream(in) << input;
-  const std::string command =
-      std::string(BANDSCORE_BINARY) + " " + words + " <" + in + " 2>" + err + after + " >" + out;
-  const int status = std::system(command.c_str());
+  process::Command command;
+  const std::string line = std::string(BANDSCORE_BINARY) + " " + words + after;
+  command.argv = {"/bin/sh", "-c", after.empty() ? "exec " + line : line};
+  command.in = process::Stdio::pipe();
+  command.out = process::Stdio::pipe();
+  command.err = process::Stdio::pipe();
+  const process::Finished finished =
+      process::runCaptured(command, input, process::Clock::now() + std::chrono::seconds(120));
+  EXPECT_EQ(finished.error, 0) << words;
+  EXPECT_EQ(finished.captured.error, 0) << words;
   Outcome run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = slurp(out);
-  run.err = slurp(err);
+  run.status = finished.ending.kind == process::Ending::Kind::exited ? finished.ending.code : -1;
+  run.out = finished.captured.out;
+  run.err = finished.captured.err;
   return run;
 }
 
@@ -156,8 +162,9 @@ TEST(Bandscore, GeneratePrintsTheNumbersOnePerLine) {
 
 TEST(Bandscore, GeneratedNumbersReadBackAsTheSameStream) {
   const std::string file = scratch(".txt");
-  ASSERT_EQ(bandscore("--generate seasonal:300:4").status, 0);
-  std::rename(scratch(".out").c_str(), file.c_str());
+  const Outcome written = bandscore("--generate seasonal:300:4");
+  ASSERT_EQ(written.status, 0);
+  std::ofstream(file) << written.out;
   const Outcome fromFile = bandscore(kEcho + " --format json " + file);
   const Outcome generated = bandscore(kEcho + " --format json seasonal:300:4");
   ASSERT_EQ(fromFile.status, 0) << fromFile.err;
@@ -230,6 +237,43 @@ TEST(Bandscore, MisbehavingPredictorsDoNotStopTheRun) {
   EXPECT_NE(rows[3].find(",more than one answer line to number 1"), std::string::npos);
   EXPECT_EQ(rows[4].back(), ',');  // the proper one: no problem
   EXPECT_EQ(rows[5].rfind("constant:4,", 0), 0u);
+}
+
+TEST(Bandscore, APredictorThatAnswersTwiceIsAlwaysFlagged) {
+  // Its second line comes late, after a pause: whenever it comes, the row
+  // says so, in every run.
+  for (int run = 0; run < 20; ++run) {
+    const Outcome result = bandscore("-q --format csv -p " + fake("late_double.sh") +
+                                     " walk:" + (run % 2 ? "4" : "1"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string row = result.out.substr(result.out.find('\n') + 1);
+    EXPECT_NE(row.find(",more than one answer line to number "), std::string::npos)
+        << "run " << run << ": " << row;
+  }
+}
+
+TEST(Bandscore, ShowsWhatAFailingPredictorSaidUnderTheTable) {
+  const std::string failing = fake("traceback.sh");
+  const std::string silent = fake("silent.sh");
+  const std::string words =
+      "--timeout 0.5 -p " + failing + " -p " + silent + " " + kEcho + " " + fake("five.txt");
+  const Outcome table = bandscore("-q " + words);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const std::string section = "\nstandard error of " + failing + " on " + fake("five.txt") +
+                              ":\n  error line 3\n  error line 4\n  error line 5\n"
+                              "  error line 6\n  error line 7\n";
+  ASSERT_GE(table.out.size(), section.size());
+  EXPECT_EQ(table.out.substr(table.out.size() - section.size()), section) << table.out;
+  EXPECT_NE(table.out.find("no answer to number 1 within 0.5 s (is its output buffered? flush "
+                           "after each line)"),
+            std::string::npos)
+      << table.out;
+  EXPECT_EQ(table.err, "");
+  // Only the table has the section; csv and json keep to their rows.
+  for (const char* format : {"csv", "json"}) {
+    const Outcome other = bandscore(std::string("--format ") + format + " " + words);
+    EXPECT_EQ(other.out.find("error line"), std::string::npos) << format;
+  }
 }
 
 TEST(Bandscore, TableIsTheDefaultAndSortsByIntervalScore) {
@@ -329,11 +373,11 @@ TEST(Bandscore, AHundredThousandPointPlotStaysSmallAndRenders) {
   EXPECT_NE(text.find("walk:100000: the last 100000 of 100000 numbers"), std::string::npos);
   // Four programs: about 100 KB each at most, whatever the points.
   EXPECT_LT(text.size(), 512u * 1024u);
-  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {
+  if (!onPath("rsvg-convert")) {
     GTEST_SKIP() << "no rsvg-convert (Debian package librsvg2-bin)";
   }
   const std::string png = scratch(".png");
-  EXPECT_EQ(std::system(("rsvg-convert -o " + png + " " + svg).c_str()), 0);
+  EXPECT_EQ(runTool({"rsvg-convert", "-o", png, svg}), 0);
   std::ifstream image(png, std::ios::binary);
   char signature[8] = {};
   image.read(signature, sizeof signature);
@@ -370,16 +414,6 @@ TEST(Bandscore, TheDefaultTableFitsOneHundredColumns) {
   }
 }
 
-// Waits up to five seconds for done() to hold.
-template <typename Done>
-bool eventually(Done done) {
-  for (int i = 0; i < 5000; ++i) {
-    if (done()) return true;
-    usleep(1000);
-  }
-  return done();
-}
-
 class EndingBandscore : public ::testing::TestWithParam<int> {};
 
 TEST_P(EndingBandscore, StopsTheRunningPredictor) {
@@ -388,24 +422,21 @@ TEST_P(EndingBandscore, StopsTheRunningPredictor) {
   std::remove(pidFile.c_str());
   ASSERT_EQ(setenv("FAKE_PID_FILE", pidFile.c_str(), 1), 0);
   const std::string hang = fake("hang.sh");
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    execl(BANDSCORE_BINARY, "bandscore", "-q", "--timeout", "30", "-p", hang.c_str(), "constant:5",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  process::Command command;
+  command.argv = {BANDSCORE_BINARY, "-q", "--timeout", "30", "-p", hang, "constant:5"};
+  command.in = process::Stdio::null();
+  const process::Spawned spawned = process::spawn(command);
+  ASSERT_EQ(spawned.error, 0);
+  const pid_t pid = spawned.pid;
   pid_t group = 0;
   const bool started = eventually([&] {
     std::ifstream(pidFile) >> group;
     return group > 0 && liveMembers(group) == 2;  // the shell and its sleep
   });
   kill(pid, GetParam());
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const process::Ending ending = process::reap(pid);
   ASSERT_TRUE(started);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), GetParam());
+  EXPECT_TRUE(ending.signaledBy(GetParam())) << ending.code;
   EXPECT_TRUE(eventually([&] { return liveMembers(group) == 0; }));
   unsetenv("FAKE_PID_FILE");
 }
@@ -661,7 +692,10 @@ TEST(Bandscore, JobsRunSideBySide) {
     if (std::string(jobs) == "2") {
       EXPECT_EQ(run.out.find("no answer"), std::string::npos) << run.out;
     } else {
-      EXPECT_NE(run.out.find(",no answer to number 1 within 1 s\n"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find(",no answer to number 1 within 1 s (is its output buffered? flush "
+                             "after each line)\n"),
+                std::string::npos)
+          << run.out;
     }
   }
 }
@@ -677,15 +711,13 @@ TEST(Bandscore, EndingBandscoreStopsEveryRunningPredictor) {
       words.push_back("env FAKE_PID_FILE=" + pidBase + name + " " + fake("hang.sh"));
     }
     words.push_back("constant:5");
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      std::vector<char*> argv;
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      execv(BANDSCORE_BINARY, argv.data());
-      _exit(127);
-    }
+    process::Command command;
+    command.argv = words;
+    command.program = BANDSCORE_BINARY;
+    command.in = process::Stdio::null();
+    const process::Spawned spawned = process::spawn(command);
+    ASSERT_EQ(spawned.error, 0);
+    const pid_t pid = spawned.pid;
     std::vector<pid_t> groups(3, 0);
     const bool started = eventually([&] {
       for (std::size_t i = 0; i < 3; ++i) {
@@ -695,10 +727,9 @@ TEST(Bandscore, EndingBandscoreStopsEveryRunningPredictor) {
       return true;
     });
     kill(pid, signalNumber);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const process::Ending ending = process::reap(pid);
     ASSERT_TRUE(started) << signalNumber;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
+    EXPECT_TRUE(ending.signaledBy(signalNumber)) << signalNumber << ": " << ending.code;
     for (pid_t group : groups) {
       EXPECT_TRUE(eventually([&] { return liveMembers(group) == 0; })) << signalNumber;
     }
@@ -716,20 +747,21 @@ TEST(Bandscore, ProgressBarFitsTheTerminalAndSaysTheTimeLeft) {
   size.ws_col = 40;
   ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
   const std::string slow = fake("slow_band.sh");
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // COLUMNS says otherwise: the terminal's own width wins.
-    setenv("COLUMNS", "200", 1);
-    const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
-    const int null = open("/dev/null", O_WRONLY);
-    if (slave < 0 || null < 0 || dup2(slave, STDERR_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0) {
-      _exit(126);
-    }
-    execl(BANDSCORE_BINARY, "bandscore", "--timeout", "30", "-p", slow.c_str(), "-p", slow.c_str(),
-          "constant:20:7", static_cast<char*>(nullptr));
-    _exit(127);
+  const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0);
+  process::Command command;
+  command.argv = {BANDSCORE_BINARY, "--timeout", "30", "-p", slow, "-p", slow, "constant:20:7"};
+  command.out = process::Stdio::null();
+  command.err = process::Stdio::descriptor(slave);
+  // COLUMNS says otherwise: the terminal's own width wins.
+  command.environment.emplace();
+  for (char** setting = environ; *setting != nullptr; ++setting) {
+    if (std::string(*setting).rfind("COLUMNS=", 0) != 0) command.environment->push_back(*setting);
   }
+  command.environment->push_back("COLUMNS=200");
+  const process::Spawned spawned = process::spawn(command);
+  close(slave);  // the child's copy is the last one: EIO once it ends
+  ASSERT_EQ(spawned.error, 0);
   std::string drawn;
   for (;;) {
     char chunk[512];
@@ -740,10 +772,9 @@ TEST(Bandscore, ProgressBarFitsTheTerminalAndSaysTheTimeLeft) {
       break;  // EIO once the last descriptor of the terminal is closed
     }
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const process::Ending ending = process::reap(spawned.pid);
   close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(ending.exitedWith(0)) << ending.code;
   EXPECT_EQ(drawn.find('\n'), std::string::npos) << drawn;  // redrawn in place, never scrolled
   std::size_t lines = 0;
   std::size_t withTimeLeft = 0;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "bandscore/svg_writer.h"
+#include "bandscore/testing/test_support.h"
 
 namespace bandscore {
 namespace {
@@ -238,10 +239,10 @@ TEST(XmlChecker, CatchesWhatIsNotWellFormed) {
 }
 
 TEST(PlotSvg, XmllintAgrees) {
-  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xmllint";
+  if (!onPath("xmllint")) GTEST_SKIP() << "no xmllint";
   const std::string path = ::testing::TempDir() + "/bandscore_plot.svg";
   std::ofstream(path) << plotSvg(sawtooth());
-  EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0);
+  EXPECT_EQ(runTool({"xmllint", "--noout", path}), 0);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+
+#include "stream/write_all.h"
 
 namespace bandscore {
 
@@ -19,17 +22,11 @@ constexpr std::size_t kNarrowestBar = 5;
 constexpr std::size_t kDefaultColumns = 80;
 constexpr double kLongestShown = 360000.0;  // 100 hours
 
-// Writes all of text to standard error; a failure drops the rest.
+// Writes text to standard error; a failure, or a full terminal, drops the
+// rest: a progress line is not worth waiting for.
 void writeError(const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(STDERR_FILENO, text.data() + done, text.size() - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written < 0 && errno != EINTR) {
-      return;  // EAGAIN included: a progress line is not worth waiting for
-    }
-  }
+  std::string_view rest = text;
+  (void)stream::writeUntil(STDERR_FILENO, rest, stream::Clock::now());
 }
 
 // The first bytes of text that fit in room, not cutting a UTF-8 character.

@@ -20,6 +20,7 @@ struct Row {
   LatencySummary latency;
   std::optional<std::string> problem;
   unsigned decimals = 0;  // digits after the point in the stream's numbers (--decimals)
+  std::vector<std::string> errorTail;  // the program's last lines on standard error
 };
 
 // The order of the table: streams as they came, and within each stream the

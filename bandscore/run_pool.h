@@ -12,8 +12,14 @@
 
 #include "bandscore/program_locator.h"
 #include "bandscore/replay.h"
+#include "process/live_children.h"
 
 namespace bandscore {
+
+// The most runs side by side: each has one child in the table of live
+// children that the signal policy kills when bandscore is ended.
+constexpr std::size_t kMostJobs = 256;
+static_assert(kMostJobs <= process::kMostLiveChildren, "every child must be in the table");
 
 struct PlannedRun {
   const std::vector<Number>* nbrs = nullptr;

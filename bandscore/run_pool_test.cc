@@ -63,7 +63,9 @@ TEST(RunPool, RunsSideBySide) {
     const auto timeout = threads == 1 ? kShortTimeout : kLongTimeout;
     const std::vector<Replay> results = runAll(runs, threads, timeout, {});
     if (threads == 1) {
-      EXPECT_EQ(results[0].problem, "no answer to number 1 within 0.2 s");
+      EXPECT_EQ(results[0].problem,
+                "no answer to number 1 within 0.2 s (is its output buffered? flush after each "
+                "line)");
     } else {
       EXPECT_EQ(results[0].problem, "");
       EXPECT_EQ(results[1].problem, "");

@@ -2,53 +2,46 @@
 #ifndef BANDSCORE_TESTING_TEST_SUPPORT_H_
 #define BANDSCORE_TESTING_TEST_SUPPORT_H_
 
-#include <dirent.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "process/capture.h"
+#include "process/spawn.h"
+#include "process/testing.h"
 
 namespace bandscore {
+
+using process::testing::eventually;
+using process::testing::liveMembers;
+using process::testing::noChildLeft;
+using process::testing::openFdCount;
 
 inline std::string fake(const std::string& name) {
   return std::string(BANDSCORE_TESTDATA) + "/" + name;
 }
 
-// The count of open file descriptors of this process.
-inline int openFdCount() {
-  DIR* folder = opendir("/proc/self/fd");
-  if (folder == nullptr) return -1;
-  int count = 0;
-  while (readdir(folder) != nullptr) ++count;
-  closedir(folder);
-  return count;
+// True when a program of that name is on PATH.
+inline bool onPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  return !process::searchIn(path != nullptr ? path : "/usr/bin:/bin", name).empty();
 }
 
-// True when this process has no child left, running or unreaped.
-inline bool noChildLeft() { return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD; }
-
-// The processes of a process group that have not ended (zombies waiting for
-// their reaper count as ended).
-inline int liveMembers(pid_t group) {
-  DIR* folder = opendir("/proc");
-  if (folder == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = readdir(folder)) {
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // pid (comm) state ppid pgrp ...; comm may hold blanks and parentheses.
-    std::istringstream rest(line.substr(line.rfind(')') + 1));
-    char state = 0;
-    long parent = 0;
-    long processGroup = 0;
-    if (rest >> state >> parent >> processGroup && processGroup == group && state != 'Z') ++count;
-  }
-  closedir(folder);
-  return count;
+// Runs a program found on PATH with its argument words (argv[0] first),
+// its output and error thrown away; its exit status, or -1 when it did not
+// start or did not exit by itself.
+inline int runTool(const std::vector<std::string>& argv) {
+  process::Command command;
+  command.argv = argv;
+  command.searchPath = true;
+  command.in = process::Stdio::null();
+  command.out = process::Stdio::null();
+  command.err = process::Stdio::null();
+  const process::Finished finished =
+      process::runCaptured(command, "", process::Clock::now() + std::chrono::seconds(120));
+  if (finished.error != 0 || finished.ending.kind != process::Ending::Kind::exited) return -1;
+  return finished.ending.code;
 }
 
 // For the steps that are meant to time out, and for those that are not (long
