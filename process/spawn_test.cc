@@ -220,6 +220,22 @@ TEST_F(SpawnTest, ArgumentsArriveAsGivenWithoutAShell) {
   EXPECT_EQ(linesOf(report(command), "arg "), "arg two words\narg $HOME\narg a;b\narg \narg *\n");
 }
 
+TEST_F(SpawnTest, AProgramGivenApartLeavesArgvZeroAsWritten) {
+  const std::string path = reportPath();
+  std::remove(path.c_str());
+  Command command;
+  command.program = PROCESS_PROBE;
+  command.argv = {"probe as typed", "report", path};
+  command.searchPath = true;  // a program given is never looked up
+  const Spawned child = spawn(command);
+  ASSERT_EQ(child.error, 0);
+  EXPECT_TRUE(reap(child.pid).exitedWith(0));
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(linesOf(text.str(), "argv0 "), "argv0 probe as typed\n");
+}
+
 TEST_F(SpawnTest, OwnProcessGroupOnRequest) {
   Command command;
   EXPECT_EQ(linesOf(report(command), "group "), "group parent's\n");

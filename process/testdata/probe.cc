@@ -1,7 +1,7 @@
 // A child for the process library's tests: it reports what it was started
 // with, or behaves as a test needs.
 //   probe report PATH    writes its descriptors, ignored and blocked signals,
-//                        process group and arguments to PATH
+//                        process group, argv[0] and arguments to PATH
 //   probe echo           answers each line with itself, flushed
 //   probe quiet          reads its input to the end and answers nothing
 //   probe count          reads its input slowly to the end, then writes
@@ -66,6 +66,7 @@ std::string reportText(int argc, char** argv) {
     }
   }
   text += "group " + std::string(getpgrp() == getpid() ? "own" : "parent's") + "\n";
+  text += "argv0 " + std::string(argv[0]) + "\n";
   for (int i = 3; i < argc; ++i) text += "arg " + std::string(argv[i]) + "\n";
   return text;
 }
