@@ -1,0 +1,9 @@
+#!/bin/sh
+# Answers two numbers, then two lines for the third.
+. "$(dirname "$0")/common.sh"
+t=0
+while read -r n; do
+  t=$((t + 1))
+  echo "$((n - 1)) $((n + 1))"
+  if [ "$t" -eq 3 ]; then echo "$((n - 1)) $((n + 1))"; fi
+done
