@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "bandscore/test_support.h"
+#include "process/signal_policy.h"
 
 namespace bandscore {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 class ReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ignoreBrokenPipes());
+    ASSERT_EQ(signalPolicy_.install(), 0);
     fdsBefore_ = openFdCount();
   }
   void TearDown() override {
@@ -22,6 +23,7 @@ class ReplayTest : public ::testing::Test {
   }
 
  private:
+  process::SignalPolicy signalPolicy_;
   int fdsBefore_ = 0;
 };
 
