@@ -3,14 +3,17 @@
 // in the long run, whatever the program and the stream.
 #include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "ai/bandwrap_child.h"
 #include "ai/bandwrap_lockstep.h"
 #include "ai/bandwrap_options.h"
 #include "conformal/band_calibrator.h"
+#include "process/signal_policy.h"
 #include "stream/stream.h"
 #include "stream/write_all.h"
 
@@ -41,18 +44,33 @@ int endByBrokenPipe() {
 }
 
 int wrap(const bandwrap::Options& options) {
-  stream::startUp();
-  bandwrap::ChildPartner child;
   const std::string& program = options.command.front();
+  std::optional<conformal::BandCalibrator> calibrator =
+      conformal::makeBandCalibrator(options.coverage);
+  if (!calibrator) {
+    say(2, "bandwrap: no calibration for coverage " + std::to_string(options.coverage) + "\n");
+    return 2;
+  }
+  // The signals as every program of the line protocol has them; then a
+  // broken pipe becomes an error to handle, and an interrupt, hang-up or
+  // termination ends the child's group before bandwrap.
+  stream::startUp();
+  process::SignalPolicy signalPolicy;
+  const int policyError = signalPolicy.install();
+  if (policyError != 0) {
+    say(2, std::string("bandwrap: cannot set the signal actions: ") + std::strerror(policyError) +
+               "\n");
+    return 1;
+  }
+  bandwrap::ChildPartner child;
   const int startError = child.start(options.command);
   if (startError != 0) return startFailure(program, startError);
 
   stream::LineReader reader;
-  conformal::BandCalibrator calibrator = conformal::makeBandCalibrator(options.coverage);
   const auto timeout = std::chrono::duration_cast<bandwrap::Clock::duration>(
       std::chrono::duration<double>(options.timeoutSeconds));
   const bandwrap::Outcome outcome =
-      bandwrap::runLockstep(reader, child, calibrator, timeout, bandwrap::standardOutput());
+      bandwrap::runLockstep(reader, child, *calibrator, timeout, bandwrap::standardOutput());
   switch (outcome.kind) {
     case bandwrap::Outcome::Kind::endOfInput:
       return 0;

@@ -1,7 +1,7 @@
 // ChildPartner: the predictor program run as a child process through the
 // process library: pipes on its standard input and output, its standard
-// error inherited, every signal at its default action, a process group of
-// its own that is killed whole when it misbehaves.
+// error inherited (it passes through), every signal at its default action,
+// a process group of its own that is killed whole when it misbehaves.
 #ifndef AI_BANDWRAP_CHILD_H_
 #define AI_BANDWRAP_CHILD_H_
 
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ai/bandwrap_partner.h"
-#include "process/child.h"
 
 namespace bandwrap {
 
@@ -19,11 +18,11 @@ class ChildPartner : public Partner {
   // errno value of why it did not start.
   int start(const std::vector<std::string>& argv);
 
-  Sent send(std::string_view bytes, Deadline deadline) override;
-  Reply readLine(Deadline deadline) override;
+  process::IoResult send(std::string_view bytes, Deadline deadline) override;
+  process::LineResult readLine(Deadline deadline) override;
   bool hasMoreOutput() override;
-  Ending finish(Deadline deadline) override;
-  Ending stop() override;
+  process::Ending finish(Deadline deadline) override;
+  process::Ending stop() override;
 
  private:
   process::Child child_;

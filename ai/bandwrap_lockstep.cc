@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "bandscore/answer_line.h"
+#include "bandscore/replay.h"
 #include "stream/answer.h"
 #include "stream/parse_number.h"
 #include "stream/write_all.h"
@@ -14,6 +14,9 @@
 namespace bandwrap {
 namespace {
 
+using process::Ending;
+using process::IoResult;
+using process::LineResult;
 using stream::Band;
 using stream::Number;
 
@@ -33,8 +36,55 @@ std::string numberLine(Number nbr) {
 
 std::string endedEarly(Partner& partner, std::size_t t, Clock::duration timeout) {
   const Ending ending = partner.finish(Clock::now() + timeout);
-  if (ending.kind == Ending::Kind::killed) return "closed its output early" + atNumber(t);
-  return "ended early (" + describeEnding(ending) + ")" + atNumber(t);
+  if (ending.killed) return "closed its output early" + atNumber(t);
+  return "ended early (" + bandscore::describeExit(ending) + ")" + atNumber(t);
+}
+
+// Output beyond the answers to the first count numbers.
+std::string extraOutput(std::size_t count) {
+  if (count == 0) return "output before the first number";
+  return "more than one answer line" + atNumber(count);
+}
+
+// A program that is silent from the first number on most often holds its
+// answers in an output buffer that it does not flush.
+std::string noAnswer(std::size_t t, Clock::duration timeout) {
+  const std::string text = "no answer within " + bandscore::describeSeconds(timeout);
+  if (t > 1) return text + atNumber(t);
+  return text + " (is its output buffered? flush after each line)" + atNumber(t);
+}
+
+std::string sendProblem(const IoResult& sent, Partner& partner, std::size_t t,
+                        Clock::duration timeout) {
+  switch (sent.kind) {
+    case IoResult::Kind::done:
+      break;
+    case IoResult::Kind::closed:
+      return endedEarly(partner, t, timeout);
+    case IoResult::Kind::timedOut:
+      return "did not take the number within " + bandscore::describeSeconds(timeout) + atNumber(t);
+    case IoResult::Kind::failed:
+      return std::string("cannot send the number: ") + std::strerror(sent.error) + atNumber(t);
+  }
+  return "";
+}
+
+std::string replyProblem(const LineResult& reply, Partner& partner, std::size_t t,
+                         Clock::duration timeout) {
+  switch (reply.kind) {
+    case LineResult::Kind::line:
+      break;
+    case LineResult::Kind::timedOut:
+      return noAnswer(t, timeout);
+    case LineResult::Kind::endOfOutput:
+      return endedEarly(partner, t, timeout);
+    case LineResult::Kind::overlong:
+      return "malformed answer, longer than " + std::to_string(bandscore::kLongestAnswerLine) +
+             " bytes" + atNumber(t);
+    case LineResult::Kind::failed:
+      return std::string("cannot read the answer: ") + std::strerror(reply.error) + atNumber(t);
+  }
+  return "";
 }
 
 struct Exchange {
@@ -42,99 +92,48 @@ struct Exchange {
   std::string problem;
 };
 
-// Sends number t (counted from 1) and takes the program's answer to it.
+// Sends number t (counted from 1) and takes the program's answer to it; the
+// band answered for the number before meets this number meanwhile.
 Exchange exchange(Partner& partner, Number nbr, std::size_t t, Clock::duration timeout,
                   const std::optional<Band>& previous, conformal::BandCalibrator& calibrator) {
-  Exchange result;
-  if (partner.hasMoreOutput()) {
-    result.problem = t == 1 ? std::string("output before the first number")
-                            : "more than one answer line" + atNumber(t - 1);
-    return result;
-  }
+  if (partner.hasMoreOutput()) return {std::nullopt, extraOutput(t - 1)};
   const Deadline deadline = Clock::now() + timeout;
-  const Sent sent = partner.send(numberLine(nbr), deadline);
-  switch (sent.kind) {
-    case Sent::Kind::done:
-      break;
-    case Sent::Kind::closed:
-      result.problem = endedEarly(partner, t, timeout);
-      return result;
-    case Sent::Kind::timedOut:
-      result.problem = "did not take the number within " + describeSeconds(timeout) + atNumber(t);
-      return result;
-    case Sent::Kind::failed:
-      result.problem =
-          std::string("cannot send the number: ") + std::strerror(sent.error) + atNumber(t);
-      return result;
-  }
-  // The previous band meets its next number while the program works.
+  std::string problem = sendProblem(partner.send(numberLine(nbr), deadline), partner, t, timeout);
+  if (!problem.empty()) return {std::nullopt, std::move(problem)};
+  // The program works on the number while the calibrator learns from it.
   if (previous) conformal::observe(calibrator, *previous, nbr);
 
-  const Reply reply = partner.readLine(deadline);
-  switch (reply.kind) {
-    case Reply::Kind::line:
-      break;
-    case Reply::Kind::timedOut:
-      result.problem = "no answer within " + describeSeconds(timeout) + atNumber(t);
-      return result;
-    case Reply::Kind::endOfOutput:
-      result.problem = endedEarly(partner, t, timeout);
-      return result;
-    case Reply::Kind::overlong:
-      result.problem = "malformed answer, longer than " + std::to_string(kLongestAnswerLine) +
-                       " bytes" + atNumber(t);
-      return result;
-    case Reply::Kind::failed:
-      result.problem =
-          std::string("cannot read the answer: ") + std::strerror(reply.error) + atNumber(t);
-      return result;
-  }
+  const LineResult reply = partner.readLine(deadline);
+  problem = replyProblem(reply, partner, t, timeout);
+  if (!problem.empty()) return {std::nullopt, std::move(problem)};
   const bandscore::AnswerRead read = bandscore::readAnswerLine(reply.line);
   switch (read.kind) {
     case bandscore::AnswerRead::Kind::band:
-      result.raw = read.band;
-      break;
+      return {read.band, ""};
     case bandscore::AnswerRead::Kind::malformed:
-      result.problem = "malformed answer " + bandscore::quotedLine(reply.line) + atNumber(t);
-      break;
+      return {std::nullopt, "malformed answer " + bandscore::quotedLine(reply.line) + atNumber(t)};
     case bandscore::AnswerRead::Kind::lowerAboveUpper:
-      result.problem =
-          "lower above upper in the answer " + bandscore::quotedLine(reply.line) + atNumber(t);
-      break;
+      return {std::nullopt,
+              "lower above upper in the answer " + bandscore::quotedLine(reply.line) + atNumber(t)};
   }
-  return result;
+  return {std::nullopt, "unknown answer" + atNumber(t)};
 }
 
 // Once input has ended: the program must write nothing more and end by
 // itself, with status 0, once its input is closed.
 std::string finishProgram(Partner& partner, std::size_t count, Clock::duration timeout) {
   const Ending ending = partner.finish(Clock::now() + timeout);
-  if (ending.wroteMore) {
-    if (count == 0) return "output before the first number";
-    return "more than one answer line" + atNumber(count);
+  if (partner.hasMoreOutput()) return extraOutput(count);
+  if (ending.killed) {
+    return "did not end within " + bandscore::describeSeconds(timeout) + " of the end of input";
   }
-  if (ending.kind == Ending::Kind::exited && ending.code == 0) return "";
-  if (ending.kind == Ending::Kind::killed) {
-    return "did not end within " + describeSeconds(timeout) + " of the end of input";
-  }
-  return "ended with " + describeEnding(ending) + " at the end of input";
-}
-
-Outcome misbehaved(Partner& partner, std::string problem) {
-  partner.stop();
-  return Outcome{Outcome::Kind::misbehaved, std::move(problem)};
+  if (ending.exitedWith(0)) return "";
+  return "ended with " + bandscore::describeExit(ending) + " at the end of input";
 }
 
 }  // namespace
 
 AnswerSink standardOutput() { return AnswerSink{writeStandardOutput, nullptr}; }
-
-std::string describeSeconds(Clock::duration duration) {
-  const double seconds = std::chrono::duration<double>(duration).count();
-  char text[32];
-  std::snprintf(text, sizeof text, "%g s", seconds);
-  return text;
-}
 
 Outcome runLockstep(stream::LineReader& reader, Partner& partner,
                     conformal::BandCalibrator& calibrator, Clock::duration timeout,
@@ -145,8 +144,11 @@ Outcome runLockstep(stream::LineReader& reader, Partner& partner,
     const stream::ParseResult parsed = stream::parseNumber(*line);
     if (!parsed.ok) continue;
     ++t;
-    const Exchange answered = exchange(partner, parsed.nbr, t, timeout, previous, calibrator);
-    if (!answered.raw) return misbehaved(partner, answered.problem);
+    Exchange answered = exchange(partner, parsed.nbr, t, timeout, previous, calibrator);
+    if (!answered.raw) {
+      partner.stop();
+      return Outcome{Outcome::Kind::misbehaved, std::move(answered.problem)};
+    }
     const Band band = conformal::calibratedBand(calibrator, *answered.raw);
     char text[stream::kAnswerCapacity];
     const std::size_t size = stream::formatAnswer(band.lower, band.upper, text);

@@ -37,13 +37,10 @@ struct Outcome {
 // plain decimal, one line), reads its answer within timeout, and writes the
 // band calibrated by calibrator to sink; the calibrator learns each band's
 // fate when the next number arrives. Lines that do not parse are skipped.
-// Whatever the outcome, the partner is ended and reaped on return.
+// Whatever the outcome, the partner has ended and been reaped on return.
 Outcome runLockstep(stream::LineReader& reader, Partner& partner,
                     conformal::BandCalibrator& calibrator, Clock::duration timeout,
                     const AnswerSink& sink);
-
-// "0.5 s": a duration for problem texts.
-std::string describeSeconds(Clock::duration duration);
 
 }  // namespace bandwrap
 

@@ -13,6 +13,9 @@
 namespace bandwrap {
 namespace {
 
+using process::Ending;
+using process::IoResult;
+using process::LineResult;
 using stream::Band;
 using stream::Number;
 
@@ -42,37 +45,44 @@ struct TextSource {
 // A partner that plays a script: the lines it gets are kept, each answer
 // comes from replies in turn, and faults are injected where asked.
 struct ScriptedPartner : Partner {
-  std::vector<Reply> replies;
+  std::vector<LineResult> replies;
   std::size_t moreOutputBefore = 0;  // hasMoreOutput is true before this send (1-based)
+  bool moreOutputAtEnd = false;      // and once the partner has finished
   std::size_t failingSend = 0;       // this send (1-based) fails as sendFault
-  Sent::Kind sendFault = Sent::Kind::done;
-  Ending atFinish{Ending::Kind::exited, 0, false};
+  IoResult::Kind sendFault = IoResult::Kind::done;
+  Ending atFinish = exited(0);
 
   std::vector<std::string> sent;
   int finished = 0;
   int stopped = 0;
 
-  Sent send(std::string_view bytes, Deadline) override {
-    if (sent.size() + 1 == failingSend) return Sent{sendFault, EIO};
+  static Ending exited(int code) { return Ending{Ending::Kind::exited, code, false, {}}; }
+
+  IoResult send(std::string_view bytes, Deadline) override {
+    if (sent.size() + 1 == failingSend) return IoResult{sendFault, EIO};
     sent.emplace_back(bytes);
-    return Sent{};
+    return IoResult{};
   }
-  Reply readLine(Deadline) override {
-    if (sent.size() > replies.size()) return Reply{Reply::Kind::timedOut, "", 0};
+  LineResult readLine(Deadline) override {
+    if (sent.size() > replies.size()) return LineResult{LineResult::Kind::timedOut, "", 0};
     return replies[sent.size() - 1];
   }
-  bool hasMoreOutput() override { return sent.size() + 1 == moreOutputBefore; }
+  bool hasMoreOutput() override {
+    if (finished > 0) return moreOutputAtEnd;
+    return sent.size() + 1 == moreOutputBefore;
+  }
   Ending finish(Deadline) override {
     ++finished;
     return atFinish;
   }
   Ending stop() override {
     ++stopped;
-    return Ending{Ending::Kind::killed, SIGKILL, false};
+    return Ending{Ending::Kind::signaled, SIGKILL, true, {}};
   }
 };
 
-Reply line(const std::string& text) { return Reply{Reply::Kind::line, text, 0}; }
+LineResult line(const std::string& text) { return LineResult{LineResult::Kind::line, text, 0}; }
+LineResult fault(LineResult::Kind kind, int error = 0) { return LineResult{kind, "", error}; }
 
 // What the answers must be: the calibrator fed the raw bands and numbers in
 // the order of the exchange.
@@ -88,7 +98,7 @@ std::string calibratedAnswers(const std::vector<Band>& raws, const std::vector<N
   return text;
 }
 
-struct Run {
+struct Wrapped {
   Outcome outcome;
   std::string answers;
 };
@@ -98,11 +108,11 @@ int appendToString(void* context, const char* data, std::size_t size) {
   return 0;
 }
 
-Run run(const std::string& input, ScriptedPartner& partner, int readError = 0) {
+Wrapped run(const std::string& input, ScriptedPartner& partner, int readError = 0) {
   TextSource text{input, readError};
   stream::LineReader reader(text.source());
   conformal::BandCalibrator calibrator = *conformal::makeBandCalibrator(0.9);
-  Run result;
+  Wrapped result;
   result.outcome = runLockstep(reader, partner, calibrator, kTimeout,
                                AnswerSink{appendToString, &result.answers});
   return result;
@@ -111,7 +121,7 @@ Run run(const std::string& input, ScriptedPartner& partner, int readError = 0) {
 TEST(BandwrapLockstep, SendsEachNumberInPlainDecimalAndAnswersCalibrated) {
   ScriptedPartner partner;
   partner.replies = {line("9 11"), line("39 41"), line("-7 -3"), line("-9223372036854775808 0")};
-  const Run result = run("10\nabc\n+0040\r\n\n-05\n 7\n-9223372036854775808", partner);
+  const Wrapped result = run("10\nabc\n+0040\r\n\n-05\n 7\n-9223372036854775808", partner);
   EXPECT_EQ(result.outcome.kind, Outcome::Kind::endOfInput) << result.outcome.problem;
   EXPECT_EQ(partner.sent,
             (std::vector<std::string>{"10\n", "40\n", "-5\n", "-9223372036854775808\n"}));
@@ -130,7 +140,7 @@ struct FaultCase {
   const char* problem;
 };
 
-ScriptedPartner answering(std::vector<Reply> replies) {
+ScriptedPartner answering(std::vector<LineResult> replies) {
   ScriptedPartner partner;
   partner.replies = std::move(replies);
   return partner;
@@ -142,33 +152,38 @@ ScriptedPartner withMoreOutputBefore(std::size_t t) {
   return partner;
 }
 
-ScriptedPartner failingSend(Sent::Kind fault, Ending atFinish) {
+ScriptedPartner failingSend(IoResult::Kind kind, Ending atFinish) {
   ScriptedPartner partner = answering({line("0 2"), line("1 3"), line("2 4")});
   partner.failingSend = 2;
-  partner.sendFault = fault;
+  partner.sendFault = kind;
   partner.atFinish = atFinish;
   return partner;
 }
 
 ScriptedPartner endingOutputAt2(Ending atFinish) {
-  ScriptedPartner partner = answering({line("0 2"), Reply{Reply::Kind::endOfOutput, "", 0}});
+  ScriptedPartner partner = answering({line("0 2"), fault(LineResult::Kind::endOfOutput)});
   partner.atFinish = atFinish;
   return partner;
 }
 
-ScriptedPartner endingAfterInput(Ending atFinish) {
+ScriptedPartner endingAfterInput(Ending atFinish, bool moreOutput = false) {
   ScriptedPartner partner = answering({line("0 2"), line("1 3"), line("2 4")});
   partner.atFinish = atFinish;
+  partner.moreOutputAtEnd = moreOutput;
   return partner;
 }
+
+const Ending kKilled{Ending::Kind::signaled, SIGKILL, true, {}};
 
 // Input "1\n2\n3\n" each time; the fault comes with number 2 or at the end.
 TEST(BandwrapLockstep, AMisbehavingPartnerIsNamedAndEnded) {
   const FaultCase cases[] = {
+      {"no answer to the first", answering({}), 0, 1,
+       "no answer within 5 s (is its output buffered? flush after each line) at number 1"},
       {"no answer", answering({line("0 2")}), 1, 2, "no answer within 5 s at number 2"},
-      {"overlong", answering({line("0 2"), Reply{Reply::Kind::overlong, "1111", 0}}), 1, 2,
+      {"overlong", answering({line("0 2"), fault(LineResult::Kind::overlong)}), 1, 2,
        "malformed answer, longer than 256 bytes at number 2"},
-      {"failed read", answering({line("0 2"), Reply{Reply::Kind::failed, "", EIO}}), 1, 2,
+      {"failed read", answering({line("0 2"), fault(LineResult::Kind::failed, EIO)}), 1, 2,
        "cannot read the answer: Input/output error at number 2"},
       {"garbage", answering({line("0 2"), line("about 2")}), 1, 2,
        "malformed answer \"about 2\" at number 2"},
@@ -176,36 +191,36 @@ TEST(BandwrapLockstep, AMisbehavingPartnerIsNamedAndEnded) {
        "malformed answer \"1  3\" at number 2"},
       {"inverted", answering({line("0 2"), line("3 1")}), 1, 2,
        "lower above upper in the answer \"3 1\" at number 2"},
-      {"exited", endingOutputAt2({Ending::Kind::exited, 3, false}), 1, 2,
+      {"exited", endingOutputAt2(ScriptedPartner::exited(3)), 1, 2,
        "ended early (exit status 3) at number 2"},
-      {"signaled", endingOutputAt2({Ending::Kind::signaled, SIGSEGV, false}), 1, 2,
+      {"signaled", endingOutputAt2({Ending::Kind::signaled, SIGSEGV, false, {}}), 1, 2,
        "ended early (signal SIGSEGV) at number 2"},
-      {"closed output", endingOutputAt2({Ending::Kind::killed, SIGKILL, false}), 1, 2,
-       "closed its output early at number 2"},
-      {"closed input", failingSend(Sent::Kind::closed, {Ending::Kind::exited, 0, false}), 1, 1,
+      {"closed output", endingOutputAt2(kKilled), 1, 2, "closed its output early at number 2"},
+      {"closed input", failingSend(IoResult::Kind::closed, ScriptedPartner::exited(0)), 1, 1,
        "ended early (exit status 0) at number 2"},
-      {"full input", failingSend(Sent::Kind::timedOut, {}), 1, 1,
+      {"full input", failingSend(IoResult::Kind::timedOut, {}), 1, 1,
        "did not take the number within 5 s at number 2"},
-      {"failed send", failingSend(Sent::Kind::failed, {}), 1, 1,
+      {"failed send", failingSend(IoResult::Kind::failed, {}), 1, 1,
        "cannot send the number: Input/output error at number 2"},
       {"early output", withMoreOutputBefore(1), 0, 0, "output before the first number"},
       {"two lines", withMoreOutputBefore(2), 1, 1, "more than one answer line at number 1"},
-      {"two lines at the end", endingAfterInput({Ending::Kind::exited, 0, true}), 3, 3,
+      {"two lines at the end", endingAfterInput(ScriptedPartner::exited(0), true), 3, 3,
        "more than one answer line at number 3"},
-      {"lingers", endingAfterInput({Ending::Kind::killed, SIGKILL, false}), 3, 3,
-       "did not end within 5 s of the end of input"},
-      {"fails at the end", endingAfterInput({Ending::Kind::exited, 4, false}), 3, 3,
+      {"lingers", endingAfterInput(kKilled), 3, 3, "did not end within 5 s of the end of input"},
+      {"fails at the end", endingAfterInput(ScriptedPartner::exited(4)), 3, 3,
        "ended with exit status 4 at the end of input"},
   };
   for (const FaultCase& c : cases) {
     ScriptedPartner partner = c.partner;
-    const Run result = run("1\n2\n3\n", partner);
+    const Wrapped result = run("1\n2\n3\n", partner);
     EXPECT_EQ(result.outcome.kind, Outcome::Kind::misbehaved) << c.name;
     EXPECT_EQ(result.outcome.problem, c.problem) << c.name;
     EXPECT_EQ(partner.sent.size(), c.sent) << c.name;
     const std::vector<Band> raws = {{0, 2}, {1, 3}, {2, 4}};
-    EXPECT_EQ(result.answers,
-              calibratedAnswers({raws.begin(), raws.begin() + c.answered}, {1, 2, 3}))
+    EXPECT_EQ(
+        result.answers,
+        calibratedAnswers({raws.begin(), raws.begin() + static_cast<std::ptrdiff_t>(c.answered)},
+                          {1, 2, 3}))
         << c.name;
     // Ended, one way or the other.
     EXPECT_GE(partner.finished + partner.stopped, 1) << c.name;
@@ -214,7 +229,7 @@ TEST(BandwrapLockstep, AMisbehavingPartnerIsNamedAndEnded) {
 
 TEST(BandwrapLockstep, AReadFailureEndsThePartnerAfterTheLinesBeforeIt) {
   ScriptedPartner partner = answering({line("0 2"), line("1 3")});
-  const Run result = run("1\n2\n", partner, EIO);
+  const Wrapped result = run("1\n2\n", partner, EIO);
   EXPECT_EQ(result.outcome.kind, Outcome::Kind::readFailure);
   EXPECT_EQ(result.answers, calibratedAnswers({{0, 2}, {1, 3}}, {1, 2}));
   EXPECT_EQ(partner.finished, 1);
