@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "stream/answer.h"
+#include "ai/testing/calibrated_answers.h"
 
 namespace bandwrap {
 namespace {
@@ -84,18 +84,8 @@ struct ScriptedPartner : Partner {
 LineResult line(const std::string& text) { return LineResult{LineResult::Kind::line, text, 0}; }
 LineResult fault(LineResult::Kind kind, int error = 0) { return LineResult{kind, "", error}; }
 
-// What the answers must be: the calibrator fed the raw bands and numbers in
-// the order of the exchange.
 std::string calibratedAnswers(const std::vector<Band>& raws, const std::vector<Number>& nbrs) {
-  conformal::BandCalibrator calibrator = *conformal::makeBandCalibrator(0.9);
-  std::string text;
-  for (std::size_t t = 0; t < raws.size(); ++t) {
-    if (t > 0) conformal::observe(calibrator, raws[t - 1], nbrs[t]);
-    const Band band = conformal::calibratedBand(calibrator, raws[t]);
-    char answer[stream::kAnswerCapacity];
-    text.append(answer, stream::formatAnswer(band.lower, band.upper, answer));
-  }
-  return text;
+  return testing_support::calibratedAnswers(0.9, raws, nbrs);
 }
 
 struct Wrapped {
