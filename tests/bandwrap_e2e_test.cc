@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,6 +222,43 @@ TEST(Bandwrap, AMisbehavingChildIsNamedStoppedAndReaped) {
     EXPECT_EQ(run.err, "bandwrap: " + fake(c.fake) + ": " + c.problem + "\n") << c.fake;
     ASSERT_GT(run.child, 0) << c.fake;
     EXPECT_TRUE(groupGone(run.child)) << c.fake;
+  }
+}
+
+// The hostile children through real pipes: the bound holds on the bands
+// bandwrap wrote, after every number, and the run ends cleanly.
+TEST(Bandwrap, HoldsTheBoundAroundHostileChildren) {
+  std::mt19937_64 random(5);
+  std::vector<Number> nbrs;
+  std::string input;
+  Number last = 0;
+  for (int t = 0; t < 2000; ++t) {
+    last += static_cast<Number>(random() % 2001) - 1000;
+    if (random() % 100 == 0) {  // now and then far away
+      last = random() % 2 == 0 ? 1000000000000000 : -1000000000000000;
+    }
+    nbrs.push_back(last);
+    input += std::to_string(last) + "\n";
+  }
+  for (const char* hostile : {"zero.sh", "whole_range.sh", "swing.sh"}) {
+    for (const double coverage : {0.8, 0.95}) {
+      const Wrapped run = runBandwrap({"-c", std::to_string(coverage), fake(hostile)}, input);
+      EXPECT_TRUE(run.ending.exitedWith(0)) << hostile << ": " << run.describe();
+      std::istringstream lines(run.out);
+      std::vector<Band> bands;
+      Band band;
+      while (lines >> band.lower >> band.upper) bands.push_back(band);
+      ASSERT_EQ(bands.size(), nbrs.size()) << hostile;
+      const double alpha = conformal::trackedMiscoverage(*conformal::makeBandCalibrator(coverage));
+      std::int64_t misses = 0;
+      for (std::size_t t = 1; t < nbrs.size(); ++t) {
+        if (!stream::holds(bands[t - 1], nbrs[t])) ++misses;
+        ASSERT_LE(static_cast<double>(misses),
+                  alpha * static_cast<double>(t) + static_cast<double>(conformal::kMissAllowance))
+            << hostile << " at " << coverage << ", after " << t << " bands";
+      }
+      EXPECT_TRUE(groupGone(run.child)) << hostile;
+    }
   }
 }
 
