@@ -286,7 +286,7 @@ std::vector<Band> bandsOf(const std::string& text) {
 }
 
 // For every hostile child, stream and coverage, after every number: the
-// bands bandwrap answered missed at most alpha' T + kMissAllowance of the
+// bands bandwrap answered missed at most alpha' T + the allowance of the
 // numbers that followed them.
 TEST(BandwrapBound, HoldsForHostileChildrenOnEveryStream) {
   constexpr Number kSwing = 1000000000000000000;
@@ -323,7 +323,8 @@ TEST(BandwrapBound, HoldsForHostileChildrenOnEveryStream) {
                        std::size_t) { return static_cast<Number>(r()) >> (r() % 64); }},
   };
   for (const double coverage : {0.5, 0.8, 0.9, 0.95, 0.99}) {
-    const double alpha = conformal::trackedMiscoverage(*conformal::makeBandCalibrator(coverage));
+    const conformal::BandCalibrator fresh = *conformal::makeBandCalibrator(coverage);
+    const double alpha = conformal::trackedMiscoverage(fresh);
     for (const HostileChild& child : children) {
       for (const Stream& numbers : streams) {
         std::mt19937_64 random(11);
@@ -352,7 +353,7 @@ TEST(BandwrapBound, HoldsForHostileChildrenOnEveryStream) {
         for (std::size_t t = 1; t < nbrs.size(); ++t) {
           if (!stream::holds(bands[t - 1], nbrs[t])) ++misses;
           const double allowed =
-              alpha * static_cast<double>(t) + static_cast<double>(conformal::kMissAllowance);
+              alpha * static_cast<double>(t) + static_cast<double>(conformal::missAllowance(fresh));
           ASSERT_LE(static_cast<double>(misses), allowed) << shown << ", after " << t << " bands";
         }
       }

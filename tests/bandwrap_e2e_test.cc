@@ -249,12 +249,14 @@ TEST(Bandwrap, HoldsTheBoundAroundHostileChildren) {
       Band band;
       while (lines >> band.lower >> band.upper) bands.push_back(band);
       ASSERT_EQ(bands.size(), nbrs.size()) << hostile;
-      const double alpha = conformal::trackedMiscoverage(*conformal::makeBandCalibrator(coverage));
+      const conformal::BandCalibrator calibrator = *conformal::makeBandCalibrator(coverage);
+      const double alpha = conformal::trackedMiscoverage(calibrator);
       std::int64_t misses = 0;
       for (std::size_t t = 1; t < nbrs.size(); ++t) {
         if (!stream::holds(bands[t - 1], nbrs[t])) ++misses;
         ASSERT_LE(static_cast<double>(misses),
-                  alpha * static_cast<double>(t) + static_cast<double>(conformal::kMissAllowance))
+                  alpha * static_cast<double>(t) +
+                      static_cast<double>(conformal::missAllowance(calibrator)))
             << hostile << " at " << coverage << ", after " << t << " bands";
       }
       EXPECT_TRUE(groupGone(run.child)) << hostile;
