@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/bandwrap_calibration.h"
 #include "ai/testing/calibrated_answers.h"
 
 namespace bandwrap {
@@ -104,7 +105,7 @@ int appendToString(void* context, const char* data, std::size_t size) {
 Wrapped run(const std::string& input, ScriptedPartner& partner, int readError = 0) {
   TextSource text{input, readError};
   stream::LineReader reader(text.source());
-  conformal::BandCalibrator calibrator = *conformal::makeBandCalibrator(0.9);
+  conformal::BandCalibrator calibrator = *makeCalibrator(0.9);
   Wrapped result;
   result.outcome = runLockstep(reader, partner, calibrator, kTimeout,
                                AnswerSink{appendToString, &result.answers});
@@ -236,7 +237,7 @@ TEST(BandwrapLockstep, AClosedOutputEndsTheRunAndOtherWriteFailuresDoNot) {
     ScriptedPartner partner = answering({line("0 2"), line("1 3")});
     TextSource text{"1\n2\n", 0};
     stream::LineReader reader(text.source());
-    conformal::BandCalibrator calibrator = *conformal::makeBandCalibrator(0.9);
+    conformal::BandCalibrator calibrator = *makeCalibrator(0.9);
     const Outcome outcome = runLockstep(reader, partner, calibrator, kTimeout, {write, nullptr});
     const bool pipe = write == closedPipe;
     EXPECT_EQ(outcome.kind, pipe ? Outcome::Kind::outputClosed : Outcome::Kind::endOfInput);
@@ -323,7 +324,7 @@ TEST(BandwrapBound, HoldsForHostileChildrenOnEveryStream) {
                        std::size_t) { return static_cast<Number>(r()) >> (r() % 64); }},
   };
   for (const double coverage : {0.5, 0.8, 0.9, 0.95, 0.99}) {
-    const conformal::BandCalibrator fresh = *conformal::makeBandCalibrator(coverage);
+    const conformal::BandCalibrator fresh = *makeCalibrator(coverage);
     const double alpha = conformal::trackedMiscoverage(fresh);
     for (const HostileChild& child : children) {
       for (const Stream& numbers : streams) {
@@ -340,7 +341,7 @@ TEST(BandwrapBound, HoldsForHostileChildrenOnEveryStream) {
         partner.rule = child.rule;
         TextSource text{input, 0};
         stream::LineReader reader(text.source());
-        conformal::BandCalibrator calibrator = *conformal::makeBandCalibrator(coverage);
+        conformal::BandCalibrator calibrator = *makeCalibrator(coverage);
         std::string answers;
         const Outcome outcome = runLockstep(reader, partner, calibrator, kTimeout,
                                             AnswerSink{appendToString, &answers});
@@ -372,7 +373,7 @@ TEST(BandwrapBound, AChildAnsweringLowerAboveUpperOnceIsStoppedThere) {
   for (int t = 0; t < 1000; ++t) input += std::to_string(t * 37 % 1000) + "\n";
   TextSource text{input, 0};
   stream::LineReader reader(text.source());
-  conformal::BandCalibrator calibrator = *conformal::makeBandCalibrator(0.9);
+  conformal::BandCalibrator calibrator = *makeCalibrator(0.9);
   std::string answers;
   const Outcome outcome =
       runLockstep(reader, partner, calibrator, kTimeout, AnswerSink{appendToString, &answers});

@@ -65,7 +65,7 @@ void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
   // missed whatever the number, err = 1 and n rises by D - A, to below
   // -N + D - A.
   // Hence per side  sum err_t < A T / D + W / D + 1 - A / D, and with
-  // alpha' = 2 A / D and W / D = kWidenLimit 2^stepShift, over both sides
+  // alpha' = 2 A / D and W / D = limits.widen 2^stepShift, over both sides
   //   alpha' T - 2 N / D - alpha' <= errors counted < alpha' T + M - alpha',
   // M = 2 (W / D + 1) the allowance.
   // A number outside the answered band misses exactly one side, and every
@@ -77,11 +77,16 @@ void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
 
 }  // namespace
 
-std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift) {
+std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift,
+                                                 SideLimits limits) {
   if (!(coverage > 0 && coverage < 1)) return std::nullopt;
   if (stepShift < 0 || stepShift > kLargestStepShift) return std::nullopt;
+  for (const std::int64_t limit : {limits.widen, limits.narrow}) {
+    if (limit < 1 || limit > kLargestLimit) return std::nullopt;
+  }
   BandCalibrator calibrator;
   calibrator.stepShift = stepShift;
+  calibrator.limits = limits;
   const double halfMiscoverage = (1 - coverage) / 2;
   // Below 2^40 and exact: the product scales by a power of two.
   calibrator.holdTicks = static_cast<std::int64_t>(
@@ -94,15 +99,15 @@ double trackedMiscoverage(const BandCalibrator& calibrator) {
 }
 
 std::int64_t widenTicks(const BandCalibrator& calibrator) {
-  return (kWidenLimit * kTicksPerMiss) << calibrator.stepShift;
+  return (calibrator.limits.widen * kTicksPerMiss) << calibrator.stepShift;
 }
 
 std::int64_t narrowTicks(const BandCalibrator& calibrator) {
-  return (kNarrowLimit * kTicksPerMiss) << calibrator.stepShift;
+  return (calibrator.limits.narrow * kTicksPerMiss) << calibrator.stepShift;
 }
 
 std::int64_t missAllowance(const BandCalibrator& calibrator) {
-  return 2 * ((kWidenLimit << calibrator.stepShift) + 1);
+  return 2 * ((calibrator.limits.widen << calibrator.stepShift) + 1);
 }
 
 Band calibratedBand(const BandCalibrator& calibrator, Band raw) {
@@ -115,9 +120,12 @@ Band calibratedBand(const BandCalibrator& calibrator, Band raw) {
   if (calibrator.upper.ticks < widenTicks(calibrator)) {
     upper = clampToNumber(static_cast<Wide>(raw.upper) + sideOffset(calibrator, calibrator.upper));
   }
-  // A side narrowed in never passes the other side of the raw band.
-  lower = std::min(lower, raw.upper);
-  upper = std::max(upper, raw.lower);
+  // A side narrowed in passes the other side of the raw band only when the
+  // limits allow it.
+  if (!calibrator.limits.passRawBand) {
+    lower = std::min(lower, raw.upper);
+    upper = std::max(upper, raw.lower);
+  }
   if (lower > upper) {
     // Floor of the midpoint: an arithmetic shift of the exact sum.
     const Wide sum = static_cast<Wide>(lower) + upper;

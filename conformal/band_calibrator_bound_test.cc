@@ -123,8 +123,9 @@ std::vector<RawBands> rawBands() {
 
 using Wide = __int128;
 
-void checkBound(double coverage, int stepShift, const Numbers& numbers, const RawBands& raws) {
-  BandCalibrator calibrator = makeBandCalibrator(coverage, stepShift).value();
+void checkBound(double coverage, int stepShift, SideLimits limits, const Numbers& numbers,
+                const RawBands& raws) {
+  BandCalibrator calibrator = makeBandCalibrator(coverage, stepShift, limits).value();
   const Wide hold = calibrator.holdTicks;
   const Wide perMiss = kTicksPerMiss;
   Context context;
@@ -155,18 +156,25 @@ void checkBound(double coverage, int stepShift, const Numbers& numbers, const Ra
 }
 
 TEST(BandCalibratorBound, HoldsForEveryStreamRawBandAndCoverage) {
+  const SideLimits passing{5, 2, true};
   const struct {
     double coverage;
     int stepShift;
-  } settings[] = {{0.01, 3},  {0.5, 3}, {0.8, 3}, {0.9, 3}, {0.95, 3}, {0.99, 3},
-                  {0.999, 3}, {0.9, 0}, {0.9, 5}, {0.5, 8}, {0.99, 8}};
+    SideLimits limits;
+  } settings[] = {{0.01, 3, {}},     {0.5, 3, {}},       {0.8, 3, {}},          {0.9, 3, {}},
+                  {0.95, 3, {}},     {0.99, 3, {}},      {0.999, 3, {}},        {0.9, 0, {}},
+                  {0.9, 5, {}},      {0.5, 8, {}},       {0.99, 8, {}},         {0.8, 3, passing},
+                  {0.9, 3, passing}, {0.99, 3, passing}, {0.9, 0, {1, 1, true}}};
   for (const auto& setting : settings) {
     for (const Numbers& numbers : numberStreams()) {
       for (const RawBands& raws : rawBands()) {
         SCOPED_TRACE("coverage " + std::to_string(setting.coverage) + ", step 2^-" +
-                     std::to_string(setting.stepShift) + ", numbers " + numbers.name +
+                     std::to_string(setting.stepShift) + ", limits " +
+                     std::to_string(setting.limits.widen) + " " +
+                     std::to_string(setting.limits.narrow) +
+                     (setting.limits.passRawBand ? " passing" : "") + ", numbers " + numbers.name +
                      ", raw band " + raws.name);
-        checkBound(setting.coverage, setting.stepShift, numbers, raws);
+        checkBound(setting.coverage, setting.stepShift, setting.limits, numbers, raws);
       }
     }
   }

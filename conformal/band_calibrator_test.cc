@@ -199,3 +199,65 @@ TEST(BandCalibrator, HoldsTheCoverageOnAPlainStream) {
 
 }  // namespace
 }  // namespace conformal
+
+namespace conformal {
+namespace {
+
+TEST(BandCalibrator, TakesLimitsPerInstance) {
+  for (const SideLimits limits :
+       {SideLimits{0, 2, false}, SideLimits{5, 0, true}, SideLimits{-1, 2, false},
+        SideLimits{kLargestLimit + 1, 2, true}, SideLimits{5, kLargestLimit + 1, true}}) {
+    EXPECT_FALSE(makeBandCalibrator(0.9, kDefaultStepShift, limits).has_value())
+        << limits.widen << " " << limits.narrow;
+  }
+  const std::int64_t miss = kTicksPerMiss;
+  const struct {
+    int stepShift;
+    SideLimits limits;
+    std::int64_t widen, narrow, allowance;
+  } cases[] = {
+      {3, {5, 2, true}, 40 * miss, 16 * miss, 82},
+      {0, {1, 1, false}, miss, miss, 4},
+      {kLargestStepShift,
+       {kLargestLimit, kLargestLimit, true},
+       kLargestLimit * miss << 8,
+       kLargestLimit * miss << 8,
+       2 * ((kLargestLimit << 8) + 1)},
+  };
+  for (const auto& c : cases) {
+    const BandCalibrator calibrator = makeBandCalibrator(0.9, c.stepShift, c.limits).value();
+    EXPECT_EQ(widenTicks(calibrator), c.widen) << c.limits.widen;
+    EXPECT_EQ(narrowTicks(calibrator), c.narrow) << c.limits.narrow;
+    EXPECT_EQ(missAllowance(calibrator), c.allowance) << c.limits.widen;
+  }
+}
+
+// With passRawBand a side narrowed in goes past the raw band's other side,
+// and the band moves off the raw band; the sides still never cross.
+TEST(BandCalibrator, PassingTheRawBandMovesTheBandBesideIt) {
+  const std::int64_t miss = kTicksPerMiss;
+  const struct {
+    Band raw;
+    double scale;
+    std::int64_t lowerTicks, upperTicks;
+    Band answer;
+  } cases[] = {
+      {{100, 200}, 8, -150 * miss, 0, {225, 225}},          // lower 250 over upper 200
+      {{100, 200}, 8, -120 * miss, 30 * miss, {220, 230}},  // the band above the raw one
+      {{100, 200}, 8, 30 * miss, -120 * miss, {70, 80}},    // and below it
+      {{100, 200}, 80, -miss, -miss, {110, 190}},           // inside, as without
+      {{-7, -7}, 8, -8 * miss, 16 * miss, {1, 9}},
+  };
+  for (const auto& c : cases) {
+    BandCalibrator calibrator = makeBandCalibrator(0.9, kDefaultStepShift, {5, 2, true}).value();
+    calibrator.scale = c.scale;
+    calibrator.scaled = true;
+    calibrator.lower.ticks = c.lowerTicks;
+    calibrator.upper.ticks = c.upperTicks;
+    EXPECT_EQ(calibratedBand(calibrator, c.raw), c.answer)
+        << c.raw.lower << " " << c.raw.upper << " ticks " << c.lowerTicks << " " << c.upperTicks;
+  }
+}
+
+}  // namespace
+}  // namespace conformal

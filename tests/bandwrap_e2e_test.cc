@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "ai/bandwrap_calibration.h"
 #include "ai/testing/calibrated_answers.h"
-#include "conformal/band_calibrator.h"
 #include "process/capture.h"
 #include "process/child.h"
 #include "process/reap.h"
@@ -249,7 +249,7 @@ TEST(Bandwrap, HoldsTheBoundAroundHostileChildren) {
       Band band;
       while (lines >> band.lower >> band.upper) bands.push_back(band);
       ASSERT_EQ(bands.size(), nbrs.size()) << hostile;
-      const conformal::BandCalibrator calibrator = *conformal::makeBandCalibrator(coverage);
+      const conformal::BandCalibrator calibrator = *bandwrap::makeCalibrator(coverage);
       const double alpha = conformal::trackedMiscoverage(calibrator);
       std::int64_t misses = 0;
       for (std::size_t t = 1; t < nbrs.size(); ++t) {

@@ -1,4 +1,4 @@
-// The answer lines bandwrap must write for a child's raw bands: the shared
+// The answer lines bandwrap must write for a child's raw bands: its
 // calibrator fed the raw bands and numbers in the order of the exchange.
 #ifndef AI_TESTING_CALIBRATED_ANSWERS_H_
 #define AI_TESTING_CALIBRATED_ANSWERS_H_
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conformal/band_calibrator.h"
+#include "ai/bandwrap_calibration.h"
 #include "stream/answer.h"
 #include "stream/band.h"
 
@@ -15,7 +15,7 @@ namespace testing_support {
 // raws[t] is the child's band for nbrs[t]; nbrs may hold one number more.
 inline std::string calibratedAnswers(double coverage, const std::vector<stream::Band>& raws,
                                      const std::vector<stream::Number>& nbrs) {
-  conformal::BandCalibrator calibrator = *conformal::makeBandCalibrator(coverage);
+  conformal::BandCalibrator calibrator = *bandwrap::makeCalibrator(coverage);
   std::string text;
   for (std::size_t t = 0; t < raws.size(); ++t) {
     if (t > 0) conformal::observe(calibrator, raws[t - 1], nbrs[t]);
