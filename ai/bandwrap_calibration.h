@@ -1,11 +1,12 @@
 // The calibration bandwrap puts on its child's bands: the shared
-// BandCalibrator, with limits for a child whose band may be anything, far
-// too narrow or lying beside the numbers. A side may pass the raw band's
-// other side, so that a band beside the numbers can move onto them; a side
-// is held at its 64-bit limit only 5 scales out, so that a narrow band
-// that misses by far reaches the needed width before it becomes the whole
-// range. With these limits and the default step the bound allows 82 misses
-// beyond (1 - P) T.
+// BandCalibrator, set for a child whose band may be anything, far too wide,
+// far too narrow or lying beside the numbers. A side may pass the raw
+// band's other side, so that a band beside the numbers can move onto them;
+// a side is held at its 64-bit limit only 8 scales out, so that a narrow
+// band that misses by far reaches the width it needs before it becomes the
+// whole range; and the step is a quarter scale, so that short streams are
+// calibrated early. The bound then allows 2 (8 * 4 + 1) = 66 misses beyond
+// (1 - P) T, for every child and stream.
 #ifndef AI_BANDWRAP_CALIBRATION_H_
 #define AI_BANDWRAP_CALIBRATION_H_
 
@@ -15,11 +16,12 @@
 
 namespace bandwrap {
 
-constexpr conformal::SideLimits kSideLimits{5, 2, true};
+constexpr int kStepShift = 2;
+constexpr conformal::SideLimits kSideLimits{8, 2, true};
 
 // Nothing unless 0 < coverage < 1.
 inline std::optional<conformal::BandCalibrator> makeCalibrator(double coverage) {
-  return conformal::makeBandCalibrator(coverage, conformal::kDefaultStepShift, kSideLimits);
+  return conformal::makeBandCalibrator(coverage, kStepShift, kSideLimits);
 }
 
 }  // namespace bandwrap

@@ -385,3 +385,17 @@ TEST(BandwrapBound, AChildAnsweringLowerAboveUpperOnceIsStoppedThere) {
 
 }  // namespace
 }  // namespace bandwrap
+
+namespace bandwrap {
+namespace {
+
+// The allowance the manual page and the README state.
+TEST(BandwrapBound, AllowsSixtySixMissesBeyondTheAskedShare) {
+  for (const double coverage : {0.5, 0.8, 0.9, 0.95}) {
+    EXPECT_EQ(conformal::missAllowance(*makeCalibrator(coverage)), 66) << coverage;
+  }
+  EXPECT_FALSE(makeCalibrator(1.0).has_value());
+}
+
+}  // namespace
+}  // namespace bandwrap

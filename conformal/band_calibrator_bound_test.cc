@@ -161,10 +161,12 @@ TEST(BandCalibratorBound, HoldsForEveryStreamRawBandAndCoverage) {
     double coverage;
     int stepShift;
     SideLimits limits;
-  } settings[] = {{0.01, 3, {}},     {0.5, 3, {}},       {0.8, 3, {}},          {0.9, 3, {}},
-                  {0.95, 3, {}},     {0.99, 3, {}},      {0.999, 3, {}},        {0.9, 0, {}},
-                  {0.9, 5, {}},      {0.5, 8, {}},       {0.99, 8, {}},         {0.8, 3, passing},
-                  {0.9, 3, passing}, {0.99, 3, passing}, {0.9, 0, {1, 1, true}}};
+  } settings[] = {{0.01, 3, {}},          {0.5, 3, {}},           {0.8, 3, {}},
+                  {0.9, 3, {}},           {0.95, 3, {}},          {0.99, 3, {}},
+                  {0.999, 3, {}},         {0.9, 0, {}},           {0.9, 5, {}},
+                  {0.5, 8, {}},           {0.99, 8, {}},          {0.8, 3, passing},
+                  {0.9, 3, passing},      {0.99, 3, passing},     {0.9, 0, {1, 1, true}},
+                  {0.8, 2, {8, 2, true}}, {0.95, 2, {8, 2, true}}};
   for (const auto& setting : settings) {
     for (const Numbers& numbers : numberStreams()) {
       for (const RawBands& raws : rawBands()) {
