@@ -82,8 +82,9 @@ TEST(BandCalibrator, AnswersTheRawBandBeforeAnyNumber) {
 }
 
 // The answer for a raw band with the sides' offsets set by hand.
-Band withOffsets(Band raw, double scale, std::int64_t lowerTicks, std::int64_t upperTicks) {
-  BandCalibrator calibrator = made(0.9);
+Band withOffsets(Band raw, double scale, std::int64_t lowerTicks, std::int64_t upperTicks,
+                 SideLimits limits = {}) {
+  BandCalibrator calibrator = makeBandCalibrator(0.9, kDefaultStepShift, limits).value();
   calibrator.scale = scale;
   calibrator.scaled = true;
   calibrator.lower.ticks = lowerTicks;
@@ -249,12 +250,7 @@ TEST(BandCalibrator, PassingTheRawBandMovesTheBandBesideIt) {
       {{-7, -7}, 8, -8 * miss, 16 * miss, {1, 9}},
   };
   for (const auto& c : cases) {
-    BandCalibrator calibrator = makeBandCalibrator(0.9, kDefaultStepShift, {5, 2, true}).value();
-    calibrator.scale = c.scale;
-    calibrator.scaled = true;
-    calibrator.lower.ticks = c.lowerTicks;
-    calibrator.upper.ticks = c.upperTicks;
-    EXPECT_EQ(calibratedBand(calibrator, c.raw), c.answer)
+    EXPECT_EQ(withOffsets(c.raw, c.scale, c.lowerTicks, c.upperTicks, {5, 2, true}), c.answer)
         << c.raw.lower << " " << c.raw.upper << " ticks " << c.lowerTicks << " " << c.upperTicks;
   }
 }
