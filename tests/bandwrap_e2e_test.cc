@@ -193,6 +193,7 @@ struct Misbehaviour {
   std::string input;
   std::vector<Band> raws;  // the proper answers before the fault
   std::string problem;
+  const char* timeout = "60";  // short only where the child must meet it
 };
 
 // Every one: one line on standard error, exit status 1, the answers before
@@ -203,7 +204,7 @@ TEST(Bandwrap, AMisbehavingChildIsNamedStoppedAndReaped) {
   const std::vector<Band> three = {{9, 11}, {19, 21}, {29, 31}};
   const std::vector<Band> four_ = {{9, 11}, {19, 21}, {29, 31}, {39, 41}};
   const Misbehaviour cases[] = {
-      {"hang.sh", four, two, "no answer within 1 s at number 3"},
+      {"hang.sh", four, two, "no answer within 2 s at number 3", "2"},
       {"killed.sh", four, two, "ended early (signal SIGKILL) at number 3"},
       {"exits_early.sh", four, two, "ended early (exit status 3) at number 3"},
       {"garbage.sh", four, two, "malformed answer \"about 30\" at number 3"},
@@ -212,11 +213,11 @@ TEST(Bandwrap, AMisbehavingChildIsNamedStoppedAndReaped) {
       {"two_lines.sh", "10\n20\n30\n", three, "more than one answer line at number 3"},
       {"flood.sh", four, {{1, 2}}, "more than one answer line at number 1"},
       {"early_output.sh", four, {}, "output before the first number"},
-      {"lingers.sh", four, four_, "did not end within 1 s of the end of input"},
+      {"lingers.sh", four, four_, "did not end within 2 s of the end of input", "2"},
       {"fails_at_end.sh", four, four_, "ended with exit status 4 at the end of input"},
   };
   for (const Misbehaviour& c : cases) {
-    const Wrapped run = runBandwrap({"--timeout", "1", "--", fake(c.fake)}, c.input);
+    const Wrapped run = runBandwrap({"--timeout", c.timeout, "--", fake(c.fake)}, c.input);
     EXPECT_TRUE(run.ending.exitedWith(1)) << c.fake << ": " << run.describe();
     EXPECT_EQ(run.out, answers(c.raws, {10, 20, 30, 40})) << c.fake;
     EXPECT_EQ(run.err, "bandwrap: " + fake(c.fake) + ": " + c.problem + "\n") << c.fake;
