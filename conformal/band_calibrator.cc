@@ -39,7 +39,8 @@ double sideScale(const BandCalibrator& calibrator) { return std::max(1.0, calibr
 // How far a side is moved out, in whole numbers, rounded outward.
 Wide sideOffset(const BandCalibrator& calibrator, const SideTracker& side) {
   const double tickOffset = std::ldexp(1.0, -40 - calibrator.stepShift);  // exact
-  return ceilOffset(static_cast<double>(side.ticks) * tickOffset * sideScale(calibrator));
+  return ceilOffset(static_cast<double>(side.ticks) * tickOffset * warmupFactor(calibrator) *
+                    sideScale(calibrator));
 }
 
 // The scale's new value: the raw band's half-width plus how far y fell
@@ -72,26 +73,40 @@ void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
   // such miss is counted, so misses <= alpha' T + M for every T. The other
   // direction holds for the counted errors, which also count the sides
   // narrowed past -kNarrowLimit scales; it is not claimed for the misses.
+  // None of it depends on how ticks become distances (the scale, the
+  // warm-up factor): only on a side being held at its limit from W ticks on
+  // and counting as missed below -N.
   side.ticks += missed ? kTicksPerMiss - calibrator.holdTicks : -calibrator.holdTicks;
 }
 
 }  // namespace
 
-std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift,
-                                                 SideLimits limits) {
+std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift, SideLimits limits,
+                                                 Warmup warmup) {
   if (!(coverage > 0 && coverage < 1)) return std::nullopt;
   if (stepShift < 0 || stepShift > kLargestStepShift) return std::nullopt;
   for (const std::int64_t limit : {limits.widen, limits.narrow}) {
     if (limit < 1 || limit > kLargestLimit) return std::nullopt;
   }
+  if (!(warmup.boost >= 1 && warmup.boost <= kLargestBoost)) return std::nullopt;
+  if (warmup.numbers < 0 || warmup.numbers > kLongestWarmup) return std::nullopt;
   BandCalibrator calibrator;
   calibrator.stepShift = stepShift;
   calibrator.limits = limits;
+  calibrator.warmup = warmup;
   const double halfMiscoverage = (1 - coverage) / 2;
   // Below 2^40 and exact: the product scales by a power of two.
   calibrator.holdTicks = static_cast<std::int64_t>(
       std::nearbyint(halfMiscoverage * static_cast<double>(kTicksPerMiss)));
   return calibrator;
+}
+
+double warmupFactor(const BandCalibrator& calibrator) {
+  const Warmup& warmup = calibrator.warmup;
+  if (calibrator.observed >= warmup.numbers) return 1;
+  const double left = 1 - static_cast<double>(calibrator.observed) /
+                              static_cast<double>(warmup.numbers);  // in (0, 1]
+  return std::max(1.0, warmup.boost * left);
 }
 
 double trackedMiscoverage(const BandCalibrator& calibrator) {
@@ -151,6 +166,7 @@ void observe(BandCalibrator& calibrator, Band raw, Number y) {
   track(calibrator, calibrator.lower, lowerMiss);
   track(calibrator, calibrator.upper, upperMiss);
 
+  if (calibrator.observed < calibrator.warmup.numbers) ++calibrator.observed;
   const double value = spread(raw, y);
   if (!calibrator.scaled) {
     calibrator.scale = value;

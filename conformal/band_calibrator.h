@@ -54,6 +54,18 @@ struct SideLimits {
 // The largest limit taken: its ticks fit in 64 bits at any step.
 constexpr std::int64_t kLargestLimit = 1024;
 
+// A faster start, per instance: at the first number the offsets count boost
+// times their plain distance, less and less with each number observed, and
+// plain (1 times) once boost (1 - observed / numbers) falls to 1. The
+// tracker and the bound count ticks, not distances, so the bound holds as
+// it stands.
+struct Warmup {
+  double boost = 1;
+  std::int64_t numbers = 0;
+};
+constexpr double kLargestBoost = 64;
+constexpr std::int64_t kLongestWarmup = std::int64_t{1} << 40;
+
 struct SideTracker {
   std::int64_t ticks = 0;  // the offset is ticks 2^-(40 + stepShift) scales
 };
@@ -62,6 +74,8 @@ struct BandCalibrator {
   std::int64_t holdTicks = 0;  // round(alpha/2 * kTicksPerMiss)
   int stepShift = kDefaultStepShift;
   SideLimits limits;
+  Warmup warmup;
+  std::int64_t observed = 0;  // numbers observed, counted up to warmup.numbers
   SideTracker lower;
   SideTracker upper;
   double scale = 0;     // the running mean; the answer uses max(1, scale)
@@ -69,12 +83,17 @@ struct BandCalibrator {
 };
 
 // A calibrator aiming at this coverage, with a step of 2^-stepShift
-// scales and these limits; nothing unless 0 < coverage < 1, 0 <= stepShift
-// <= kLargestStepShift and 1 <= each limit <= kLargestLimit. A smaller step
+// scales, these limits and this warm-up; nothing unless 0 < coverage < 1,
+// 0 <= stepShift <= kLargestStepShift, 1 <= each limit <= kLargestLimit,
+// 1 <= boost <= kLargestBoost and 0 <= numbers <= kLongestWarmup. A smaller step
 // answers steadier bands and follows changes more slowly; a smaller step
 // or a wider limit lets the bound allow more misses.
 std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift = kDefaultStepShift,
-                                                 SideLimits limits = {});
+                                                 SideLimits limits = {}, Warmup warmup = {});
+
+// How many times its plain distance an offset counts now: the warm-up's
+// boost (1 - observed / numbers), at least 1.
+double warmupFactor(const BandCalibrator& calibrator);
 
 // The miscoverage tracked, alpha' = 2 holdTicks / kTicksPerMiss.
 double trackedMiscoverage(const BandCalibrator& calibrator);

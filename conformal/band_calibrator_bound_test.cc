@@ -123,9 +123,9 @@ std::vector<RawBands> rawBands() {
 
 using Wide = __int128;
 
-void checkBound(double coverage, int stepShift, SideLimits limits, const Numbers& numbers,
-                const RawBands& raws) {
-  BandCalibrator calibrator = makeBandCalibrator(coverage, stepShift, limits).value();
+void checkBound(double coverage, int stepShift, SideLimits limits, Warmup warmup,
+                const Numbers& numbers, const RawBands& raws) {
+  BandCalibrator calibrator = makeBandCalibrator(coverage, stepShift, limits, warmup).value();
   const Wide hold = calibrator.holdTicks;
   const Wide perMiss = kTicksPerMiss;
   Context context;
@@ -161,12 +161,25 @@ TEST(BandCalibratorBound, HoldsForEveryStreamRawBandAndCoverage) {
     double coverage;
     int stepShift;
     SideLimits limits;
-  } settings[] = {{0.01, 3, {}},          {0.5, 3, {}},           {0.8, 3, {}},
-                  {0.9, 3, {}},           {0.95, 3, {}},          {0.99, 3, {}},
-                  {0.999, 3, {}},         {0.9, 0, {}},           {0.9, 5, {}},
-                  {0.5, 8, {}},           {0.99, 8, {}},          {0.8, 3, passing},
-                  {0.9, 3, passing},      {0.99, 3, passing},     {0.9, 0, {1, 1, true}},
-                  {0.8, 2, {8, 2, true}}, {0.95, 2, {8, 2, true}}};
+    Warmup warmup = {};
+  } settings[] = {{0.01, 3, {}},
+                  {0.5, 3, {}},
+                  {0.8, 3, {}},
+                  {0.9, 3, {}},
+                  {0.95, 3, {}},
+                  {0.99, 3, {}},
+                  {0.999, 3, {}},
+                  {0.9, 0, {}},
+                  {0.9, 5, {}},
+                  {0.5, 8, {}},
+                  {0.99, 8, {}},
+                  {0.8, 3, passing},
+                  {0.9, 3, passing},
+                  {0.99, 3, passing},
+                  {0.9, 0, {1, 1, true}},
+                  {0.8, 2, {8, 2, true}, {8, 500}},
+                  {0.95, 2, {8, 2, true}, {8, 500}},
+                  {0.9, 3, {}, {64, 6000}}};
   for (const auto& setting : settings) {
     for (const Numbers& numbers : numberStreams()) {
       for (const RawBands& raws : rawBands()) {
@@ -174,9 +187,11 @@ TEST(BandCalibratorBound, HoldsForEveryStreamRawBandAndCoverage) {
                      std::to_string(setting.stepShift) + ", limits " +
                      std::to_string(setting.limits.widen) + " " +
                      std::to_string(setting.limits.narrow) +
-                     (setting.limits.passRawBand ? " passing" : "") + ", numbers " + numbers.name +
+                     (setting.limits.passRawBand ? " passing" : "") + ", warm-up " +
+                     std::to_string(setting.warmup.numbers) + ", numbers " + numbers.name +
                      ", raw band " + raws.name);
-        checkBound(setting.coverage, setting.stepShift, setting.limits, numbers, raws);
+        checkBound(setting.coverage, setting.stepShift, setting.limits, setting.warmup, numbers,
+                   raws);
       }
     }
   }

@@ -257,3 +257,40 @@ TEST(BandCalibrator, PassingTheRawBandMovesTheBandBesideIt) {
 
 }  // namespace
 }  // namespace conformal
+
+namespace conformal {
+namespace {
+
+TEST(BandCalibrator, AWarmupBoostsTheOffsetsAtFirstAndFadesOut) {
+  for (const Warmup warmup :
+       {Warmup{0.5, 10}, Warmup{kLargestBoost * 2, 10}, Warmup{2, -1},
+        Warmup{std::numeric_limits<double>::quiet_NaN(), 10}, Warmup{2, kLongestWarmup + 1}}) {
+    EXPECT_FALSE(makeBandCalibrator(0.9, kDefaultStepShift, {}, warmup).has_value())
+        << warmup.boost << " " << warmup.numbers;
+  }
+  BandCalibrator calibrator = makeBandCalibrator(0.9, kDefaultStepShift, {}, {8, 100}).value();
+  // The factor after each count of numbers observed: 8 (1 - n / 100), at least 1.
+  const struct {
+    int observed;
+    double factor;
+  } steps[] = {{0, 8}, {1, 7.92}, {50, 4}, {87, 1.04}, {88, 1}, {100, 1}, {150, 1}};
+  int observed = 0;
+  for (const auto& step : steps) {
+    while (observed < step.observed) {
+      observe(calibrator, {0, 10}, 5);
+      ++observed;
+    }
+    EXPECT_DOUBLE_EQ(warmupFactor(calibrator), step.factor) << step.observed;
+  }
+  EXPECT_EQ(calibrator.observed, 100);  // counted no further than the warm-up
+  // With the factor at 4, a side one miss out (1/8 scale) moves by half a scale.
+  BandCalibrator boosted = makeBandCalibrator(0.9, kDefaultStepShift, {}, {8, 100}).value();
+  boosted.observed = 50;
+  boosted.scale = 80;
+  boosted.scaled = true;
+  boosted.lower.ticks = kTicksPerMiss;
+  EXPECT_EQ(calibratedBand(boosted, {100, 200}), (Band{60, 200}));
+}
+
+}  // namespace
+}  // namespace conformal
