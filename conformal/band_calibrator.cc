@@ -27,6 +27,12 @@ Band ordered(Band raw) {
 // The offset rounded up to a whole number, in a type that holds it: offsets
 // beyond 2^100 (far past any distance between two Numbers) are held there.
 Wide ceilOffset(double offset) {
+  if (offset > -0x1p62 && offset < 0x1p62) {
+    // The common case, without a call: truncate, then up by one where that
+    // went down (exact: both are whole numbers below 2^62).
+    const std::int64_t whole = static_cast<std::int64_t>(offset);
+    return static_cast<double>(whole) < offset ? whole + 1 : whole;
+  }
   const double limit = 0x1p100;
   const double up = std::ceil(offset);
   if (!(up < limit)) return static_cast<Wide>(1) << 100;
@@ -38,9 +44,8 @@ double sideScale(const BandCalibrator& calibrator) { return std::max(1.0, calibr
 
 // How far a side is moved out, in whole numbers, rounded outward.
 Wide sideOffset(const BandCalibrator& calibrator, const SideTracker& side) {
-  const double tickOffset = std::ldexp(1.0, -40 - calibrator.stepShift);  // exact
-  return ceilOffset(static_cast<double>(side.ticks) * tickOffset * warmupFactor(calibrator) *
-                    sideScale(calibrator));
+  return ceilOffset(static_cast<double>(side.ticks) * calibrator.tickOffset *
+                    warmupFactor(calibrator) * sideScale(calibrator));
 }
 
 // The scale's new value: the raw band's half-width plus how far y fell
@@ -72,7 +77,7 @@ void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
   // A number outside the answered band misses exactly one side, and every
   // such miss is counted, so misses <= alpha' T + M for every T. The other
   // direction holds for the counted errors, which also count the sides
-  // narrowed past -kNarrowLimit scales; it is not claimed for the misses.
+  // narrowed past -limits.narrow scales; it is not claimed for the misses.
   // None of it depends on how ticks become distances (the scale, the
   // warm-up factor): only on a side being held at its limit from W ticks on
   // and counting as missed below -N.
@@ -94,6 +99,8 @@ std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift,
   calibrator.stepShift = stepShift;
   calibrator.limits = limits;
   calibrator.warmup = warmup;
+  // 2^-(40 + stepShift), exact: a power of two.
+  calibrator.tickOffset = 1 / static_cast<double>(std::int64_t{1} << (40 + stepShift));
   const double halfMiscoverage = (1 - coverage) / 2;
   // Below 2^40 and exact: the product scales by a power of two.
   calibrator.holdTicks = static_cast<std::int64_t>(
@@ -158,9 +165,20 @@ bool upperMissed(const BandCalibrator& calibrator, Band answered, Number y) {
   return y > answered.upper || calibrator.upper.ticks < -narrowTicks(calibrator);
 }
 
+Band answer(BandCalibrator& calibrator, Band raw) {
+  calibrator.lastRaw = raw;
+  calibrator.lastAnswer = calibratedBand(calibrator, raw);
+  calibrator.answered = true;
+  return calibrator.lastAnswer;
+}
+
 void observe(BandCalibrator& calibrator, Band raw, Number y) {
+  // The state has not changed since answer: the band is the one answered.
+  const Band answered = calibrator.answered && calibrator.lastRaw == raw
+                            ? calibrator.lastAnswer
+                            : calibratedBand(calibrator, raw);
+  calibrator.answered = false;
   raw = ordered(raw);
-  const Band answered = calibratedBand(calibrator, raw);
   const bool lowerMiss = lowerMissed(calibrator, answered, y);
   const bool upperMiss = upperMissed(calibrator, answered, y);
   track(calibrator, calibrator.lower, lowerMiss);

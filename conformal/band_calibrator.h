@@ -11,8 +11,7 @@
 //   misses among the first T answers <= alpha' T + missAllowance
 //
 // with missAllowance = 2 (widen limit / step + 1), 50 for the default step
-// of 1/8 scale and the default limits. The proof is beside the update in
-// band_calibrator.cc.
+// of 1/8 scale. The proof is beside the update in band_calibrator.cc.
 #ifndef CONFORMAL_BAND_CALIBRATOR_H_
 #define CONFORMAL_BAND_CALIBRATOR_H_
 
@@ -73,6 +72,7 @@ struct SideTracker {
 struct BandCalibrator {
   std::int64_t holdTicks = 0;  // round(alpha/2 * kTicksPerMiss)
   int stepShift = kDefaultStepShift;
+  double tickOffset = 0x1p-43;  // the offset of one tick in scales, 2^-(40 + stepShift)
   SideLimits limits;
   Warmup warmup;
   std::int64_t observed = 0;  // numbers observed, counted up to warmup.numbers
@@ -80,14 +80,18 @@ struct BandCalibrator {
   SideTracker upper;
   double scale = 0;     // the running mean; the answer uses max(1, scale)
   bool scaled = false;  // whether a number has been observed
+  // The last band given by answer, for observe to reuse.
+  bool answered = false;
+  stream::Band lastRaw;
+  stream::Band lastAnswer;
 };
 
 // A calibrator aiming at this coverage, with a step of 2^-stepShift
 // scales, these limits and this warm-up; nothing unless 0 < coverage < 1,
 // 0 <= stepShift <= kLargestStepShift, 1 <= each limit <= kLargestLimit,
-// 1 <= boost <= kLargestBoost and 0 <= numbers <= kLongestWarmup. A smaller step
-// answers steadier bands and follows changes more slowly; a smaller step
-// or a wider limit lets the bound allow more misses.
+// 1 <= boost <= kLargestBoost and 0 <= numbers <= kLongestWarmup. A smaller
+// step answers steadier bands and follows changes more slowly; a smaller
+// step or a wider limit lets the bound allow more misses.
 std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift = kDefaultStepShift,
                                                  SideLimits limits = {}, Warmup warmup = {});
 
@@ -114,6 +118,10 @@ std::int64_t missAllowance(const BandCalibrator& calibrator);
 // are their midpoint rounded down. A raw band with lower above upper is
 // taken with its bounds swapped.
 stream::Band calibratedBand(const BandCalibrator& calibrator, stream::Band raw);
+
+// calibratedBand, remembered for the observe that follows, which then need
+// not work it out again.
+stream::Band answer(BandCalibrator& calibrator, stream::Band raw);
 
 // Whether a side counts as missed by y, given the band that was answered.
 bool lowerMissed(const BandCalibrator& calibrator, stream::Band answered, stream::Number y);

@@ -156,26 +156,26 @@ void checkBound(double coverage, int stepShift, SideLimits limits, Warmup warmup
 }
 
 TEST(BandCalibratorBound, HoldsForEveryStreamRawBandAndCoverage) {
-  const SideLimits passing{5, 2, true};
   const struct {
     double coverage;
     int stepShift;
-    SideLimits limits;
+    SideLimits limits = {};
     Warmup warmup = {};
-  } settings[] = {{0.01, 3, {}},
-                  {0.5, 3, {}},
-                  {0.8, 3, {}},
-                  {0.9, 3, {}},
-                  {0.95, 3, {}},
-                  {0.99, 3, {}},
-                  {0.999, 3, {}},
-                  {0.9, 0, {}},
-                  {0.9, 5, {}},
-                  {0.5, 8, {}},
-                  {0.99, 8, {}},
-                  {0.8, 3, passing},
-                  {0.9, 3, passing},
-                  {0.99, 3, passing},
+  } settings[] = {{0.01, 3},
+                  {0.5, 3},
+                  {0.8, 3},
+                  {0.9, 3},
+                  {0.95, 3},
+                  {0.99, 3},
+                  {0.999, 3},
+                  {0.9, 0},
+                  {0.9, 5},
+                  {0.5, 8},
+                  {0.99, 8},
+                  // Other limits, sides passing the raw band, warm-ups.
+                  {0.8, 3, {5, 2, true}},
+                  {0.9, 3, {5, 2, true}},
+                  {0.99, 3, {5, 2, true}},
                   {0.9, 0, {1, 1, true}},
                   {0.8, 2, {8, 2, true}, {8, 500}},
                   {0.95, 2, {8, 2, true}, {8, 500}},
