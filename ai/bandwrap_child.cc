@@ -1,6 +1,6 @@
 #include "ai/bandwrap_child.h"
 
-#include "bandscore/replay.h"
+#include "stream/answer_line.h"
 
 namespace bandwrap {
 
@@ -20,7 +20,7 @@ process::IoResult ChildPartner::send(std::string_view bytes, Deadline deadline) 
 }
 
 process::LineResult ChildPartner::readLine(Deadline deadline) {
-  return child_.readLine(deadline, bandscore::kLongestAnswerLine);
+  return child_.readLine(deadline, stream::kLongestAnswerLine);
 }
 
 bool ChildPartner::hasMoreOutput() { return child_.hasMoreOutput(); }

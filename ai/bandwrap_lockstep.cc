@@ -5,9 +5,9 @@
 #include <cstring>
 #include <optional>
 
-#include "bandscore/answer_line.h"
-#include "bandscore/replay.h"
+#include "process/describe.h"
 #include "stream/answer.h"
+#include "stream/answer_line.h"
 #include "stream/parse_number.h"
 #include "stream/write_all.h"
 
@@ -37,7 +37,7 @@ std::string numberLine(Number nbr) {
 std::string endedEarly(Partner& partner, std::size_t t, Clock::duration timeout) {
   const Ending ending = partner.finish(Clock::now() + timeout);
   if (ending.killed) return "closed its output early" + atNumber(t);
-  return "ended early (" + bandscore::describeExit(ending) + ")" + atNumber(t);
+  return "ended early (" + process::describeExit(ending) + ")" + atNumber(t);
 }
 
 // Output beyond the answers to the first count numbers.
@@ -49,7 +49,7 @@ std::string extraOutput(std::size_t count) {
 // A program that is silent from the first number on most often holds its
 // answers in an output buffer that it does not flush.
 std::string noAnswer(std::size_t t, Clock::duration timeout) {
-  const std::string text = "no answer within " + bandscore::describeSeconds(timeout);
+  const std::string text = "no answer within " + process::describeSeconds(timeout);
   if (t > 1) return text + atNumber(t);
   return text + " (is its output buffered? flush after each line)" + atNumber(t);
 }
@@ -62,7 +62,7 @@ std::string sendProblem(const IoResult& sent, Partner& partner, std::size_t t,
     case IoResult::Kind::closed:
       return endedEarly(partner, t, timeout);
     case IoResult::Kind::timedOut:
-      return "did not take the number within " + bandscore::describeSeconds(timeout) + atNumber(t);
+      return "did not take the number within " + process::describeSeconds(timeout) + atNumber(t);
     case IoResult::Kind::failed:
       return std::string("cannot send the number: ") + std::strerror(sent.error) + atNumber(t);
   }
@@ -79,7 +79,7 @@ std::string replyProblem(const LineResult& reply, Partner& partner, std::size_t 
     case LineResult::Kind::endOfOutput:
       return endedEarly(partner, t, timeout);
     case LineResult::Kind::overlong:
-      return "malformed answer, longer than " + std::to_string(bandscore::kLongestAnswerLine) +
+      return "malformed answer, longer than " + std::to_string(stream::kLongestAnswerLine) +
              " bytes" + atNumber(t);
     case LineResult::Kind::failed:
       return std::string("cannot read the answer: ") + std::strerror(reply.error) + atNumber(t);
@@ -106,15 +106,15 @@ Exchange exchange(Partner& partner, Number nbr, std::size_t t, Clock::duration t
   const LineResult reply = partner.readLine(deadline);
   problem = replyProblem(reply, partner, t, timeout);
   if (!problem.empty()) return {std::nullopt, std::move(problem)};
-  const bandscore::AnswerRead read = bandscore::readAnswerLine(reply.line);
+  const stream::AnswerRead read = stream::readAnswerLine(reply.line);
   switch (read.kind) {
-    case bandscore::AnswerRead::Kind::band:
+    case stream::AnswerRead::Kind::band:
       return {read.band, ""};
-    case bandscore::AnswerRead::Kind::malformed:
-      return {std::nullopt, "malformed answer " + bandscore::quotedLine(reply.line) + atNumber(t)};
-    case bandscore::AnswerRead::Kind::lowerAboveUpper:
+    case stream::AnswerRead::Kind::malformed:
+      return {std::nullopt, "malformed answer " + stream::quotedLine(reply.line) + atNumber(t)};
+    case stream::AnswerRead::Kind::lowerAboveUpper:
       return {std::nullopt,
-              "lower above upper in the answer " + bandscore::quotedLine(reply.line) + atNumber(t)};
+              "lower above upper in the answer " + stream::quotedLine(reply.line) + atNumber(t)};
   }
   return {std::nullopt, "unknown answer" + atNumber(t)};
 }
@@ -125,10 +125,10 @@ std::string finishProgram(Partner& partner, std::size_t count, Clock::duration t
   const Ending ending = partner.finish(Clock::now() + timeout);
   if (partner.hasMoreOutput()) return extraOutput(count);
   if (ending.killed) {
-    return "did not end within " + bandscore::describeSeconds(timeout) + " of the end of input";
+    return "did not end within " + process::describeSeconds(timeout) + " of the end of input";
   }
   if (ending.exitedWith(0)) return "";
-  return "ended with " + bandscore::describeExit(ending) + " at the end of input";
+  return "ended with " + process::describeExit(ending) + " at the end of input";
 }
 
 }  // namespace

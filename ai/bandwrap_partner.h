@@ -22,7 +22,7 @@ class Partner {
   virtual process::IoResult send(std::string_view bytes, Deadline deadline) = 0;
 
   // Reads the next line of the program's output, of at most
-  // bandscore::kLongestAnswerLine bytes.
+  // stream::kLongestAnswerLine bytes.
   virtual process::LineResult readLine(Deadline deadline) = 0;
 
   // True when output is waiting beyond the lines already taken, also once

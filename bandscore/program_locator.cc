@@ -10,8 +10,8 @@
 #include <optional>
 #include <string_view>
 
-#include "bandscore/answer_line.h"
 #include "bandscore/command_words.h"
+#include "stream/answer_line.h"
 
 namespace bandscore {
 
@@ -62,7 +62,7 @@ std::string formatReason(const std::string& path) {
   const std::string interpreter = interpreterOf(*head);
   if (interpreter.empty()) return std::strerror(ENOEXEC);
   if (access(interpreter.c_str(), X_OK) != 0) {
-    return "bad interpreter " + quotedLine(interpreter) + ": " + std::strerror(errno);
+    return "bad interpreter " + stream::quotedLine(interpreter) + ": " + std::strerror(errno);
   }
   return "";
 }

@@ -1,9 +1,9 @@
 #include "bandscore/replay.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "bandscore/answer_line.h"
+#include "process/describe.h"
+#include "stream/answer_line.h"
 
 namespace bandscore {
 
@@ -12,9 +12,15 @@ namespace {
 std::string numberAt(std::size_t t) { return "number " + std::to_string(t + 1); }
 
 using process::Child;
+using process::describeExit;
+using process::describeSeconds;
 using process::Ending;
 using process::IoResult;
 using process::LineResult;
+using stream::AnswerRead;
+using stream::kLongestAnswerLine;
+using stream::quotedLine;
+using stream::readAnswerLine;
 
 std::string endedEarly(Child& child, std::size_t t, Clock::duration timeout) {
   const Ending ending = child.finish(Clock::now() + timeout);
@@ -122,30 +128,6 @@ process::Command predictorCommand(const std::string& path,
 }
 
 }  // namespace
-
-std::string describeSeconds(Clock::duration duration) {
-  const double seconds = std::chrono::duration<double>(duration).count();
-  char text[32];
-  std::snprintf(text, sizeof text, "%g s", seconds);
-  return text;
-}
-
-std::string describeExit(const Ending& ending) {
-  if (ending.killed) return "killed by bandscore";
-  switch (ending.kind) {
-    case Ending::Kind::exited:
-      return "exit status " + std::to_string(ending.code);
-    case Ending::Kind::signaled: {
-      const char* abbrev = sigabbrev_np(ending.code);
-      if (abbrev == nullptr) return "signal " + std::to_string(ending.code);
-      return std::string("signal SIG") + abbrev;
-    }
-    case Ending::Kind::running:
-    case Ending::Kind::unknown:
-      break;
-  }
-  return "unknown end";
-}
 
 Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
               const AnswerCallback& onAnswer, const std::vector<std::string>& arguments) {

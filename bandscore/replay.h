@@ -20,10 +20,6 @@ using process::Deadline;
 using stream::Band;
 using stream::Number;
 
-// The longest answer line taken, line feed excluded; the longest proper one,
-// two 20-byte numbers and a blank, is 41 bytes.
-constexpr std::size_t kLongestAnswerLine = 256;
-
 struct Replay {
   std::size_t numbersSent = 0;
   std::vector<Band> bands;                // bands[t]: the answer to nbrs[t]
@@ -44,12 +40,6 @@ using AnswerCallback = std::function<void(std::size_t)>;
 // (argv[0] first), or path alone.
 Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
               const AnswerCallback& onAnswer = {}, const std::vector<std::string>& arguments = {});
-
-// "0.2 s": a duration for problem texts.
-std::string describeSeconds(Clock::duration duration);
-
-// "exit status 3", "signal SIGSEGV", "killed by bandscore".
-std::string describeExit(const process::Ending& ending);
 
 }  // namespace bandscore
 

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "bandscore/answer_line.h"
 #include "bandscore/decimal_number.h"
+#include "stream/answer_line.h"
 #include "stream/parse_number.h"
 
 namespace bandscore {
@@ -36,7 +36,7 @@ DecimalParse parseLine(std::string_view line, const ReadRules& rules) {
 
 // The error text for a line that did not read as a number.
 std::string lineError(const DecimalParse& parse, std::string_view line, const ReadRules& rules) {
-  const std::string quoted = quotedLine(line);
+  const std::string quoted = stream::quotedLine(line);
   switch (parse.kind) {
     case DecimalParse::Kind::number:
       break;

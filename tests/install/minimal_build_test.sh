@@ -2,8 +2,8 @@
 # Configures and builds a second tree as a machine with nothing but a
 # compiler and CMake would: CLI11, nlohmann-json, GoogleTest and Google
 # Benchmark hidden. Configuring must succeed and say what it leaves out and
-# which packages bring it; the four predictors must be built, and nothing
-# else, and they must install and answer from a prefix.
+# which packages bring it; the predictors and bandwrap must be built, and
+# nothing else, and they must install and answer from a prefix.
 #   minimal_build_test.sh CMAKE SOURCE [CMAKE-ARGUMENT...]
 set -u
 
@@ -41,15 +41,15 @@ if ! "$cmake" --build "$build" -j 2 >"$work/build.log" 2>&1; then
   exit 1
 fi
 
-built="flatband-1000 flatband-100 pearsight slopecast"
+built="flatband-1000 flatband-100 pearsight slopecast bandwrap"
 (cd "$build/bin" && ls | sort) >"$work/programs.txt"
 printf '%s\n' $built | sort >"$work/expected.txt"
 if ! cmp -s "$work/expected.txt" "$work/programs.txt"; then
-  fail "the programs built differ from the four predictors (- expected, + built):"
+  fail "the programs built differ from the predictors and bandwrap (- expected, + built):"
   diff -u "$work/expected.txt" "$work/programs.txt" | sed -n '3,$p' >&2
 fi
 
 sh "$here/install_test.sh" "$cmake" "$build" "$built" || status=1
 
-[ $status -eq 0 ] && echo "ok: the four predictors build without the optional packages"
+[ $status -eq 0 ] && echo "ok: the predictors and bandwrap build without the optional packages"
 exit $status

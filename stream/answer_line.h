@@ -1,16 +1,19 @@
-// Reading one answer line of a predictor: "LOWER UPPER".
-#ifndef BANDSCORE_ANSWER_LINE_H_
-#define BANDSCORE_ANSWER_LINE_H_
+// Reading one answer line of a predictor, "LOWER UPPER": the partner's side
+// of what formatAnswer writes.
+#ifndef STREAM_ANSWER_LINE_H_
+#define STREAM_ANSWER_LINE_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "stream/band.h"
 
-namespace bandscore {
+namespace stream {
 
-using stream::Band;
-using stream::Number;
+// The longest answer line taken, line feed excluded; the longest proper one,
+// two 20-byte numbers and a blank, is 41 bytes.
+constexpr std::size_t kLongestAnswerLine = 256;
 
 struct AnswerRead {
   enum class Kind { band, malformed, lowerAboveUpper };
@@ -26,6 +29,6 @@ AnswerRead readAnswerLine(std::string_view line);
 // bytes outside printable ASCII written as \xHH.
 std::string quotedLine(std::string_view line);
 
-}  // namespace bandscore
+}  // namespace stream
 
-#endif  // BANDSCORE_ANSWER_LINE_H_
+#endif  // STREAM_ANSWER_LINE_H_

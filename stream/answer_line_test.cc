@@ -1,8 +1,8 @@
-#include "bandscore/answer_line.h"
+#include "stream/answer_line.h"
 
 #include <gtest/gtest.h>
 
-namespace bandscore {
+namespace stream {
 namespace {
 
 using Kind = AnswerRead::Kind;
@@ -22,11 +22,9 @@ TEST(AnswerLine, ReadsBandsAndRejectsEverythingElse) {
       {"1 2\r", Kind::band, 1, 2},
       {"+1 +2", Kind::band, 1, 2},
       {"-007 008", Kind::band, -7, 8},
-      {"-9223372036854775808 9223372036854775807", Kind::band, stream::kNumberMin,
-       stream::kNumberMax},
+      {"-9223372036854775808 9223372036854775807", Kind::band, kNumberMin, kNumberMax},
       {"5 3", Kind::lowerAboveUpper, 5, 3},
-      {"9223372036854775807 -9223372036854775808", Kind::lowerAboveUpper, stream::kNumberMax,
-       stream::kNumberMin},
+      {"9223372036854775807 -9223372036854775808", Kind::lowerAboveUpper, kNumberMax, kNumberMin},
       {"", Kind::malformed, 0, 0},
       {"12", Kind::malformed, 0, 0},
       {"1  2", Kind::malformed, 0, 0},
@@ -58,4 +56,4 @@ TEST(AnswerLine, QuotesLinesPrintablyAndShort) {
 }
 
 }  // namespace
-}  // namespace bandscore
+}  // namespace stream

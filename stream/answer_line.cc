@@ -1,18 +1,18 @@
-#include "bandscore/answer_line.h"
+#include "stream/answer_line.h"
 
 #include <cstdio>
 
 #include "stream/parse_number.h"
 
-namespace bandscore {
+namespace stream {
 
 AnswerRead readAnswerLine(std::string_view line) {
   AnswerRead read;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const std::size_t blank = line.find(' ');
   if (blank == std::string_view::npos) return read;
-  const stream::ParseResult lower = stream::parseNumber(line.substr(0, blank));
-  const stream::ParseResult upper = stream::parseNumber(line.substr(blank + 1));
+  const ParseResult lower = parseNumber(line.substr(0, blank));
+  const ParseResult upper = parseNumber(line.substr(blank + 1));
   if (!lower.ok || !upper.ok) return read;
   read.band = Band{lower.nbr, upper.nbr};
   read.kind = lower.nbr > upper.nbr ? AnswerRead::Kind::lowerAboveUpper : AnswerRead::Kind::band;
@@ -37,4 +37,4 @@ std::string quotedLine(std::string_view line) {
   return quoted;
 }
 
-}  // namespace bandscore
+}  // namespace stream
