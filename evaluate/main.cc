@@ -230,7 +230,7 @@ int run(const Options& options) {
         shortGroup.streams.push_back(
             *generatedStream(word, options.shortLength, options.seed, alpha));
       }
-      groups.push_back(shortGroup);
+      if (options.shortLength != options.length) groups.push_back(shortGroup);
     }
     if (!choice.real.empty()) groups.push_back({"real series", kShortTolerance, choice.real});
     sweepCoverage(sweep, kSweepTargets, groups, search, timeout, progress, evaluation);

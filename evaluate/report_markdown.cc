@@ -22,6 +22,14 @@ std::string format(const char* pattern, double value) {
 
 std::string percent(double share) { return format("%.1f", 100.0 * share); }
 
+// A command template shown with P for {P}.
+std::string withP(std::string text) {
+  for (std::size_t at = text.find("{P}"); at != std::string::npos; at = text.find("{P}", at)) {
+    text.replace(at, 3, "P");
+  }
+  return text;
+}
+
 std::string tableRow(const std::vector<std::string>& cells) {
   std::string line = "|";
   for (const std::string& cell : cells) line += " " + cell + " |";
@@ -77,7 +85,8 @@ std::string scoreCell(const bandscore::Row* row, std::optional<double> best) {
 }
 
 std::string coverageCell(const bandscore::Row* row) {
-  if (row == nullptr || !row->score.coverage) return "-";
+  if (row == nullptr) return "-";
+  if (!row->score.coverage) return row->problem ? "(!)" : "-";
   return percent(*row->score.coverage) + (row->problem ? " (!)" : "");
 }
 
@@ -170,11 +179,11 @@ std::string sweepTables(const Evaluation& evaluation) {
     headings.insert(headings.end(), streams.begin(), streams.end());
     text += tableHead(headings);
     for (const auto& line : lines) {
-      std::vector<std::string> row = {line.first, format("%g", line.second)};
+      std::vector<std::string> row = {withP(line.first), format("%g", line.second)};
       for (const std::string& s : streams) {
         const SweepRow* cell = cells[line][s];
         if (cell == nullptr || !cell->row.score.coverage) {
-          row.push_back("-");
+          row.push_back(coverageCell(cell == nullptr ? nullptr : &cell->row));
           continue;
         }
         const double coverage = *cell->row.score.coverage;
@@ -186,6 +195,20 @@ std::string sweepTables(const Evaluation& evaluation) {
     }
   }
   return text;
+}
+
+// Every run that was stopped, with its problem.
+std::string problemList(const Evaluation& evaluation) {
+  std::string text;
+  const auto add = [&text](const bandscore::Row& row, const std::string& what) {
+    if (row.problem) text += "- " + what + " on " + row.stream + ": " + *row.problem + "\n";
+  };
+  for (const bandscore::Row& row : evaluation.rows) add(row, row.program);
+  for (const SweepRow& row : evaluation.sweep) {
+    add(row.row,
+        withP(row.program) + " at P = " + format("%g", row.target) + " (" + row.group + ")");
+  }
+  return text.empty() ? "" : "\n## Problems\n\n" + text;
 }
 
 std::string optionalCell(const std::optional<double>& value, const char* pattern) {
@@ -227,6 +250,7 @@ std::string markdownReport(const Evaluation& evaluation) {
   text += bestBandTable(evaluation);
   text += sweepTables(evaluation);
   text += perStreamTables(evaluation);
+  text += problemList(evaluation);
   if (!evaluation.notes.empty()) {
     text += "\n## Notes\n\n";
     for (const std::string& note : evaluation.notes) text += "- " + note + "\n";
