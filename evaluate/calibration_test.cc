@@ -71,8 +71,8 @@ TEST(QuantileTracker, StepsWorkedByHand) {
       {30.0, true, 1.8, 1.8},   // {10, 30}: step 2, q = 2 * 0.9
       {20.0, false, 1.6, 1.6},  // {10, 20, 30}: step 2, q = 1.8 - 0.2
       {50.0, true, 4.3, 4.3},   // {20, 30, 50}: step 3, q = 1.6 + 2.7
-      {50.0, false, 4.1, 4.1},  // {30, 50, 50}: step 2, q = 4.3 - 0.2
-      {50.0, false, 4.1, 4.1},  // {50, 50, 50}: step 0
+      {50.0, false, 4.0, 4.0},  // 30 leaves: {20, 50, 50}, step 3, q = 4.3 - 0.3
+      {50.0, false, 4.0, 4.0},  // {50, 50, 50}: step 0
   };
   QuantileTracker tracker = makeQuantileTracker(0.1, 0.1, 3);
   EXPECT_EQ(trackerRadius(tracker), 0.0);
