@@ -13,7 +13,7 @@ bandscore::Row scoreReference(const ReferenceMethod& method, const EvaluationStr
   const std::vector<stream::Band> bands = runReference(method, stream.nbrs, coverage);
   row.numbers = stream.nbrs.size();
   row.answers = bands.size();
-  row.score = bandscore::scoreBands(stream.nbrs, bands, 1.0 - coverage);
+  row.score = bandscore::scoreBands(stream.nbrs, bands, alphaFor(coverage));
   return row;
 }
 
@@ -25,7 +25,7 @@ bandscore::Row scoreProgram(const ProgramCommand& command, const EvaluationStrea
   bandscore::Replay replay = bandscore::replayCommand(command.argv, stream.nbrs, timeout);
   row.numbers = replay.numbersSent;
   row.answers = replay.bands.size();
-  row.score = bandscore::scoreBands(stream.nbrs, replay.bands, 1.0 - coverage);
+  row.score = bandscore::scoreBands(stream.nbrs, replay.bands, alphaFor(coverage));
   row.latency = bandscore::summarizeLatencies(std::move(replay.latenciesNs));
   if (!replay.problem.empty()) row.problem = replay.problem;
   return row;

@@ -12,6 +12,7 @@
 #include "bandscore/child_process.h"
 #include "bandscore/row.h"
 #include "evaluate/evaluation_stream.h"
+#include "evaluate/level.h"
 #include "evaluate/program_set.h"
 #include "evaluate/reference_method.h"
 

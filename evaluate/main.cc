@@ -170,7 +170,7 @@ bool writeFile(const std::string& text, const std::string& path) {
 }
 
 int run(const Options& options) {
-  const double alpha = 1.0 - options.coverage;
+  const double alpha = alphaFor(options.coverage);
   const bandscore::Clock::duration timeout = std::chrono::duration_cast<bandscore::Clock::duration>(
       std::chrono::duration<double>(options.timeout));
   Evaluation evaluation;

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "evaluate/aci.h"
+#include "evaluate/level.h"
 #include "evaluate/quantile_tracker.h"
 #include "evaluate/residual_quantiles.h"
 #include "evaluate/whole_band.h"
@@ -80,7 +81,7 @@ std::vector<stream::Band> runReference(const ReferenceMethod& method,
   std::vector<stream::Band> bands;
   bands.reserve(nbrs.size());
   Centre centre = makeCentre(method.centre);
-  Calibration calibration = makeCalibration(method.calibration, 1.0 - coverage);
+  Calibration calibration = makeCalibration(method.calibration, alphaFor(coverage));
   double lastForecast = 0.0;
   for (std::size_t t = 0; t < nbrs.size(); ++t) {
     const stream::Number y = nbrs[t];

@@ -99,7 +99,7 @@ std::vector<std::string> streamHeadings(const Evaluation& evaluation, const char
 std::string summaryTables(const Evaluation& evaluation) {
   const std::vector<std::string> methods = methodsOf(evaluation.rows);
   std::string text = "## Interval score\n\n";
-  text += "Mean interval score at alpha = " + format("%g", 1.0 - evaluation.coverage) +
+  text += "Mean interval score at alpha = " + format("%g", alphaFor(evaluation.coverage)) +
           " (lower is better); the best of each stream in bold.\n\n";
   text += tableHead(streamHeadings(evaluation, "method"));
   for (const std::string& method : methods) {
