@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/child_process.h"
+#include "bandscore/error_tails.h"
 #include "bandscore/generator.h"
 #include "bandscore/plot_svg.h"
 #include "bandscore/program_locator.h"
@@ -20,6 +20,7 @@
 #include "bandscore/replay.h"
 #include "bandscore/report.h"
 #include "bandscore/stream_source.h"
+#include "process/signal_policy.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ Row rowFrom(const LoadedStream& stream, const ProgramLocation& program, const Re
   row.score = scoreBands(stream.nbrs, replay.bands, alpha);
   row.latency = summarizeLatencies(replay.latenciesNs);
   if (!replay.problem.empty()) row.problem = replay.problem;
+  row.errorTail = replay.errorTail;
   return row;
 }
 
@@ -149,7 +151,7 @@ bool writeOutput(const std::string& text) {
 std::string report(const Options& options, const std::vector<Row>& rows) {
   if (options.format == "csv") return csvReport(rows);
   if (options.format == "json") return jsonReport(rows);
-  return tableReport(rows);
+  return tableReport(rows) + errorTails(tableOrder(rows));
 }
 
 int run(const Options& options) {
@@ -197,8 +199,12 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!ignoreBrokenPipes() || !stopChildrenWhenEnded()) {
-    complain(std::string("cannot set the signal handling: ") + std::strerror(errno));
+  // A predictor that closes its input early is an EPIPE, not the end of
+  // bandscore; an interrupt, hang-up or termination stops the running
+  // predictors' groups before it ends bandscore.
+  process::SignalPolicy signalPolicy;
+  if (const int error = signalPolicy.install(); error != 0) {
+    complain(std::string("cannot set the signal handling: ") + std::strerror(error));
     return kOutputError;
   }
   CLI::App app{"Replays number streams into predictor programs and scores their bands.",

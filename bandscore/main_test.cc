@@ -1,7 +1,6 @@
 // The bandscore program as a user runs it.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "bandscore/test_support.h"
+#include "process/capture.h"
 
 namespace bandscore {
 namespace {
@@ -26,22 +26,24 @@ std::string slurp(const std::string& path) {
   return text.str();
 }
 
-// Runs bandscore with the words (shell-quoted by the caller) and stdin.
+// Runs bandscore with the words (separated by blanks, no quoting) and
+// stdin; its standard output and error are captured.
 Outcome bandscore(const std::string& words, const std::string& input = "") {
-  // Named after the test: ctest runs tests side by side.
-  const std::string base = ::testing::TempDir() + "/bandscore_" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  const std::string in = base + ".in";
-  const std::string out = base + ".out";
-  const std::string err = base + ".err";
-  std::ofstream(in) << input;
-  const std::string command =
-      std::string(BANDSCORE_BINARY) + " " + words + " <" + in + " >" + out + " 2>" + err;
-  const int status = std::system(command.c_str());
+  process::Command command;
+  command.argv = {BANDSCORE_BINARY};
+  std::istringstream split(words);
+  for (std::string word; split >> word;) command.argv.push_back(word);
+  command.in = process::Stdio::pipe();
+  command.out = process::Stdio::pipe();
+  command.err = process::Stdio::pipe();
+  const process::Finished finished =
+      process::runCaptured(command, input, process::Clock::now() + std::chrono::seconds(120));
+  EXPECT_EQ(finished.error, 0) << words;
+  EXPECT_EQ(finished.captured.error, 0) << words;
   Outcome run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = slurp(out);
-  run.err = slurp(err);
+  run.status = finished.ending.kind == process::Ending::Kind::exited ? finished.ending.code : -1;
+  run.out = finished.captured.out;
+  run.err = finished.captured.err;
   return run;
 }
 
@@ -196,24 +198,21 @@ TEST_P(EndingBandscore, StopsTheRunningPredictor) {
   std::remove(pidFile.c_str());
   ASSERT_EQ(setenv("FAKE_PID_FILE", pidFile.c_str(), 1), 0);
   const std::string hang = fake("hang.sh");
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    execl(BANDSCORE_BINARY, "bandscore", "-q", "--timeout", "30", "-p", hang.c_str(), "constant:5",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  process::Command command;
+  command.argv = {BANDSCORE_BINARY, "-q", "--timeout", "30", "-p", hang, "constant:5"};
+  command.in = process::Stdio::null();
+  const process::Spawned spawned = process::spawn(command);
+  ASSERT_EQ(spawned.error, 0);
+  const pid_t pid = spawned.pid;
   pid_t group = 0;
   const bool started = eventually([&] {
     std::ifstream(pidFile) >> group;
     return group > 0 && liveMembers(group) == 2;  // the shell and its sleep
   });
   kill(pid, GetParam());
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const process::Ending ending = process::reap(pid);
   ASSERT_TRUE(started);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), GetParam());
+  EXPECT_TRUE(ending.signaledBy(GetParam())) << ending.code;
   EXPECT_TRUE(eventually([&] { return liveMembers(group) == 0; }));
   unsetenv("FAKE_PID_FILE");
 }

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <string_view>
+
+#include "stream/write_all.h"
 
 namespace bandscore {
 
@@ -12,17 +14,11 @@ constexpr auto kFirstDraw = std::chrono::milliseconds(300);
 constexpr auto kRedraw = std::chrono::milliseconds(100);
 constexpr std::size_t kBarWidth = 30;
 
-// Writes all of text to standard error; a failure drops the rest.
+// Writes text to standard error; a failure, or a full terminal, drops the
+// rest: a progress line is not worth waiting for.
 void writeError(const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(STDERR_FILENO, text.data() + done, text.size() - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written < 0 && errno != EINTR) {
-      return;  // EAGAIN included: a progress line is not worth waiting for
-    }
-  }
+  std::string_view rest = text;
+  (void)stream::writeUntil(STDERR_FILENO, rest, stream::Clock::now());
 }
 
 }  // namespace

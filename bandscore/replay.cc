@@ -1,5 +1,6 @@
 #include "bandscore/replay.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -11,12 +12,29 @@ namespace {
 
 std::string numberAt(std::size_t t) { return "number " + std::to_string(t + 1); }
 
-std::string endedEarly(ChildProcess& child, std::size_t t, Clock::duration timeout) {
-  const ExitStatus status = child.finish(Clock::now() + timeout);
-  if (status.kind == ExitStatus::Kind::killedByUs) {
-    return "closed its pipes early, at " + numberAt(t);
-  }
-  return "ended early (" + describeExit(status) + ") at " + numberAt(t);
+using process::Child;
+using process::Ending;
+using process::IoResult;
+using process::LineResult;
+
+std::string endedEarly(Child& child, std::size_t t, Clock::duration timeout) {
+  const Ending ending = child.finish(Clock::now() + timeout);
+  if (ending.killed) return "closed its pipes early, at " + numberAt(t);
+  return "ended early (" + describeExit(ending) + ") at " + numberAt(t);
+}
+
+// A program that is silent from the first number on most often holds its
+// answers in an output buffer that it does not flush.
+std::string noAnswer(std::size_t t, Clock::duration timeout) {
+  const std::string text = "no answer to " + numberAt(t) + " within " + describeSeconds(timeout);
+  if (t > 0) return text;
+  return text + " (is its output buffered? flush after each line)";
+}
+
+// Output beyond the answers to the first count numbers.
+std::string extraOutput(std::size_t count) {
+  if (count == 0) return "wrote output before the first number";
+  return "more than one answer line to " + numberAt(count - 1);
 }
 
 // The problem with the answer line to nbrs[t], or "" for a proper band.
@@ -33,16 +51,13 @@ std::string checkAnswer(const AnswerRead& read, const std::string& line, std::si
 }
 
 // Sends nbrs[t] and takes its answer into the replay; the problem, if any.
-std::string exchange(ChildProcess& child, const std::vector<Number>& nbrs, std::size_t t,
+std::string exchange(Child& child, const std::vector<Number>& nbrs, std::size_t t,
                      Clock::duration timeout, Replay& replay) {
-  if (child.hasMoreOutput()) {
-    if (t == 0) return "wrote output before the first number";
-    return "more than one answer line to " + numberAt(t - 1);
-  }
+  if (child.hasMoreOutput()) return extraOutput(t);
   const std::string text = std::to_string(nbrs[t]) + "\n";
   const Deadline sent = Clock::now();
   const Deadline deadline = sent + timeout;
-  const IoResult written = child.writeAll(text, deadline);
+  const IoResult written = child.write(text, deadline);
   switch (written.kind) {
     case IoResult::Kind::done:
       break;
@@ -55,12 +70,12 @@ std::string exchange(ChildProcess& child, const std::vector<Number>& nbrs, std::
   }
   ++replay.numbersSent;
 
-  const LineResult answer = child.readLine(deadline);
+  const LineResult answer = child.readLine(deadline, kLongestAnswerLine);
   switch (answer.kind) {
     case LineResult::Kind::line:
       break;
     case LineResult::Kind::timedOut:
-      return "no answer to " + numberAt(t) + " within " + describeSeconds(timeout);
+      return noAnswer(t, timeout);
     case LineResult::Kind::endOfOutput:
       return endedEarly(child, t, timeout);
     case LineResult::Kind::overlong:
@@ -80,17 +95,27 @@ std::string exchange(ChildProcess& child, const std::vector<Number>& nbrs, std::
 }
 
 // After the last answer: the program should end by itself, with status 0,
-// once its input is closed.
-std::string finishRun(ChildProcess& child, std::size_t count, Clock::duration timeout) {
-  if (child.hasMoreOutput() && count > 0) {
-    return "more than one answer line to " + numberAt(count - 1);
-  }
-  const ExitStatus status = child.finish(Clock::now() + timeout);
-  if (status.kind == ExitStatus::Kind::exited && status.code == 0) return "";
-  if (status.kind == ExitStatus::Kind::killedByUs) {
+// once its input is closed, and write nothing more. Its output is kept
+// while it ends, so that a late extra line is found whenever it comes.
+std::string finishRun(Child& child, std::size_t count, Clock::duration timeout) {
+  if (child.hasMoreOutput()) return extraOutput(count);
+  const Ending ending = child.finish(Clock::now() + timeout);
+  if (child.hasMoreOutput()) return extraOutput(count);
+  if (ending.killed) {
     return "did not end within " + describeSeconds(timeout) + " of the end of input";
   }
-  return "ended with " + describeExit(status) + " at the end of input";
+  if (ending.exitedWith(0)) return "";
+  return "ended with " + describeExit(ending) + " at the end of input";
+}
+
+process::Command predictorCommand(const std::vector<std::string>& argv) {
+  process::Command command;
+  command.argv = argv;
+  command.ownGroup = true;  // whatever it starts is stopped with it
+  command.in = process::Stdio::pipe();
+  command.out = process::Stdio::pipe();
+  command.err = process::Stdio::pipe();
+  return command;
 }
 
 }  // namespace
@@ -102,6 +127,23 @@ std::string describeSeconds(Clock::duration duration) {
   return text;
 }
 
+std::string describeExit(const Ending& ending) {
+  if (ending.killed) return "killed by bandscore";
+  switch (ending.kind) {
+    case Ending::Kind::exited:
+      return "exit status " + std::to_string(ending.code);
+    case Ending::Kind::signaled: {
+      const char* abbrev = sigabbrev_np(ending.code);
+      if (abbrev == nullptr) return "signal " + std::to_string(ending.code);
+      return std::string("signal SIG") + abbrev;
+    }
+    case Ending::Kind::running:
+    case Ending::Kind::unknown:
+      break;
+  }
+  return "unknown end";
+}
+
 Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
               const AnswerCallback& onAnswer) {
   return replayCommand({path}, nbrs, timeout, onAnswer);
@@ -110,11 +152,14 @@ Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::d
 Replay replayCommand(const std::vector<std::string>& command, const std::vector<Number>& nbrs,
                      Clock::duration timeout, const AnswerCallback& onAnswer) {
   Replay result;
-  ChildProcess child;
-  const int startError = child.start(command);
+  if (command.empty()) {
+    result.problem = std::string("cannot start : ") + std::strerror(EINVAL);
+    return result;
+  }
+  Child child;
+  const int startError = child.start(predictorCommand(command));
   if (startError != 0) {
-    const std::string path = command.empty() ? std::string() : command.front();
-    result.problem = "cannot start " + path + ": " + std::strerror(startError);
+    result.problem = "cannot start " + command.front() + ": " + std::strerror(startError);
     return result;
   }
   for (std::size_t t = 0; t < nbrs.size(); ++t) {
@@ -123,7 +168,8 @@ Replay replayCommand(const std::vector<std::string>& command, const std::vector<
     if (onAnswer) onAnswer(result.bands.size());
   }
   if (result.problem.empty()) result.problem = finishRun(child, nbrs.size(), timeout);
-  child.stop();
+  child.kill();
+  result.errorTail = child.errorTail().lines();
   return result;
 }
 

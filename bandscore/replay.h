@@ -10,28 +10,37 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/child_process.h"
+#include "process/child.h"
 #include "stream/band.h"
 
 namespace bandscore {
 
+using process::Clock;
+using process::Deadline;
 using stream::Band;
 using stream::Number;
+
+// The longest answer line taken, line feed excluded; the longest proper one,
+// two 20-byte numbers and a blank, is 41 bytes.
+constexpr std::size_t kLongestAnswerLine = 256;
 
 struct Replay {
   std::size_t numbersSent = 0;
   std::vector<Band> bands;                // bands[t]: the answer to nbrs[t]
   std::vector<std::int64_t> latenciesNs;  // from sending nbrs[t] to its answer
   std::string problem;                    // one line; empty when none
+  std::vector<std::string> errorTail;     // the last lines it wrote on standard error
 };
 
 // Called after each answer with the count of answers so far.
 using AnswerCallback = std::function<void(std::size_t)>;
 
-// Runs the program at path over nbrs. A program that misbehaves (hangs,
-// ends early, answers garbage or more than one line, or lower above upper)
-// is stopped at once; the replay keeps what it answered until then and
-// names the problem. A program that skips a number meets the timeout.
+// Runs the program at path over nbrs, in a process group of its own. A
+// program that misbehaves (hangs, ends early, answers garbage or lower above
+// upper) is stopped at once; the replay keeps what it answered until then
+// and names the problem. More answer lines than numbers are found at the
+// latest once its input has ended and its output is drained. A program that
+// skips a number meets the timeout.
 Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
               const AnswerCallback& onAnswer = {});
 
@@ -42,6 +51,9 @@ Replay replayCommand(const std::vector<std::string>& command, const std::vector<
 
 // "0.2 s": a duration for problem texts.
 std::string describeSeconds(Clock::duration duration);
+
+// "exit status 3", "signal SIGSEGV", "killed by bandscore".
+std::string describeExit(const process::Ending& ending);
 
 }  // namespace bandscore
 

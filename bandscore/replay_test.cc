@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bandscore/test_support.h"
+#include "process/signal_policy.h"
 
 namespace bandscore {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 class ReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ignoreBrokenPipes());
+    ASSERT_EQ(signalPolicy_.install(), 0);
     fdsBefore_ = openFdCount();
   }
   void TearDown() override {
@@ -23,6 +24,7 @@ class ReplayTest : public ::testing::Test {
   }
 
  private:
+  process::SignalPolicy signalPolicy_;
   int fdsBefore_ = 0;
 };
 

@@ -19,6 +19,7 @@ struct Row {
   Score score;
   LatencySummary latency;
   std::optional<std::string> problem;
+  std::vector<std::string> errorTail;  // the program's last lines on standard error
 };
 
 // The order of the table: streams as they came, and within each stream the

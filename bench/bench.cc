@@ -184,6 +184,17 @@ int main(int argc, char** argv) {
   }
   subjects.push_back(
       {"mawk -W interactive, fflush per line", {"mawk", "-W", "interactive", kAwkProgram}});
+  // bandwrap in the middle: its round trip next to the floor's own.
+  std::vector<Command> wrapped = subjects;
+  const std::string bandwrapPath = programDir + "/bandwrap";
+  if (executable(bandwrapPath)) {
+    wrapped.push_back({"bandwrap -c 0.9 -- floor", {bandwrapPath, "-c", "0.9", "--", floorPath}});
+    const std::string flatband = programDir + "/flatband-1000";
+    if (executable(flatband)) {
+      wrapped.push_back(
+          {"bandwrap -c 0.9 -- flatband-1000", {bandwrapPath, "-c", "0.9", "--", flatband}});
+    }
+  }
 
   const std::string stream = writeStream(workDir, kStreamLines);
   const std::string shortStream = writeStream(workDir, kShortRun);
@@ -191,7 +202,7 @@ int main(int argc, char** argv) {
   std::printf("Medians of %d repetitions, interleaved; every process pinned to one CPU.\n",
               repetitions);
   throughputTable(subjects, stream, repetitions);
-  lockstepTable(subjects, repetitions);
+  lockstepTable(wrapped, repetitions);
   if (statistical.empty()) {
     std::printf("\nRun length: no pearsight or slopecast in %s\n", programDir.c_str());
   } else {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/child_process.h"
+#include "bandscore/replay.h"
 #include "bandscore/row.h"
 #include "evaluate/evaluation_stream.h"
 #include "evaluate/level.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/child_process.h"
 #include "bandscore/program_locator.h"
 #include "bandscore/stream_input.h"
 #include "evaluate/evaluation.h"
 #include "evaluate/report.h"
+#include "process/signal_policy.h"
 
 namespace {
 
@@ -268,8 +268,11 @@ int main(int argc, char** argv) {
     complain(invalid);
     return kUsageError;
   }
-  if (!bandscore::ignoreBrokenPipes() || !bandscore::stopChildrenWhenEnded()) {
-    complain(std::string("cannot set the signal actions: ") + std::strerror(errno));
+  // A closed pipe is an error, not the end of evaluate; an interrupt, hang-up
+  // or termination stops the running program's group before evaluate ends.
+  process::SignalPolicy signalPolicy;
+  if (const int error = signalPolicy.install(); error != 0) {
+    complain(std::string("cannot set the signal handling: ") + std::strerror(error));
     return kOutputError;
   }
   return run(options);

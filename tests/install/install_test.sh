@@ -8,7 +8,7 @@ set -u
 cmake=$1
 build=$2
 built=$3
-all="flatband-1000 flatband-100 pearsight slopecast bandscore"
+all="flatband-1000 flatband-100 pearsight slopecast bandscore bandwrap"
 
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -131,6 +131,24 @@ if isBuilt bandscore; then
   for key in $keys; do
     grep -Eq "(^|[^a-z_])$key([^a-z_0-9]|\$)" "$work/page.txt" ||
       fail "bandscore's page does not document the column $key"
+  done
+fi
+
+if isBuilt bandwrap && isBuilt slopecast; then
+  # The predictor is found on PATH, from the prefix; every number answered.
+  printf '1\n2\nx\n3\n' | PATH=$bin:/usr/bin:/bin "$bin/bandwrap" -c 0.8 -- slopecast \
+    >"$work/wrapped.txt" 2>"$work/wrapped.err"
+  code=$?
+  [ $code -eq 0 ] || fail "bandwrap exited with status $code: $(cat "$work/wrapped.err")"
+  lines=$(grep -Ec '^-?[0-9]+ -?[0-9]+$' "$work/wrapped.txt")
+  [ "$lines" -eq 3 ] || fail "bandwrap answered $lines bands, not 3: $(cat "$work/wrapped.txt")"
+
+  # Every long option of --help is documented on the page.
+  LC_ALL=C MANWIDTH=200 man --nh --nj -l "$man1/bandwrap.1" >"$work/wrap-page.txt" 2>/dev/null
+  "$bin/bandwrap" --help >"$work/wrap-help.txt" 2>&1 || fail "bandwrap --help exited with status $?"
+  for option in $(grep -o -- '--[a-z][a-z-]*' "$work/wrap-help.txt" | sort -u); do
+    grep -Eq -- "$option([^a-z-]|\$)" "$work/wrap-page.txt" ||
+      fail "bandwrap's page does not document $option"
   done
 fi
 

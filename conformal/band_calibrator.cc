@@ -1,0 +1,140 @@
+#include "conformal/band_calibrator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace conformal {
+namespace {
+
+using stream::Band;
+using stream::kNumberMax;
+using stream::kNumberMin;
+using stream::Number;
+
+using Wide = __int128;
+
+Number clampToNumber(Wide x) {
+  if (x > kNumberMax) return kNumberMax;
+  if (x < kNumberMin) return kNumberMin;
+  return static_cast<Number>(x);
+}
+
+Band ordered(Band raw) {
+  if (raw.lower > raw.upper) return {raw.upper, raw.lower};
+  return raw;
+}
+
+// The offset rounded up to a whole number, in a type that holds it: offsets
+// beyond 2^100 (far past any distance between two Numbers) are held there.
+Wide ceilOffset(double offset) {
+  const double limit = 0x1p100;
+  const double up = std::ceil(offset);
+  if (!(up < limit)) return static_cast<Wide>(1) << 100;
+  if (up <= -limit) return -(static_cast<Wide>(1) << 100);
+  return static_cast<Wide>(up);
+}
+
+double sideScale(const BandCalibrator& calibrator) { return std::max(1.0, calibrator.scale); }
+
+// How far a side is moved out, in whole numbers, rounded outward.
+Wide sideOffset(const BandCalibrator& calibrator, const SideTracker& side) {
+  return ceilOffset(static_cast<double>(side.ticks) * kTickOffset * sideScale(calibrator));
+}
+
+// The scale's new value: the raw band's half-width plus how far y fell
+// outside it, computed exactly before its one rounding to double.
+double spread(Band raw, Number y) {
+  const Wide width = static_cast<Wide>(raw.upper) - raw.lower;
+  Wide beyond = 0;
+  if (y < raw.lower) beyond = static_cast<Wide>(raw.lower) - y;
+  if (y > raw.upper) beyond = static_cast<Wide>(y) - raw.upper;
+  return static_cast<double>(width) / 2 + static_cast<double>(beyond);
+}
+
+void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
+  // The update, and why the bound holds for every sequence.
+  //
+  // Let A = holdTicks, D = kTicksPerMiss, W = kWidenTicks, N = kNarrowTicks,
+  // n_t the side's ticks before the t-th number (n_1 = 0) and err_t whether
+  // it counted as missed. The update is exact integer arithmetic:
+  //   n_{t+1} = n_t + D err_t - A,  so  D sum_{t<=T} err_t = n_{T+1} + A T.
+  // n stays in [-N - A, W + D - A): one step from [-N, W) lands in it; at
+  // n >= W the side is held at its 64-bit limit, no number falls beyond it,
+  // err = 0 and n falls by A to at least W - A; below -N the side counts as
+  // missed whatever the number, err = 1 and n rises by D - A, to below
+  // -N + D - A.
+  // Hence per side  sum err_t < A T / D + W / D + 1 - A / D, and with
+  // alpha' = 2 A / D and W / D = 24, over both sides
+  //   alpha' T - 2 N / D - alpha' <= errors counted < alpha' T + 50 - alpha'.
+  // A number outside the answered band misses exactly one side, and every
+  // such miss is counted, so misses <= alpha' T + 50 for every T. The other
+  // direction holds for the counted errors, which also count the sides
+  // narrowed past -kNarrowLimit scales; it is not claimed for the misses.
+  side.ticks += missed ? kTicksPerMiss - calibrator.holdTicks : -calibrator.holdTicks;
+}
+
+}  // namespace
+
+std::optional<BandCalibrator> makeBandCalibrator(double coverage) {
+  if (!(coverage > 0 && coverage < 1)) return std::nullopt;
+  BandCalibrator calibrator;
+  const double halfMiscoverage = (1 - coverage) / 2;
+  // Below 2^40 and exact: the product scales by a power of two.
+  calibrator.holdTicks = static_cast<std::int64_t>(
+      std::nearbyint(halfMiscoverage * static_cast<double>(kTicksPerMiss)));
+  return calibrator;
+}
+
+double trackedMiscoverage(const BandCalibrator& calibrator) {
+  return 2 * static_cast<double>(calibrator.holdTicks) / static_cast<double>(kTicksPerMiss);
+}
+
+Band calibratedBand(const BandCalibrator& calibrator, Band raw) {
+  raw = ordered(raw);
+  Number lower = kNumberMin;
+  Number upper = kNumberMax;
+  if (calibrator.lower.ticks < kWidenTicks) {
+    lower = clampToNumber(static_cast<Wide>(raw.lower) - sideOffset(calibrator, calibrator.lower));
+  }
+  if (calibrator.upper.ticks < kWidenTicks) {
+    upper = clampToNumber(static_cast<Wide>(raw.upper) + sideOffset(calibrator, calibrator.upper));
+  }
+  // A side narrowed in never passes the other side of the raw band.
+  lower = std::min(lower, raw.upper);
+  upper = std::max(upper, raw.lower);
+  if (lower > upper) {
+    // Floor of the midpoint: an arithmetic shift of the exact sum.
+    const Wide sum = static_cast<Wide>(lower) + upper;
+    const Number middle = static_cast<Number>(sum >= 0 ? sum / 2 : -((-sum + 1) / 2));
+    return {middle, middle};
+  }
+  return {lower, upper};
+}
+
+bool lowerMissed(const BandCalibrator& calibrator, Band answered, Number y) {
+  return y < answered.lower || calibrator.lower.ticks < -kNarrowTicks;
+}
+
+bool upperMissed(const BandCalibrator& calibrator, Band answered, Number y) {
+  return y > answered.upper || calibrator.upper.ticks < -kNarrowTicks;
+}
+
+void observe(BandCalibrator& calibrator, Band raw, Number y) {
+  raw = ordered(raw);
+  const Band answered = calibratedBand(calibrator, raw);
+  const bool lowerMiss = lowerMissed(calibrator, answered, y);
+  const bool upperMiss = upperMissed(calibrator, answered, y);
+  track(calibrator, calibrator.lower, lowerMiss);
+  track(calibrator, calibrator.upper, upperMiss);
+
+  const double value = spread(raw, y);
+  if (!calibrator.scaled) {
+    calibrator.scale = value;
+    calibrator.scaled = true;
+    return;
+  }
+  const double capped = std::min(value, kScaleCap * sideScale(calibrator));
+  calibrator.scale += kScaleWeight * (capped - calibrator.scale);
+}
+
+}  // namespace conformal

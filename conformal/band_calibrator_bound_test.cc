@@ -1,0 +1,190 @@
+// The bound of the calibrator, checked after every number over random and
+// hostile streams, raw bands and adversaries that see each answer:
+//   misses <= alpha' T + kMissAllowance,
+// and for the errors the tracker counts (misses and sides narrowed past
+// their limit), alpha' T - 2 kNarrowTicks / kTicksPerMiss - alpha' <= counted.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "conformal/band_calibrator.h"
+
+namespace conformal {
+namespace {
+
+using stream::Band;
+using stream::kNumberMax;
+using stream::kNumberMin;
+using stream::Number;
+using stream::saturatingAdd;
+using stream::saturatingSub;
+
+struct Context {
+  std::int64_t t = 0;  // the position of the number to come
+  Number last = 0;     // the number before it
+  std::mt19937_64 random{7};
+};
+
+Number anyNumber(std::mt19937_64& random) {
+  switch (random() % 6) {
+    case 0:
+      return kNumberMin;
+    case 1:
+      return kNumberMax;
+    default:
+      return static_cast<Number>(random() >> (random() % 64)) * (random() % 2 == 0 ? 1 : -1);
+  }
+}
+
+struct Numbers {
+  std::string name;
+  std::function<Number(Context&, Band answered)> next;  // sees the answered band
+};
+
+struct RawBands {
+  std::string name;
+  std::function<Band(Context&)> next;
+};
+
+std::vector<Numbers> numberStreams() {
+  return {
+      {"any", [](Context& c, Band) { return anyNumber(c.random); }},
+      {"alternating extremes",
+       [](Context& c, Band) { return c.t % 2 == 0 ? kNumberMin : kNumberMax; }},
+      {"walk with 1e15 jumps",
+       [](Context& c, Band) {
+         const Number step = static_cast<Number>(c.random() % 201) - 100;
+         const Number jump = c.random() % 500 == 0 ? 1000000000000000 : 0;
+         return saturatingAdd(saturatingAdd(c.last, step), c.random() % 2 ? jump : -jump);
+       }},
+      {"constant then exploding",
+       [](Context& c, Band) {
+         if (c.t < 2000) return Number{42};
+         const int doubling = static_cast<int>(std::min<std::int64_t>((c.t - 2000) / 40, 62));
+         const Number size = Number{1} << doubling;
+         return c.random() % 2 ? size : -size;
+       }},
+      {"at the limits",
+       [](Context& c, Band) {
+         const Number limits[] = {kNumberMin, kNumberMin + 1, kNumberMax - 1, kNumberMax};
+         return limits[c.random() % 4];
+       }},
+      {"long runs of one number",
+       [](Context& c, Band) { return c.t % 1000 == 0 ? anyNumber(c.random) : c.last; }},
+      {"centre swinging by 1e18",
+       [](Context& c, Band) {
+         const Number centre = (c.t / 50) % 2 ? 1000000000000000000 : -1000000000000000000;
+         return centre + static_cast<Number>(c.random() % 2001) - 1000;
+       }},
+      // Adversaries: they pick the number after seeing the answer.
+      {"just above the answer",
+       [](Context&, Band answered) { return saturatingAdd(answered.upper, 1); }},
+      {"just outside, either side",
+       [](Context& c, Band answered) {
+         return c.t % 2 ? saturatingAdd(answered.upper, 1) : saturatingSub(answered.lower, 1);
+       }},
+      {"on the lower bound", [](Context&, Band answered) { return answered.lower; }},
+  };
+}
+
+std::vector<RawBands> rawBands() {
+  return {
+      {"always [0, 0]",
+       [](Context&) {
+         return Band{0, 0};
+       }},
+      {"the whole range",
+       [](Context&) {
+         return Band{kNumberMin, kNumberMax};
+       }},
+      {"the last number",
+       [](Context& c) {
+         return Band{c.last, c.last};
+       }},
+      {"the last number, 10 each side",
+       [](Context& c) {
+         return Band{saturatingSub(c.last, 10), saturatingAdd(c.last, 10)};
+       }},
+      {"swinging by 1e18",
+       [](Context& c) {
+         const Number centre = (c.t / 30) % 2 ? 1000000000000000000 : -1000000000000000000;
+         return Band{centre - 50, centre + 50};
+       }},
+      {"any two numbers, either order",
+       [](Context& c) {
+         return Band{anyNumber(c.random), anyNumber(c.random)};
+       }},
+  };
+}
+
+using Wide = __int128;
+
+void checkBound(double coverage, const Numbers& numbers, const RawBands& raws) {
+  BandCalibrator calibrator = makeBandCalibrator(coverage).value();
+  const Wide hold = calibrator.holdTicks;
+  const Wide perMiss = kTicksPerMiss;
+  Context context;
+  Wide misses = 0, lowerCounted = 0, upperCounted = 0;
+  const std::int64_t length = 6000;
+  for (std::int64_t t = 1; t <= length; ++t) {
+    context.t = t;
+    const Band raw = raws.next(context);
+    const Band answered = calibratedBand(calibrator, raw);
+    ASSERT_LE(answered.lower, answered.upper) << "t " << t;
+    const Number y = numbers.next(context, answered);
+    misses += stream::holds(answered, y) ? 0 : 1;
+    lowerCounted += lowerMissed(calibrator, answered, y) ? 1 : 0;
+    upperCounted += upperMissed(calibrator, answered, y) ? 1 : 0;
+    observe(calibrator, raw, y);
+    context.last = y;
+
+    // The identity behind the bound, exact in integers.
+    ASSERT_EQ(perMiss * lowerCounted, calibrator.lower.ticks + hold * t) << "t " << t;
+    ASSERT_EQ(perMiss * upperCounted, calibrator.upper.ticks + hold * t) << "t " << t;
+    // misses <= alpha' t + kMissAllowance, alpha' = 2 hold / perMiss.
+    ASSERT_LE(perMiss * misses, 2 * hold * t + kMissAllowance * perMiss)
+        << "t " << t << " misses " << static_cast<long long>(misses);
+    ASSERT_GE(perMiss * (lowerCounted + upperCounted), 2 * hold * t - 2 * kNarrowTicks - 2 * hold)
+        << "t " << t;
+  }
+}
+
+TEST(BandCalibratorBound, HoldsForEveryStreamRawBandAndCoverage) {
+  for (double coverage : {0.01, 0.5, 0.8, 0.9, 0.95, 0.99, 0.999}) {
+    for (const Numbers& numbers : numberStreams()) {
+      for (const RawBands& raws : rawBands()) {
+        SCOPED_TRACE("coverage " + std::to_string(coverage) + ", numbers " + numbers.name +
+                     ", raw band " + raws.name);
+        checkBound(coverage, numbers, raws);
+      }
+    }
+  }
+}
+
+// An adversary that always lands just above the answer misses a run of
+// kWidenLimit / (kStep (1 - alpha/2)) numbers, rounded up; then the upper
+// side is held at the 64-bit limit and the number lands in the band.
+TEST(BandCalibratorBound, AnAdversaryRunsOutOfMisses) {
+  const struct {
+    double coverage;
+    int misses;
+  } cases[] = {{0.9, 26}, {0.5, 32}, {0.99, 25}};
+  for (const auto& c : cases) {
+    BandCalibrator calibrator = makeBandCalibrator(c.coverage).value();
+    int misses = 0;
+    Band answered = calibratedBand(calibrator, {0, 0});
+    while (answered.upper < kNumberMax && misses < 1000) {
+      observe(calibrator, {0, 0}, answered.upper + 1);
+      ++misses;
+      answered = calibratedBand(calibrator, {0, 0});
+    }
+    EXPECT_EQ(misses, c.misses) << c.coverage;
+  }
+}
+
+}  // namespace
+}  // namespace conformal

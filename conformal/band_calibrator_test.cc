@@ -1,0 +1,178 @@
+#include "conformal/band_calibrator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace conformal {
+namespace {
+
+using stream::Band;
+using stream::kNumberMax;
+using stream::kNumberMin;
+using stream::Number;
+
+BandCalibrator made(double coverage) {
+  const std::optional<BandCalibrator> calibrator = makeBandCalibrator(coverage);
+  EXPECT_TRUE(calibrator.has_value()) << coverage;
+  return calibrator.value_or(BandCalibrator{});
+}
+
+TEST(BandCalibrator, TakesOnlyCoveragesStrictlyBetweenZeroAndOne) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (double coverage : {0.0, 1.0, -0.5, 1.5, nan, infinity, -infinity, -0.0}) {
+    EXPECT_FALSE(makeBandCalibrator(coverage).has_value()) << coverage;
+  }
+  const struct {
+    double coverage;
+    std::int64_t holdTicks;
+  } cases[] = {
+      {0.5, std::int64_t{1} << 38},
+      {0.9, 54975581389},  // 0.05 * 2^40 = 54975581388.8
+      {0.99, 5497558139},
+      {0x1p-60, std::int64_t{1} << 39},  // alpha/2 rounds to one half
+      {1 - 0x1p-53, 0},                  // alpha/2 rounds to nothing
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(made(c.coverage).holdTicks, c.holdTicks) << c.coverage;
+  }
+  EXPECT_NEAR(trackedMiscoverage(made(0.9)), 0.1, 0x1p-40);
+}
+
+TEST(BandCalibrator, AnswersTheRawBandBeforeAnyNumber) {
+  const BandCalibrator calibrator = made(0.9);
+  const struct {
+    Band raw, answer;
+  } cases[] = {
+      {{-5, 7}, {-5, 7}},
+      {{3, 3}, {3, 3}},
+      {{7, -5}, {-5, 7}},  // bounds swapped
+      {{kNumberMin, kNumberMax}, {kNumberMin, kNumberMax}},
+      {{kNumberMax, kNumberMax}, {kNumberMax, kNumberMax}},
+      {{kNumberMin, kNumberMin}, {kNumberMin, kNumberMin}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(calibratedBand(calibrator, c.raw), c.answer) << c.raw.lower << " " << c.raw.upper;
+  }
+}
+
+// The answer for a raw band with the sides' offsets set by hand.
+Band withOffsets(Band raw, double scale, std::int64_t lowerTicks, std::int64_t upperTicks) {
+  BandCalibrator calibrator = made(0.9);
+  calibrator.scale = scale;
+  calibrator.scaled = true;
+  calibrator.lower.ticks = lowerTicks;
+  calibrator.upper.ticks = upperTicks;
+  return calibratedBand(calibrator, raw);
+}
+
+TEST(BandCalibrator, MovesEachSideByItsOffsetRoundedOutward) {
+  const std::int64_t miss = kTicksPerMiss;  // one miss: kStep = 1/8 scale
+  const struct {
+    Band raw;
+    double scale;
+    std::int64_t lowerTicks, upperTicks;
+    Band answer;
+  } cases[] = {
+      {{100, 200}, 80, miss, 0, {90, 200}},        // out by 10
+      {{100, 200}, 80, 0, 2 * miss, {100, 220}},   // out by 20
+      {{100, 200}, 84, miss, miss, {89, 211}},     // 10.5 rounds out to 11
+      {{100, 200}, 84, -miss, -miss, {110, 190}},  // in by 10.5, rounded out: 10
+      {{100, 200}, 0.5, miss, miss, {99, 201}},    // the scale is at least 1
+      {{-7, -7}, 8, 3 * miss, miss, {-10, -6}},
+      // At the widening limit the side is held at its 64-bit limit.
+      {{100, 200}, 80, kWidenTicks, 0, {kNumberMin, 200}},
+      {{100, 200}, 80, kWidenTicks - 1, kWidenTicks, {-140, kNumberMax}},
+      // Offsets that leave the range hold the bound at the limit.
+      {{kNumberMin + 5, kNumberMax - 5}, 1e6, miss, miss, {kNumberMin, kNumberMax}},
+      {{0, 0}, 1e30, 2 * miss, 2 * miss, {kNumberMin, kNumberMax}},
+      // Sides that cross meet at their midpoint, rounded down.
+      {{100, 200}, 80, -6 * miss, -5 * miss, {155, 155}},       // 160 and 150
+      {{100, 200}, 8, -60 * miss, -45 * miss, {157, 157}},      // 160 and 155
+      {{-200, -100}, 8, -60 * miss, -45 * miss, {-143, -143}},  // -140 and -145
+      // A side narrowed past the other side of the raw band stops there.
+      {{100, 200}, 8, -150 * miss, 0, {200, 200}},
+      {{100, 200}, 8, 0, -150 * miss, {100, 100}},
+      {{0, 0}, 1e30, -miss, -miss, {0, 0}},
+      {{kNumberMax, kNumberMax}, 1e30, -miss, -miss, {kNumberMax, kNumberMax}},
+      {{kNumberMin, kNumberMin}, 1e30, -miss, -miss, {kNumberMin, kNumberMin}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(withOffsets(c.raw, c.scale, c.lowerTicks, c.upperTicks), c.answer)
+        << c.raw.lower << " " << c.raw.upper << " scale " << c.scale << " ticks " << c.lowerTicks
+        << " " << c.upperTicks;
+  }
+}
+
+TEST(BandCalibrator, AMissPushesItsSideOutAndAHoldPullsBothIn) {
+  BandCalibrator calibrator = made(0.9);
+  const std::int64_t hold = calibrator.holdTicks;
+  const struct {
+    Number y;
+    std::int64_t lowerTicks, upperTicks;  // after the number
+  } steps[] = {
+      {15, -hold, -hold},                                        // inside [10, 20]
+      {25, -2 * hold, kTicksPerMiss - 2 * hold},                 // above
+      {5, kTicksPerMiss - 3 * hold, kTicksPerMiss - 3 * hold},   // below
+      {10, kTicksPerMiss - 4 * hold, kTicksPerMiss - 4 * hold},  // on the lower bound, now 9
+  };
+  for (const auto& step : steps) {
+    observe(calibrator, {10, 20}, step.y);
+    EXPECT_EQ(calibrator.lower.ticks, step.lowerTicks) << step.y;
+    EXPECT_EQ(calibrator.upper.ticks, step.upperTicks) << step.y;
+  }
+}
+
+TEST(BandCalibrator, ScaleIsTheHalfWidthPlusTheMissDistance) {
+  const struct {
+    Band raw;
+    std::vector<Number> ys;
+    double scale;
+  } cases[] = {
+      {{10, 20}, {15}, 5},
+      {{10, 20}, {26}, 11},
+      {{10, 20}, {-90}, 105},
+      {{10, 10}, {10}, 0},
+      {{kNumberMin, kNumberMax}, {0}, 0x1p63},
+      {{kNumberMax, kNumberMax}, {kNumberMin}, 0x1p64},
+      // A mean: the first value, then 1/32 of the way to each next one.
+      {{10, 20}, {15, 47}, 5 + (32 - 5) / 32.0},
+      // Each value is capped at 16 scales, the scale taken as at least 1.
+      {{10, 20}, {15, 1000000}, 5 + (80 - 5) / 32.0},
+      {{10, 10}, {10, 1000000}, 16 / 32.0},
+  };
+  for (const auto& c : cases) {
+    BandCalibrator calibrator = made(0.9);
+    for (Number y : c.ys) observe(calibrator, c.raw, y);
+    EXPECT_EQ(calibrator.scale, c.scale) << c.raw.lower << " " << c.raw.upper;
+  }
+}
+
+TEST(BandCalibrator, HoldsTheCoverageOnAPlainStream) {
+  // Normal numbers around a point band: the share held settles near the
+  // coverage, the band near the quantiles of the normal law.
+  for (double coverage : {0.5, 0.8, 0.9, 0.95}) {
+    BandCalibrator calibrator = made(coverage);
+    std::uint64_t state = 12345;
+    int held = 0;
+    const int count = 40000;
+    for (int t = 0; t < count; ++t) {
+      // A sum of uniforms, close enough to a normal law for this check.
+      double sum = 0;
+      for (int k = 0; k < 12; ++k) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        sum += static_cast<double>(state >> 11) * 0x1p-53;
+      }
+      const Number y = static_cast<Number>(std::lround(1000 * (sum - 6)));
+      held += stream::holds(calibratedBand(calibrator, {0, 0}), y) ? 1 : 0;
+      observe(calibrator, {0, 0}, y);
+    }
+    EXPECT_NEAR(static_cast<double>(held) / count, coverage, 0.01) << coverage;
+  }
+}
+
+}  // namespace
+}  // namespace conformal
