@@ -35,7 +35,8 @@ void compareAll(const std::vector<EvaluationStream>& streams,
                 const std::vector<ProgramCommand>& programs, bandscore::Clock::duration timeout,
                 const Progress& progress, Evaluation& evaluation) {
   for (const EvaluationStream& stream : streams) {
-    evaluation.streams.push_back({stream.name, stream.nbrs.size(), stream.bestScore});
+    evaluation.streams.push_back(
+        {stream.name, stream.nbrs.size(), stream.bestScore, stream.bestNote});
     if (progress) progress(stream.name);
     for (const ReferenceMethod& method : referenceMethods()) {
       evaluation.rows.push_back(scoreReference(method, stream, evaluation.coverage));

@@ -22,6 +22,7 @@ struct StreamSummary {
   std::string name;
   std::size_t length = 0;
   std::optional<double> bestScore;
+  std::string bestNote;  // what the best score means here, when it needs saying
 };
 
 // One program at one P over one stream of a group of the coverage sweep.

@@ -83,6 +83,11 @@ std::optional<EvaluationStream> generatedStream(const std::string& name, std::si
   if (parse.kind != bandscore::GeneratorParse::Kind::generator) return std::nullopt;
   result.nbrs = bandscore::generate(parse.settings);
   result.bestScore = bestBandscoreScore(name, alpha);
+  if (name == "jumps") {
+    result.bestNote =
+        "its expected score is carried by rare steps near the hold of 10^6, so one run of a few "
+        "thousand numbers mostly scores well below it: the ratio says little";
+  }
   return result;
 }
 

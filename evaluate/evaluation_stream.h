@@ -18,6 +18,7 @@ struct EvaluationStream {
   // The expected interval score of the best band, when the law of the
   // stream is known.
   std::optional<double> bestScore;
+  std::string bestNote;  // what the best score means here, when it needs saying
 };
 
 // The generator names, bandscore's six first, then regimes and alternation.

@@ -144,7 +144,7 @@ StreamChoice chooseStreams(const Options& options, double alpha, std::vector<std
       choice.error = read.error;
       return choice;
     }
-    choice.real.push_back({word, read.nbrs, std::nullopt});
+    choice.real.push_back({word, read.nbrs, std::nullopt, ""});
   }
   return choice;
 }

@@ -143,6 +143,11 @@ std::string bestBandTable(const Evaluation& evaluation) {
                       best ? format("%.1f", *best) : "-",
                       best ? format("%.2f", *best / *stream.bestScore) : "-"});
   }
+  for (const StreamSummary& stream : evaluation.streams) {
+    if (stream.bestScore && !stream.bestNote.empty()) {
+      text += "\n" + stream.name + ": " + stream.bestNote + ".\n";
+    }
+  }
   return text;
 }
 
@@ -152,7 +157,8 @@ std::string sweepTables(const Evaluation& evaluation) {
   std::string text = "\n## Coverage at each P\n\n";
   text +=
       "Percent of bands that held the next number; a cell in italics with a * lies farther "
-      "from P than the group's tolerance.\n";
+      "from P than the group's tolerance; (w0): every band held with width 0, which no band "
+      "can better (a constant stream).\n";
   std::vector<std::string> groups;
   for (const SweepRow& row : evaluation.sweep) {
     bool known = false;
@@ -188,7 +194,11 @@ std::string sweepTables(const Evaluation& evaluation) {
         }
         const double coverage = *cell->row.score.coverage;
         std::string value = coverageCell(&cell->row);
-        if (std::fabs(coverage - line.second) > tolerance) value = "_" + value + "*_";
+        if (coverage == 1.0 && cell->row.score.meanWidth == 0.0) {
+          value += " (w0)";
+        } else if (std::fabs(coverage - line.second) > tolerance) {
+          value = "_" + value + "*_";
+        }
         row.push_back(value);
       }
       text += tableRow(row);

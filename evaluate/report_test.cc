@@ -25,7 +25,7 @@ Evaluation smallEvaluation() {
   evaluation.coverage = 0.9;
   evaluation.length = 101;
   evaluation.seed = 3;
-  evaluation.streams = {{"walk", 101, 600.0}, {"nile", 100, std::nullopt}};
+  evaluation.streams = {{"walk", 101, 600.0, "a note"}, {"nile", 100, std::nullopt, ""}};
   evaluation.rows = {row("walk", "aci-last", 0.9, 500.0, 660.0),
                      row("walk", "adaptband -c 0.9", 0.91, 480.0, 630.0),
                      row("nile", "aci-last", 0.88, 300.0, 700.5),
@@ -34,7 +34,9 @@ Evaluation smallEvaluation() {
   evaluation.sweep = {{"adaptband -c {P}", 0.8, "101 numbers", 0.015,
                        row("walk", "adaptband -c 0.8", 0.79, 1.0, 1.0)},
                       {"adaptband -c {P}", 0.95, "101 numbers", 0.015,
-                       row("walk", "adaptband -c 0.95", 0.93, 1.0, 1.0)}};
+                       row("walk", "adaptband -c 0.95", 0.93, 1.0, 1.0)},
+                      {"adaptband -c {P}", 0.5, "101 numbers", 0.015,
+                       row("walk", "adaptband -c 0.5", 1.0, 0.0, 0.0)}};
   evaluation.notes = {"bandwrap not found beside evaluate nor on PATH: left out"};
   return evaluation;
 }
@@ -51,10 +53,13 @@ TEST(Report, MarkdownShowsTheBestAndTheProblems) {
       "| adaptband -c 0.9 | 91.0 | 50.0 (!) |\n",
       // The best band: only for streams with a known law.
       "| walk | 600.0 | adaptband -c 0.9 | 630.0 | 1.05 |\n",
+      "\nwalk: a note.\n",
       // Coverage check: 79.0 is within 1.5 points of 80, 93.0 is not of 95.
       "### 101 numbers (within 1.5 points)\n",
       "| adaptband -c P | 0.8 | 79.0 |\n",
       "| adaptband -c P | 0.95 | _93.0*_ |\n",
+      // Held always with width 0: no flag.
+      "| adaptband -c P | 0.5 | 100.0 (w0) |\n",
       // Each stream, best first.
       "### walk (101 numbers)\n",
       "- adaptband -c 0.9 on nile: no answer to number 51 within 5 s\n",
@@ -86,7 +91,7 @@ TEST(Report, CsvHasOneLineARun) {
       << text;
   std::size_t lines = 0;
   for (char c : text) lines += c == '\n';
-  EXPECT_EQ(lines, 1u + 4u + 2u);
+  EXPECT_EQ(lines, 1u + 4u + 3u);
 }
 
 }  // namespace
