@@ -7,9 +7,14 @@
 #               (or FUZZ_RUNS runs)
 #   make bench  build in release mode and measure every program against the
 #               floor, pinned to CPU BENCH_CPU, BENCH_REPS repetitions
+#   make evaluate  build in release mode and compare every program and the
+#                  published calibration methods over seeded streams and the
+#                  real series of examples/; the report (markdown) goes to
+#                  standard output and to BUILD/evaluate.md
 .POSIX:
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps deps-clang deps-bench demo test build release sanitize fuzz bench install package clean
+.PHONY: all deps deps-clang deps-bench demo test build release sanitize fuzz bench evaluate install \
+        package clean
 
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -66,6 +71,9 @@ bench: deps-bench
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	taskset -c $(BENCH_CPU) $(BUILD)/bench/bin/bench $(BUILD)/bench/bin $(BUILD)/bench/bin/floor \
 	  $(BUILD)/bench/streams $(BENCH_REPS)
+
+evaluate: release
+	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md
 
 install: release
 	cmake --install $(BUILD)/release --prefix $(PREFIX)

@@ -151,7 +151,10 @@ ChildProcess::~ChildProcess() {
   closeOutput();
 }
 
-int ChildProcess::start(const std::string& path) {
+int ChildProcess::start(const std::string& path) { return start(std::vector<std::string>{path}); }
+
+int ChildProcess::start(const std::vector<std::string>& argv) {
+  if (argv.empty()) return EINVAL;
   int toChild[2];
   int fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0) return errno;
@@ -162,9 +165,12 @@ int ChildProcess::start(const std::string& path) {
     return error;
   }
 
-  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  std::vector<char*> words;
+  words.reserve(argv.size() + 1);
+  for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+  words.push_back(nullptr);
   pid_t pid = -1;
-  const int error = spawn(path, argv, toChild[0], fromChild[1], pid);
+  const int error = spawn(argv.front(), words.data(), toChild[0], fromChild[1], pid);
   close(toChild[0]);
   close(fromChild[1]);
   if (error != 0) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bandscore {
 
@@ -67,6 +68,11 @@ class ChildProcess {
   // Starts the program at path (no arguments). 0, or the errno value of
   // the failure.
   int start(const std::string& path);
+
+  // Starts the program at argv[0] with the arguments that follow (no shell
+  // is involved). 0, or the errno value of the failure; EINVAL for an empty
+  // argv.
+  int start(const std::vector<std::string>& argv);
 
   bool running() const { return pid_ > 0; }
 

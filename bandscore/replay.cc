@@ -104,10 +104,16 @@ std::string describeSeconds(Clock::duration duration) {
 
 Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
               const AnswerCallback& onAnswer) {
+  return replayCommand({path}, nbrs, timeout, onAnswer);
+}
+
+Replay replayCommand(const std::vector<std::string>& command, const std::vector<Number>& nbrs,
+                     Clock::duration timeout, const AnswerCallback& onAnswer) {
   Replay result;
   ChildProcess child;
-  const int startError = child.start(path);
+  const int startError = child.start(command);
   if (startError != 0) {
+    const std::string path = command.empty() ? std::string() : command.front();
     result.problem = "cannot start " + path + ": " + std::strerror(startError);
     return result;
   }

@@ -35,6 +35,11 @@ using AnswerCallback = std::function<void(std::size_t)>;
 Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
               const AnswerCallback& onAnswer = {});
 
+// The same for a program started with arguments: command[0] is its path,
+// the words after it its arguments.
+Replay replayCommand(const std::vector<std::string>& command, const std::vector<Number>& nbrs,
+                     Clock::duration timeout, const AnswerCallback& onAnswer = {});
+
 // "0.2 s": a duration for problem texts.
 std::string describeSeconds(Clock::duration duration);
 

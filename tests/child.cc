@@ -39,7 +39,10 @@ void place(int source, int target) {
   sigprocmask(SIG_SETMASK, &blocked, nullptr);
   unsetenv("TZ");
   for (const std::string& setting : launch.environment) putenv(const_cast<char*>(setting.c_str()));
-  execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv = {const_cast<char*>(launch.program.c_str())};
+  for (const std::string& word : launch.arguments) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  execv(launch.program.c_str(), argv.data());
   _exit(127);
 }
 
