@@ -38,7 +38,8 @@ double sideScale(const BandCalibrator& calibrator) { return std::max(1.0, calibr
 
 // How far a side is moved out, in whole numbers, rounded outward.
 Wide sideOffset(const BandCalibrator& calibrator, const SideTracker& side) {
-  return ceilOffset(static_cast<double>(side.ticks) * kTickOffset * sideScale(calibrator));
+  const double tickOffset = std::ldexp(1.0, -40 - calibrator.stepShift);  // exact
+  return ceilOffset(static_cast<double>(side.ticks) * tickOffset * sideScale(calibrator));
 }
 
 // The scale's new value: the raw band's half-width plus how far y fell
@@ -54,7 +55,7 @@ double spread(Band raw, Number y) {
 void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
   // The update, and why the bound holds for every sequence.
   //
-  // Let A = holdTicks, D = kTicksPerMiss, W = kWidenTicks, N = kNarrowTicks,
+  // Let A = holdTicks, D = kTicksPerMiss, W = widenTicks, N = narrowTicks,
   // n_t the side's ticks before the t-th number (n_1 = 0) and err_t whether
   // it counted as missed. The update is exact integer arithmetic:
   //   n_{t+1} = n_t + D err_t - A,  so  D sum_{t<=T} err_t = n_{T+1} + A T.
@@ -64,10 +65,11 @@ void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
   // missed whatever the number, err = 1 and n rises by D - A, to below
   // -N + D - A.
   // Hence per side  sum err_t < A T / D + W / D + 1 - A / D, and with
-  // alpha' = 2 A / D and W / D = 24, over both sides
-  //   alpha' T - 2 N / D - alpha' <= errors counted < alpha' T + 50 - alpha'.
+  // alpha' = 2 A / D and W / D = kWidenLimit 2^stepShift, over both sides
+  //   alpha' T - 2 N / D - alpha' <= errors counted < alpha' T + M - alpha',
+  // M = 2 (W / D + 1) the allowance.
   // A number outside the answered band misses exactly one side, and every
-  // such miss is counted, so misses <= alpha' T + 50 for every T. The other
+  // such miss is counted, so misses <= alpha' T + M for every T. The other
   // direction holds for the counted errors, which also count the sides
   // narrowed past -kNarrowLimit scales; it is not claimed for the misses.
   side.ticks += missed ? kTicksPerMiss - calibrator.holdTicks : -calibrator.holdTicks;
@@ -75,9 +77,11 @@ void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
 
 }  // namespace
 
-std::optional<BandCalibrator> makeBandCalibrator(double coverage) {
+std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift) {
   if (!(coverage > 0 && coverage < 1)) return std::nullopt;
+  if (stepShift < 0 || stepShift > kLargestStepShift) return std::nullopt;
   BandCalibrator calibrator;
+  calibrator.stepShift = stepShift;
   const double halfMiscoverage = (1 - coverage) / 2;
   // Below 2^40 and exact: the product scales by a power of two.
   calibrator.holdTicks = static_cast<std::int64_t>(
@@ -89,14 +93,26 @@ double trackedMiscoverage(const BandCalibrator& calibrator) {
   return 2 * static_cast<double>(calibrator.holdTicks) / static_cast<double>(kTicksPerMiss);
 }
 
+std::int64_t widenTicks(const BandCalibrator& calibrator) {
+  return (kWidenLimit * kTicksPerMiss) << calibrator.stepShift;
+}
+
+std::int64_t narrowTicks(const BandCalibrator& calibrator) {
+  return (kNarrowLimit * kTicksPerMiss) << calibrator.stepShift;
+}
+
+std::int64_t missAllowance(const BandCalibrator& calibrator) {
+  return 2 * ((kWidenLimit << calibrator.stepShift) + 1);
+}
+
 Band calibratedBand(const BandCalibrator& calibrator, Band raw) {
   raw = ordered(raw);
   Number lower = kNumberMin;
   Number upper = kNumberMax;
-  if (calibrator.lower.ticks < kWidenTicks) {
+  if (calibrator.lower.ticks < widenTicks(calibrator)) {
     lower = clampToNumber(static_cast<Wide>(raw.lower) - sideOffset(calibrator, calibrator.lower));
   }
-  if (calibrator.upper.ticks < kWidenTicks) {
+  if (calibrator.upper.ticks < widenTicks(calibrator)) {
     upper = clampToNumber(static_cast<Wide>(raw.upper) + sideOffset(calibrator, calibrator.upper));
   }
   // A side narrowed in never passes the other side of the raw band.
@@ -112,11 +128,11 @@ Band calibratedBand(const BandCalibrator& calibrator, Band raw) {
 }
 
 bool lowerMissed(const BandCalibrator& calibrator, Band answered, Number y) {
-  return y < answered.lower || calibrator.lower.ticks < -kNarrowTicks;
+  return y < answered.lower || calibrator.lower.ticks < -narrowTicks(calibrator);
 }
 
 bool upperMissed(const BandCalibrator& calibrator, Band answered, Number y) {
-  return y > answered.upper || calibrator.upper.ticks < -kNarrowTicks;
+  return y > answered.upper || calibrator.upper.ticks < -narrowTicks(calibrator);
 }
 
 void observe(BandCalibrator& calibrator, Band raw, Number y) {

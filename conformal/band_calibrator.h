@@ -8,10 +8,10 @@
 // every length T, with alpha' the tracked miscoverage (alpha = 1 - coverage
 // rounded to a multiple of 2^-39, so |alpha' - alpha| <= 2^-40):
 //
-//   misses among the first T answers <= alpha' T + kMissAllowance
+//   misses among the first T answers <= alpha' T + missAllowance
 //
-// with kMissAllowance = 2 (kWidenLimit / kStep + 1) = 50. The proof is
-// beside the update in band_calibrator.cc.
+// with missAllowance = 2 (kWidenLimit / step + 1), 50 for the default step
+// of 1/8 scale. The proof is beside the update in band_calibrator.cc.
 #ifndef CONFORMAL_BAND_CALIBRATOR_H_
 #define CONFORMAL_BAND_CALIBRATOR_H_
 
@@ -26,18 +26,14 @@ namespace conformal {
 // The tracker works in ticks: a miss adds kTicksPerMiss - holdTicks to a
 // side's count, a hold subtracts holdTicks, so the sums are exact integers.
 constexpr std::int64_t kTicksPerMiss = std::int64_t{1} << 40;
-// The step: one miss moves a side's offset by (1 - alpha/2) kStep scales.
-constexpr double kStep = 0.125;
+// The step: one miss moves a side's offset by (1 - alpha/2) 2^-stepShift
+// scales, stepShift from 0 to kLargestStepShift.
+constexpr int kDefaultStepShift = 3;
+constexpr int kLargestStepShift = 8;
 // Offsets at or beyond kWidenLimit scales hold the side at its 64-bit limit;
 // below -kNarrowLimit a side counts as missed whatever the number.
-constexpr double kWidenLimit = 3;
-constexpr double kNarrowLimit = 1;
-constexpr std::int64_t kWidenTicks = 24 * kTicksPerMiss;  // kWidenLimit / kStep misses
-constexpr std::int64_t kNarrowTicks = 8 * kTicksPerMiss;  // kNarrowLimit / kStep misses
-// The offset of one tick, in scales: kStep / kTicksPerMiss.
-constexpr double kTickOffset = 0x1p-43;
-// The misses beyond alpha' T the bound allows: 2 (kWidenTicks / kTicksPerMiss + 1).
-constexpr std::int64_t kMissAllowance = 50;
+constexpr std::int64_t kWidenLimit = 3;
+constexpr std::int64_t kNarrowLimit = 1;
 
 // How the scale follows the stream: an exponentially weighted mean with this
 // weight on the newest value, each value capped at kScaleCap times the scale.
@@ -45,22 +41,36 @@ constexpr double kScaleWeight = 1.0 / 32;
 constexpr double kScaleCap = 16;
 
 struct SideTracker {
-  std::int64_t ticks = 0;  // the offset is ticks * kTickOffset scales
+  std::int64_t ticks = 0;  // the offset is ticks 2^-(40 + stepShift) scales
 };
 
 struct BandCalibrator {
   std::int64_t holdTicks = 0;  // round(alpha/2 * kTicksPerMiss)
+  int stepShift = kDefaultStepShift;
   SideTracker lower;
   SideTracker upper;
   double scale = 0;     // the running mean; the answer uses max(1, scale)
   bool scaled = false;  // whether a number has been observed
 };
 
-// A calibrator aiming at this coverage; nothing unless 0 < coverage < 1.
-std::optional<BandCalibrator> makeBandCalibrator(double coverage);
+// A calibrator aiming at this coverage, with a step of 2^-stepShift
+// scales; nothing unless 0 < coverage < 1 and 0 <= stepShift <=
+// kLargestStepShift. A smaller step answers steadier bands and follows
+// changes more slowly; the bound allows more misses.
+std::optional<BandCalibrator> makeBandCalibrator(double coverage,
+                                                 int stepShift = kDefaultStepShift);
 
 // The miscoverage tracked, alpha' = 2 holdTicks / kTicksPerMiss.
 double trackedMiscoverage(const BandCalibrator& calibrator);
+
+// The ticks at which a side is held at its limit (kWidenLimit scales), and
+// below whose negative it counts as missed (kNarrowLimit scales).
+std::int64_t widenTicks(const BandCalibrator& calibrator);
+std::int64_t narrowTicks(const BandCalibrator& calibrator);
+
+// The misses beyond alpha' T that the bound allows over T numbers:
+// 2 (kWidenLimit 2^stepShift + 1), 50 for the default step.
+std::int64_t missAllowance(const BandCalibrator& calibrator);
 
 // The band to answer for a raw band: each side moved out by its offset (in
 // when negative, never past the raw band's other side), lower rounded down,

@@ -1,8 +1,8 @@
 // The bound of the calibrator, checked after every number over random and
 // hostile streams, raw bands and adversaries that see each answer:
-//   misses <= alpha' T + kMissAllowance,
+//   misses <= alpha' T + missAllowance,
 // and for the errors the tracker counts (misses and sides narrowed past
-// their limit), alpha' T - 2 kNarrowTicks / kTicksPerMiss - alpha' <= counted.
+// their limit), alpha' T - 2 narrowTicks / kTicksPerMiss - alpha' <= counted.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -123,8 +123,8 @@ std::vector<RawBands> rawBands() {
 
 using Wide = __int128;
 
-void checkBound(double coverage, const Numbers& numbers, const RawBands& raws) {
-  BandCalibrator calibrator = makeBandCalibrator(coverage).value();
+void checkBound(double coverage, int stepShift, const Numbers& numbers, const RawBands& raws) {
+  BandCalibrator calibrator = makeBandCalibrator(coverage, stepShift).value();
   const Wide hold = calibrator.holdTicks;
   const Wide perMiss = kTicksPerMiss;
   Context context;
@@ -145,36 +145,44 @@ void checkBound(double coverage, const Numbers& numbers, const RawBands& raws) {
     // The identity behind the bound, exact in integers.
     ASSERT_EQ(perMiss * lowerCounted, calibrator.lower.ticks + hold * t) << "t " << t;
     ASSERT_EQ(perMiss * upperCounted, calibrator.upper.ticks + hold * t) << "t " << t;
-    // misses <= alpha' t + kMissAllowance, alpha' = 2 hold / perMiss.
-    ASSERT_LE(perMiss * misses, 2 * hold * t + kMissAllowance * perMiss)
+    // misses <= alpha' t + missAllowance, alpha' = 2 hold / perMiss.
+    ASSERT_LE(perMiss * misses, 2 * hold * t + missAllowance(calibrator) * perMiss)
         << "t " << t << " misses " << static_cast<long long>(misses);
-    ASSERT_GE(perMiss * (lowerCounted + upperCounted), 2 * hold * t - 2 * kNarrowTicks - 2 * hold)
+    ASSERT_GE(perMiss * (lowerCounted + upperCounted),
+              2 * hold * t - 2 * narrowTicks(calibrator) - 2 * hold)
         << "t " << t;
   }
 }
 
 TEST(BandCalibratorBound, HoldsForEveryStreamRawBandAndCoverage) {
-  for (double coverage : {0.01, 0.5, 0.8, 0.9, 0.95, 0.99, 0.999}) {
+  const struct {
+    double coverage;
+    int stepShift;
+  } settings[] = {{0.01, 3},  {0.5, 3}, {0.8, 3}, {0.9, 3}, {0.95, 3}, {0.99, 3},
+                  {0.999, 3}, {0.9, 0}, {0.9, 5}, {0.5, 8}, {0.99, 8}};
+  for (const auto& setting : settings) {
     for (const Numbers& numbers : numberStreams()) {
       for (const RawBands& raws : rawBands()) {
-        SCOPED_TRACE("coverage " + std::to_string(coverage) + ", numbers " + numbers.name +
+        SCOPED_TRACE("coverage " + std::to_string(setting.coverage) + ", step 2^-" +
+                     std::to_string(setting.stepShift) + ", numbers " + numbers.name +
                      ", raw band " + raws.name);
-        checkBound(coverage, numbers, raws);
+        checkBound(setting.coverage, setting.stepShift, numbers, raws);
       }
     }
   }
 }
 
 // An adversary that always lands just above the answer misses a run of
-// kWidenLimit / (kStep (1 - alpha/2)) numbers, rounded up; then the upper
+// kWidenLimit / (step (1 - alpha/2)) numbers, rounded up; then the upper
 // side is held at the 64-bit limit and the number lands in the band.
 TEST(BandCalibratorBound, AnAdversaryRunsOutOfMisses) {
   const struct {
     double coverage;
+    int stepShift;
     int misses;
-  } cases[] = {{0.9, 26}, {0.5, 32}, {0.99, 25}};
+  } cases[] = {{0.9, 3, 26}, {0.5, 3, 32}, {0.99, 3, 25}, {0.9, 0, 4}, {0.9, 5, 102}};
   for (const auto& c : cases) {
-    BandCalibrator calibrator = makeBandCalibrator(c.coverage).value();
+    BandCalibrator calibrator = makeBandCalibrator(c.coverage, c.stepShift).value();
     int misses = 0;
     Band answered = calibratedBand(calibrator, {0, 0});
     while (answered.upper < kNumberMax && misses < 1000) {

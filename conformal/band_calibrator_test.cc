@@ -26,6 +26,9 @@ TEST(BandCalibrator, TakesOnlyCoveragesStrictlyBetweenZeroAndOne) {
   for (double coverage : {0.0, 1.0, -0.5, 1.5, nan, infinity, -infinity, -0.0}) {
     EXPECT_FALSE(makeBandCalibrator(coverage).has_value()) << coverage;
   }
+  for (int stepShift : {-1, kLargestStepShift + 1, 64}) {
+    EXPECT_FALSE(makeBandCalibrator(0.9, stepShift).has_value()) << stepShift;
+  }
   const struct {
     double coverage;
     std::int64_t holdTicks;
@@ -40,6 +43,25 @@ TEST(BandCalibrator, TakesOnlyCoveragesStrictlyBetweenZeroAndOne) {
     EXPECT_EQ(made(c.coverage).holdTicks, c.holdTicks) << c.coverage;
   }
   EXPECT_NEAR(trackedMiscoverage(made(0.9)), 0.1, 0x1p-40);
+}
+
+TEST(BandCalibrator, LimitsAndAllowanceFollowTheStep) {
+  const std::int64_t miss = kTicksPerMiss;
+  const struct {
+    int stepShift;
+    std::int64_t widen, narrow, allowance;
+  } cases[] = {
+      {0, 3 * miss, miss, 8},
+      {3, 24 * miss, 8 * miss, 50},
+      {5, 96 * miss, 32 * miss, 194},
+      {8, 768 * miss, 256 * miss, 1538},
+  };
+  for (const auto& c : cases) {
+    const BandCalibrator calibrator = makeBandCalibrator(0.9, c.stepShift).value();
+    EXPECT_EQ(widenTicks(calibrator), c.widen) << c.stepShift;
+    EXPECT_EQ(narrowTicks(calibrator), c.narrow) << c.stepShift;
+    EXPECT_EQ(missAllowance(calibrator), c.allowance) << c.stepShift;
+  }
 }
 
 TEST(BandCalibrator, AnswersTheRawBandBeforeAnyNumber) {
@@ -70,7 +92,8 @@ Band withOffsets(Band raw, double scale, std::int64_t lowerTicks, std::int64_t u
 }
 
 TEST(BandCalibrator, MovesEachSideByItsOffsetRoundedOutward) {
-  const std::int64_t miss = kTicksPerMiss;  // one miss: kStep = 1/8 scale
+  const std::int64_t miss = kTicksPerMiss;  // one miss at the default step: 1/8 scale
+  const std::int64_t widen = 24 * kTicksPerMiss;
   const struct {
     Band raw;
     double scale;
@@ -84,8 +107,8 @@ TEST(BandCalibrator, MovesEachSideByItsOffsetRoundedOutward) {
       {{100, 200}, 0.5, miss, miss, {99, 201}},    // the scale is at least 1
       {{-7, -7}, 8, 3 * miss, miss, {-10, -6}},
       // At the widening limit the side is held at its 64-bit limit.
-      {{100, 200}, 80, kWidenTicks, 0, {kNumberMin, 200}},
-      {{100, 200}, 80, kWidenTicks - 1, kWidenTicks, {-140, kNumberMax}},
+      {{100, 200}, 80, widen, 0, {kNumberMin, 200}},
+      {{100, 200}, 80, widen - 1, widen, {-140, kNumberMax}},
       // Offsets that leave the range hold the bound at the limit.
       {{kNumberMin + 5, kNumberMax - 5}, 1e6, miss, miss, {kNumberMin, kNumberMax}},
       {{0, 0}, 1e30, 2 * miss, 2 * miss, {kNumberMin, kNumberMax}},

@@ -1,0 +1,167 @@
+#include "adapt/adaptive_band.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace adapt {
+namespace {
+
+using stream::Band;
+using stream::kNumberMax;
+using stream::kNumberMin;
+using stream::Number;
+using Wide = __int128;
+
+constexpr const char* kNames[kCenters] = {"last", "mean", "smooth", "holt", "seasonal", "ar"};
+
+// Forecasts are held within this many of any distance between two Numbers.
+constexpr double kLargestForecast = 0x1p80;
+// Offsets within this of a whole number count as that number: the answer is
+// rounded outward, but a band around an exact forecast keeps width 0.
+constexpr double kRoundingSlack = 0x1p-20;
+
+int index(Center center) { return static_cast<int>(center); }
+
+Number clampToNumber(Wide x) {
+  if (x > kNumberMax) return kNumberMax;
+  if (x < kNumberMin) return kNumberMin;
+  return static_cast<Number>(x);
+}
+
+// A whole offset held within +-2^100, far beyond any distance between Numbers.
+Wide wholeOffset(double x) {
+  const double limit = 0x1p100;
+  if (!(x > -limit)) return -(static_cast<Wide>(1) << 100);
+  if (!(x < limit)) return static_cast<Wide>(1) << 100;
+  return static_cast<Wide>(x);
+}
+
+double sane(double forecast) {
+  if (!(forecast == forecast)) return 0;  // NaN
+  return std::max(-kLargestForecast, std::min(kLargestForecast, forecast));
+}
+
+void computeCenters(AdaptiveBand& p) {
+  const double scale = divisor(p.differenceScale);
+  p.centers[index(Center::last)] = 0;
+  p.centers[index(Center::mean)] = sane(forecast(p.mean));
+  p.centers[index(Center::smooth)] = sane(forecast(p.smooth));
+  p.centers[index(Center::holt)] = sane(forecast(p.holt));
+  p.centers[index(Center::seasonal)] = sane(forecast(p.seasonal));
+  p.centers[index(Center::ar)] = sane(forecastInScales(p.ar) * scale);
+}
+
+// The centers learn the difference dy; a center whose error is a jump for
+// its band restarts its level.
+void updateCenters(AdaptiveBand& p, Number y, double dy) {
+  auto jumped = [&](Center c) {
+    return isJump(p.bands[kBandsPerCenter * index(c) + 1], p.centers[index(c)], dy);
+  };
+  update(p.mean, dy, jumped(Center::mean));
+  update(p.smooth, dy, jumped(Center::smooth));
+  update(p.holt, dy, jumped(Center::holt));
+  update(p.seasonal, dy, jumped(Center::seasonal));
+  update(p.ar, dy / divisor(p.differenceScale));
+  addNumber(p.finder, y, dy / divisor(p.differenceScale));
+  setPeriod(p.seasonal, p.finder.period);
+  addMagnitude(p.differenceScale, dy);
+}
+
+// Scores every center's band against dy, then lets each band learn from it.
+void scoreBands(AdaptiveBand& p, double dy) {
+  double scores[kExperts];
+  double common = kLargestForecast;
+  for (int i = 0; i < kExperts; ++i) {
+    const Offsets o = offsets(p.bands[i], p.centers[i / kBandsPerCenter]);
+    scores[i] = intervalScore(o.lower, o.upper, dy, p.alpha);
+    common = std::min(common, divisor(p.bands[i].scale));
+  }
+  addScores(p.mixture, scores, common);
+  for (int i = 0; i < kExperts; ++i) {
+    update(p.bands[i], p.centers[i / kBandsPerCenter], dy, p.alpha / 2);
+  }
+}
+
+Offsets mixedOffsets(const AdaptiveBand& p) {
+  bool inUse[kExperts];
+  for (int i = 0; i < kExperts; ++i) inUse[i] = !p.fixed || i / kBandsPerCenter == index(*p.fixed);
+  double w[kExperts];
+  weights(p.mixture, inUse, w);
+  Offsets mixed;
+  for (int i = 0; i < kExperts; ++i) {
+    if (w[i] == 0) continue;
+    const Offsets o = offsets(p.bands[i], p.centers[i / kBandsPerCenter]);
+    mixed.lower += w[i] * o.lower;
+    mixed.upper += w[i] * o.upper;
+  }
+  return mixed;
+}
+
+Band bandAround(Number last, Offsets o) {
+  const Wide lower = static_cast<Wide>(last) + wholeOffset(std::floor(o.lower + kRoundingSlack));
+  const Wide upper = static_cast<Wide>(last) + wholeOffset(std::ceil(o.upper - kRoundingSlack));
+  return {clampToNumber(lower), clampToNumber(std::max(lower, upper))};
+}
+
+}  // namespace
+
+std::optional<Center> centerByName(std::string_view name) {
+  for (int i = 0; i < kCenters; ++i) {
+    if (name == kNames[i]) return static_cast<Center>(i);
+  }
+  return std::nullopt;
+}
+
+const char* centerName(Center center) { return kNames[index(center)]; }
+
+std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed) {
+  const std::optional<conformal::BandCalibrator> calibrator =
+      conformal::makeBandCalibrator(coverage, std::getenv("CS") ? std::atoi(std::getenv("CS")) : 3);
+  if (!calibrator) return std::nullopt;
+  AdaptiveBand p;
+  p.alpha = 1 - coverage;
+  p.fixed = fixed;
+  p.calibrator = *calibrator;
+  p.smooth.minRate = 0.3;
+  // TUNING
+  if (const char* v = std::getenv("HWA")) p.seasonal.levelRate = std::atof(v);
+  if (const char* v = std::getenv("HWB")) p.seasonal.trendRate = std::atof(v);
+  if (const char* v = std::getenv("HWG")) p.seasonal.seasonRate = std::atof(v);
+  if (const char* v = std::getenv("HA")) p.holt.levelRate = std::atof(v);
+  if (const char* v = std::getenv("HB")) p.holt.trendRate = std::atof(v);
+  if (const char* v = std::getenv("SM")) p.smooth.minRate = std::atof(v);
+  if (const char* v = std::getenv("MM")) p.mean.minRate = std::atof(v);
+  for (int i = 0; i < kExperts; ++i) {
+    const bool quick = i % kBandsPerCenter == 1;
+    p.bands[i] = makeExpertBand(p.alpha / 2, quick ? kQuickScaleWeight : kSteadyScaleWeight);
+  }
+  return p;
+}
+
+Band firstBand(Number y) {
+  const Wide magnitude = y < 0 ? -static_cast<Wide>(y) : static_cast<Wide>(y);
+  const Wide distance = magnitude / 10 + 1;
+  return {clampToNumber(y - distance), clampToNumber(y + distance)};
+}
+
+Band nextBand(AdaptiveBand& p, Number y) {
+  if (!p.started) {
+    p.started = true;
+    p.last = y;
+    addNumber(p.finder, y, 0);
+    computeCenters(p);
+    return firstBand(y);
+  }
+  const double dy = static_cast<double>(static_cast<Wide>(y) - p.last);
+  scoreBands(p, dy);
+  if (p.calibrating) conformal::observe(p.calibrator, p.raw, y);
+  p.calibrating = true;
+  updateCenters(p, y, dy);
+  p.last = y;
+  computeCenters(p);
+  p.raw = bandAround(y, mixedOffsets(p));
+  return conformal::calibratedBand(p.calibrator, p.raw);
+}
+
+}  // namespace adapt

@@ -1,0 +1,76 @@
+// AdaptiveBand: the rule of adaptband. Six centers forecast the next number
+// (the last number, the mean since the last jump, a faster smoothed level,
+// Holt's level and trend, Holt-Winters with a period found online, and a
+// short autoregression of the differences); each carries a band calibrated
+// on its own; the bands are mixed by how well each has scored recently,
+// never with the number to come; and the mixed band is calibrated by the
+// shared BandCalibrator, which carries the coverage bound.
+#ifndef ADAPT_ADAPTIVE_BAND_H_
+#define ADAPT_ADAPTIVE_BAND_H_
+
+#include <optional>
+#include <string_view>
+
+#include "adapt/autoregression.h"
+#include "adapt/expert_band.h"
+#include "adapt/mixture.h"
+#include "adapt/period_finder.h"
+#include "adapt/running_scale.h"
+#include "adapt/seasonal_holt.h"
+#include "adapt/smoothing.h"
+#include "conformal/band_calibrator.h"
+#include "stream/band.h"
+#include "stream/number.h"
+
+namespace adapt {
+
+// The centers. Each carries two bands, a steady one whose scale follows its
+// errors slowly and a quick one; band 2 c + s is center c's, s = 0 steady.
+enum class Center { last, mean, smooth, holt, seasonal, ar };
+constexpr int kCenters = 6;
+constexpr int kBandsPerCenter = 2;
+static_assert(kCenters * kBandsPerCenter == kExperts, "one mixture weight a band");
+constexpr double kSteadyScaleWeight = 1.0 / 128;
+constexpr double kQuickScaleWeight = 1.0 / 16;
+
+// A center by its name; "auto" (mix them all) gives nothing, as does an
+// unknown name: see centerNames.
+std::optional<Center> centerByName(std::string_view name);
+const char* centerName(Center center);
+
+struct AdaptiveBand {
+  double alpha = 0.1;
+  std::optional<Center> fixed;  // the one center to use; all, mixed, when empty
+  conformal::BandCalibrator calibrator;
+
+  bool started = false;
+  stream::Number last = 0;
+  stream::Band raw;          // the mixed band for the next number, before calibration
+  bool calibrating = false;  // whether the last answer came from the calibrator
+
+  RunningScale differenceScale;  // of the differences between numbers
+  PeriodFinder finder;
+  Level mean;
+  Level smooth;
+  Holt holt;
+  SeasonalHolt seasonal;
+  Autoregression ar;
+  double centers[kCenters] = {};  // forecasts of the next number less the last
+  ExpertBand bands[kExperts];
+  Mixture mixture;
+};
+
+// A predictor aiming at this coverage (0 < coverage < 1, else nothing),
+// with one center or, without one, all of them mixed.
+std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed);
+
+// Takes the next number and returns the band for the number after it.
+stream::Band nextBand(AdaptiveBand& predictor, stream::Number y);
+
+// The first answer, before anything is known of the stream's spread: y less
+// and plus a tenth of |y| (rounded down) plus 1, held at the 64-bit limits.
+stream::Band firstBand(stream::Number y);
+
+}  // namespace adapt
+
+#endif  // ADAPT_ADAPTIVE_BAND_H_

@@ -1,0 +1,33 @@
+// RunningScale: a running mean of magnitudes, robust to a lone huge value and
+// free of units: each new magnitude is capped at a multiple of the mean
+// before it enters, so a jump of 10^15 in a stream of units raises the mean
+// by a bounded factor per number, while a lasting change of scale is
+// followed within a few dozen numbers.
+#ifndef ADAPT_RUNNING_SCALE_H_
+#define ADAPT_RUNNING_SCALE_H_
+
+namespace adapt {
+
+struct RunningScale {
+  double mean = 0;
+  bool started = false;
+};
+
+// The weight of the newest magnitude, and the cap in means (a mean below 1
+// counts as 1 for the cap: the numbers are whole).
+constexpr double kScaleWeight = 1.0 / 32;
+constexpr double kScaleCap = 16;
+// A mean below this is no distance between whole numbers: it is taken as 0,
+// so that bands around exact forecasts close to width 0.
+constexpr double kScaleFloor = 1.0 / 64;
+
+// Adds the magnitude |x| with this weight (kScaleWeight unless given); the
+// first one is the mean.
+void addMagnitude(RunningScale& scale, double x, double weight = kScaleWeight);
+
+// The mean, at least 1: a divisor.
+double divisor(const RunningScale& scale);
+
+}  // namespace adapt
+
+#endif  // ADAPT_RUNNING_SCALE_H_
