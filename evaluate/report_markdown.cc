@@ -157,8 +157,8 @@ std::string sweepTables(const Evaluation& evaluation) {
   std::string text = "\n## Coverage at each P\n\n";
   text +=
       "Percent of bands that held the next number; a cell in italics with a * lies farther "
-      "from P than the group's tolerance; (w0): every band held with width 0, which no band "
-      "can better (a constant stream).\n";
+      "from P than the group's tolerance; (w0): every band held and most had width 0, which no "
+      "band can better (a constant stream), so it is not flagged.\n";
   std::vector<std::string> groups;
   for (const SweepRow& row : evaluation.sweep) {
     bool known = false;
@@ -194,7 +194,7 @@ std::string sweepTables(const Evaluation& evaluation) {
         }
         const double coverage = *cell->row.score.coverage;
         std::string value = coverageCell(&cell->row);
-        if (coverage == 1.0 && cell->row.score.meanWidth == 0.0) {
+        if (coverage == 1.0 && cell->row.score.medianWidth == 0.0) {
           value += " (w0)";
         } else if (std::fabs(coverage - line.second) > tolerance) {
           value = "_" + value + "*_";
