@@ -7,6 +7,7 @@
 #include "evaluate/aci.h"
 #include "evaluate/centre.h"
 #include "evaluate/quantile_tracker.h"
+#include "evaluate/reference_method.h"
 #include "evaluate/report.h"
 #include "evaluate/residual_quantiles.h"
 
@@ -117,6 +118,55 @@ std::string summaryTables(const Evaluation& evaluation) {
     std::vector<std::string> cells = {method};
     for (const StreamSummary& stream : evaluation.streams) {
       cells.push_back(coverageCell(findRow(evaluation.rows, stream.name, method)));
+    }
+    text += tableRow(cells);
+  }
+  return text;
+}
+
+bool isReference(const std::string& method) {
+  for (const ReferenceMethod& reference : referenceMethods()) {
+    if (reference.name == method) return true;
+  }
+  return false;
+}
+
+// The best (lowest) interval score of the reference methods on the stream.
+std::optional<double> bestReferenceOn(const std::vector<bandscore::Row>& rows,
+                                      const std::string& stream) {
+  std::optional<double> best;
+  for (const bandscore::Row& row : rows) {
+    if (row.stream != stream || !isReference(row.program) || !row.score.intervalScore) continue;
+    if (!best || *row.score.intervalScore < *best) best = row.score.intervalScore;
+  }
+  return best;
+}
+
+// Each program's score over the best reference's: below 1, it beats all six.
+std::string referenceRatioTable(const Evaluation& evaluation) {
+  std::string text = "\n## Against the best reference\n\n";
+  text +=
+      "Each program's interval score divided by the best of the six reference methods on the "
+      "same stream: below 1.00 (in bold) it beats every one of them.\n\n";
+  text += tableHead(streamHeadings(evaluation, "program"));
+  for (const std::string& method : methodsOf(evaluation.rows)) {
+    if (isReference(method)) continue;
+    std::vector<std::string> cells = {method};
+    for (const StreamSummary& stream : evaluation.streams) {
+      const bandscore::Row* row = findRow(evaluation.rows, stream.name, method);
+      const std::optional<double> best = bestReferenceOn(evaluation.rows, stream.name);
+      if (row == nullptr || !row->score.intervalScore || !best || *best <= 0.0) {
+        cells.push_back("-");
+        continue;
+      }
+      const double ratio = *row->score.intervalScore / *best;
+      std::string cell = format("%.2f", ratio);
+      if (row->problem) {
+        cell += " (!)";
+      } else if (ratio < 1.0) {
+        cell = "**" + cell + "**";
+      }
+      cells.push_back(cell);
     }
     text += tableRow(cells);
   }
@@ -257,6 +307,7 @@ std::string markdownReport(const Evaluation& evaluation) {
           format("%g", kHoltLevelWeight) + ", trend weight " + format("%g", kHoltTrendWeight) +
           "). (!) marks a run that was stopped by a problem: it is scored on what it answered.\n\n";
   text += summaryTables(evaluation);
+  text += referenceRatioTable(evaluation);
   text += bestBandTable(evaluation);
   text += sweepTables(evaluation);
   text += perStreamTables(evaluation);
