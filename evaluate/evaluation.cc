@@ -28,6 +28,7 @@ bandscore::Row scoreProgram(const ProgramCommand& command, const EvaluationStrea
   row.score = bandscore::scoreBands(stream.nbrs, replay.bands, alphaFor(coverage));
   row.latency = bandscore::summarizeLatencies(std::move(replay.latenciesNs));
   if (!replay.problem.empty()) row.problem = replay.problem;
+  row.errorTail = std::move(replay.errorTail);
   return row;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "bandscore/error_tails.h"
 #include "evaluate/aci.h"
 #include "evaluate/centre.h"
 #include "evaluate/quantile_tracker.h"
@@ -268,7 +269,13 @@ std::string problemList(const Evaluation& evaluation) {
     add(row.row,
         withP(row.program) + " at P = " + format("%g", row.target) + " (" + row.group + ")");
   }
-  return text.empty() ? "" : "\n## Problems\n\n" + text;
+  if (text.empty()) return "";
+  std::vector<bandscore::Row> all = evaluation.rows;
+  for (const SweepRow& row : evaluation.sweep) all.push_back(row.row);
+  std::string tails = bandscore::errorTails(all);
+  tails.erase(0, tails.find_first_not_of('\n'));
+  if (!tails.empty()) text += "\n```text\n" + tails + (tails.back() == '\n' ? "" : "\n") + "```\n";
+  return "\n## Problems\n\n" + text;
 }
 
 std::string optionalCell(const std::optional<double>& value, const char* pattern) {

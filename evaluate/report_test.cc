@@ -31,6 +31,7 @@ Evaluation smallEvaluation() {
                      row("nile", "aci-last", 0.88, 300.0, 700.5),
                      row("nile", "adaptband -c 0.9", 0.5, 10.0, 650.25)};
   evaluation.rows.back().problem = "no answer to number 51 within 5 s";
+  evaluation.rows.back().errorTail = {"Traceback (most recent call last):", "ValueError"};
   evaluation.sweep = {{"adaptband -c {P}", 0.8, "101 numbers", 0.015,
                        row("walk", "adaptband -c 0.8", 0.79, 1.0, 1.0)},
                       {"adaptband -c {P}", 0.95, "101 numbers", 0.015,
@@ -66,6 +67,9 @@ TEST(Report, MarkdownShowsTheBestAndTheProblems) {
       "### walk (101 numbers)\n",
       "- adaptband -c 0.9 on nile: no answer to number 51 within 5 s\n",
       "- bandwrap not found beside evaluate nor on PATH: left out\n",
+      // What the program with a problem wrote on standard error.
+      "```text\nstandard error of adaptband -c 0.9 on nile:\n"
+      "  Traceback (most recent call last):\n  ValueError\n```\n",
   };
   for (const char* piece : expected) {
     EXPECT_NE(text.find(piece), std::string::npos) << piece << "\nin\n" << text;
