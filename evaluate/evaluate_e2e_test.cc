@@ -126,6 +126,34 @@ TEST(Evaluate, ProgramsTakeTheirArgumentsAndTheSweepItsP) {
   }
 }
 
+// The coverage check's groups: generators at both lengths, one group when
+// the lengths agree.
+TEST(Evaluate, CoverageCheckGroups) {
+  const std::string margin = kTestdata + "/margin_band.sh";
+  struct GroupCase {
+    const char* shortLength;
+    std::vector<std::string> groups;  // "coverage GROUP,walk,LENGTH,"
+  };
+  const GroupCase cases[] = {
+      {"20", {"coverage 40 numbers,walk,40,", "coverage 20 numbers,walk,20,"}},
+      {"40", {"coverage 40 numbers,walk,40,"}},
+  };
+  for (const GroupCase& c : cases) {
+    const Finished run =
+        evaluate({"--format", "csv", "-q", "-s", "walk", "--length", "40", "--short-length",
+                  c.shortLength, "-p", margin + " 1", "--sweep", margin + " 3 {P}"});
+    ASSERT_TRUE(run.exitedWith(0)) << run.describe();
+    std::size_t lines = 0;
+    for (const std::string& line : split(run.out, '\n')) lines += line.rfind("coverage ", 0) == 0;
+    EXPECT_EQ(lines, 5 * c.groups.size()) << run.out;
+    for (const std::string& group : c.groups) {
+      EXPECT_NE(run.out.find("\n" + group + margin + " 3 0.95,0.95,"), std::string::npos)
+          << group << "\n"
+          << run.out;
+    }
+  }
+}
+
 TEST(Evaluate, MarkdownToStandardOutputAndTheFile) {
   const TextFile stream("1\n2\n3\n");
   const TextFile output("");
