@@ -55,12 +55,8 @@ std::optional<double> bestBandscoreScore(const std::string& name, double alpha) 
 }  // namespace
 
 const std::vector<std::string>& generatorNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> all = bandscore::generatorNames();
-    all.push_back("regimes");
-    all.push_back("alternation");
-    return all;
-  }();
+  static const std::vector<std::string> names = {"walk",  "trend",    "seasonal", "shift",
+                                                 "jumps", "constant", "regimes",  "alternation"};
   return names;
 }
 

@@ -21,7 +21,8 @@ struct EvaluationStream {
   std::string bestNote;  // what the best score means here, when it needs saying
 };
 
-// The generator names, bandscore's six first, then regimes and alternation.
+// The generator names, bandscore's six first (made by bandscore), then
+// regimes and alternation.
 const std::vector<std::string>& generatorNames();
 
 // The named generator's numbers at length and seed, with the best band's

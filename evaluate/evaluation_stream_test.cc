@@ -9,9 +9,14 @@ namespace {
 
 TEST(EvaluationStream, GeneratorsAreBandscoresAndTwoMore) {
   const std::vector<std::string>& names = generatorNames();
-  ASSERT_EQ(names.size(), bandscore::generatorNames().size() + 2);
-  EXPECT_EQ(names[names.size() - 2], "regimes");
-  EXPECT_EQ(names.back(), "alternation");
+  ASSERT_EQ(names.size(), 8u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(bandscore::parseGeneratorWord(names[i] + ":5").kind,
+              bandscore::GeneratorParse::Kind::generator)
+        << names[i];
+  }
+  EXPECT_EQ(names[6], "regimes");
+  EXPECT_EQ(names[7], "alternation");
   for (const std::string& name : names) {
     const std::optional<EvaluationStream> stream = generatedStream(name, 50, 4, 0.1);
     ASSERT_TRUE(stream) << name;
@@ -22,11 +27,9 @@ TEST(EvaluationStream, GeneratorsAreBandscoresAndTwoMore) {
 }
 
 TEST(EvaluationStream, BandscoreGeneratorsGiveBandscoresNumbers) {
-  bandscore::GeneratorSettings settings;
-  settings.kind = bandscore::GeneratorKind::seasonal;
-  settings.length = 300;
-  settings.seed = 9;
-  EXPECT_EQ(generatedStream("seasonal", 300, 9, 0.1)->nbrs, bandscore::generate(settings));
+  const bandscore::GeneratorParse parse = bandscore::parseGeneratorWord("seasonal:300:9");
+  ASSERT_EQ(parse.kind, bandscore::GeneratorParse::Kind::generator);
+  EXPECT_EQ(generatedStream("seasonal", 300, 9, 0.1)->nbrs, bandscore::generate(parse.settings));
 }
 
 struct BestCase {

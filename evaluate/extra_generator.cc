@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "bandscore/generator.h"
 #include "bandscore/random_source.h"
+#include "evaluate/whole_band.h"
 
 namespace evaluate {
 
@@ -14,6 +14,10 @@ namespace {
 bandscore::RandomSource sourceFor(stream::Number seed, std::uint64_t salt) {
   return bandscore::RandomSource(static_cast<std::uint64_t>(seed) ^ salt);
 }
+
+// x rounded to a whole number, halves up (the draws stay far inside the
+// Number range; whole_band holds them at its limits all the same).
+stream::Number nearestNumber(double x) { return floorToNumber(x + 0.5); }
 
 }  // namespace
 
@@ -28,7 +32,7 @@ std::vector<stream::Number> regimes(std::size_t length, stream::Number seed) {
   stream::Number level = 0;
   for (std::size_t t = 0; t < length; ++t) {
     const double step = regimeDeviation(t) * random.normal();
-    level = stream::saturatingAdd(level, bandscore::roundToNumber(step));
+    level = stream::saturatingAdd(level, nearestNumber(step));
     nbrs.push_back(level);
   }
   return nbrs;
@@ -40,7 +44,7 @@ std::vector<stream::Number> alternation(std::size_t length, stream::Number seed)
   nbrs.reserve(length);
   for (std::size_t t = 0; t < length; ++t) {
     const double level = t % 2 == 0 ? kAlternationLow : kAlternationHigh;
-    nbrs.push_back(bandscore::roundToNumber(level + kAlternationDeviation * random.normal()));
+    nbrs.push_back(nearestNumber(level + kAlternationDeviation * random.normal()));
   }
   return nbrs;
 }
