@@ -1,6 +1,5 @@
 #include "bandscore/replay.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -108,9 +107,10 @@ std::string finishRun(Child& child, std::size_t count, Clock::duration timeout) 
   return "ended with " + describeExit(ending) + " at the end of input";
 }
 
-process::Command predictorCommand(const std::vector<std::string>& argv) {
+process::Command predictorCommand(const std::string& path,
+                                  const std::vector<std::string>& arguments) {
   process::Command command;
-  command.argv = argv;
+  command.argv = arguments.empty() ? std::vector<std::string>{path} : arguments;
   command.ownGroup = true;  // whatever it starts is stopped with it
   command.in = process::Stdio::pipe();
   command.out = process::Stdio::pipe();
@@ -145,21 +145,12 @@ std::string describeExit(const Ending& ending) {
 }
 
 Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
-              const AnswerCallback& onAnswer) {
-  return replayCommand({path}, nbrs, timeout, onAnswer);
-}
-
-Replay replayCommand(const std::vector<std::string>& command, const std::vector<Number>& nbrs,
-                     Clock::duration timeout, const AnswerCallback& onAnswer) {
+              const AnswerCallback& onAnswer, const std::vector<std::string>& arguments) {
   Replay result;
-  if (command.empty()) {
-    result.problem = std::string("cannot start : ") + std::strerror(EINVAL);
-    return result;
-  }
   Child child;
-  const int startError = child.start(predictorCommand(command));
+  const int startError = child.start(predictorCommand(path, arguments));
   if (startError != 0) {
-    result.problem = "cannot start " + command.front() + ": " + std::strerror(startError);
+    result.problem = "cannot start " + path + ": " + std::strerror(startError);
     return result;
   }
   for (std::size_t t = 0; t < nbrs.size(); ++t) {

@@ -35,19 +35,15 @@ struct Replay {
 // Called after each answer with the count of answers so far.
 using AnswerCallback = std::function<void(std::size_t)>;
 
-// Runs the program at path over nbrs, in a process group of its own. A
+// Runs the program at path over nbrs, in a process group of its own. The
+// program gets arguments as its argv (argv[0] first), or path alone. A
 // program that misbehaves (hangs, ends early, answers garbage or lower above
 // upper) is stopped at once; the replay keeps what it answered until then
 // and names the problem. More answer lines than numbers are found at the
 // latest once its input has ended and its output is drained. A program that
 // skips a number meets the timeout.
 Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
-              const AnswerCallback& onAnswer = {});
-
-// The same for a program started with arguments: command[0] is its path,
-// the words after it its arguments.
-Replay replayCommand(const std::vector<std::string>& command, const std::vector<Number>& nbrs,
-                     Clock::duration timeout, const AnswerCallback& onAnswer = {});
+              const AnswerCallback& onAnswer = {}, const std::vector<std::string>& arguments = {});
 
 // "0.2 s": a duration for problem texts.
 std::string describeSeconds(Clock::duration duration);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstring>
 #include <fstream>
 
 #include "bandscore/test_support.h"
@@ -46,19 +45,14 @@ TEST_F(ReplayTest, ProperPredictorAnswersEveryNumber) {
   EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3, 4, 5}));
 }
 
-TEST_F(ReplayTest, CommandPassesItsArgumentsToTheProgram) {
-  const Replay result = replayCommand({fake("margin_band.sh"), "7"}, kFive, kLongTimeout);
+TEST_F(ReplayTest, ArgumentsReachTheProgram) {
+  const std::string path = fake("margin_band.sh");
+  const Replay result = replay(path, kFive, kLongTimeout, {}, {path, "7"});
   EXPECT_EQ(result.problem, "");
   ASSERT_EQ(result.bands.size(), kFive.size());
   for (std::size_t t = 0; t < kFive.size(); ++t) {
     EXPECT_EQ(result.bands[t], (Band{kFive[t] - 7, kFive[t] + 7}));
   }
-}
-
-TEST_F(ReplayTest, EmptyCommandCannotStart) {
-  const Replay result = replayCommand({}, kFive, kLongTimeout);
-  EXPECT_EQ(result.problem, std::string("cannot start : ") + std::strerror(EINVAL));
-  EXPECT_TRUE(result.bands.empty());
 }
 
 // What each misbehaving predictor leaves: the numbers it took, the answers
