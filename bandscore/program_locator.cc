@@ -5,7 +5,20 @@
 
 #include <climits>
 
+#include "bandscore/command_words.h"
+
 namespace bandscore {
+
+namespace {
+
+ProgramLocation located(const std::string& label, const std::string& path) {
+  ProgramLocation location;
+  location.label = label;
+  location.path = path;
+  return location;
+}
+
+}  // namespace
 
 const std::vector<std::string>& defaultProgramNames() {
   static const std::vector<std::string> names = {"flatband-1000", "flatband-100", "pearsight",
@@ -34,18 +47,38 @@ std::string findInPath(const std::string& name, const std::string& searchPath) {
 
 ProgramLocation locateProgram(const std::string& word, const std::string& searchPath) {
   if (word.find('/') != std::string::npos) {
-    return {word, isExecutableFile(word) ? word : ""};
+    return located(word, isExecutableFile(word) ? word : "");
   }
-  return {word, word.empty() ? "" : findInPath(word, searchPath)};
+  return located(word, word.empty() ? "" : findInPath(word, searchPath));
 }
 
 ProgramLocation locateDefault(const std::string& name, const std::string& folder,
                               const std::string& searchPath) {
   if (!folder.empty()) {
     const std::string besideUs = folder + "/" + name;
-    if (isExecutableFile(besideUs)) return {name, besideUs};
+    if (isExecutableFile(besideUs)) return located(name, besideUs);
   }
-  return {name, findInPath(name, searchPath)};
+  return located(name, findInPath(name, searchPath));
+}
+
+ProgramLocation locateCommand(const std::string& command, const std::string& folder,
+                              const std::string& searchPath) {
+  ProgramLocation program;
+  program.label = command;
+  CommandWords split = splitCommand(command);
+  if (!split.ok()) {
+    program.error = "\"" + command + "\": " + split.error;
+    return program;
+  }
+  program.argv = std::move(split.words);
+  const std::string& name = program.argv.front();
+  if (name.find('/') != std::string::npos) {
+    program.path = name;
+  } else if (!name.empty()) {
+    program.path = locateDefault(name, folder, searchPath).path;
+  }
+  if (program.path.empty()) program.error = name + ": program not found beside us or on PATH";
+  return program;
 }
 
 std::string ownFolder() {

@@ -10,8 +10,10 @@
 namespace bandscore {
 
 struct ProgramLocation {
-  std::string label;  // the name the reports show
-  std::string path;   // empty when the program was not found
+  std::string label;              // the name the reports show
+  std::string path;               // empty when the program was not found
+  std::vector<std::string> argv;  // a command's words, the first one as written
+  std::string error;              // why it cannot run; empty when it can
 };
 
 const std::vector<std::string>& defaultProgramNames();
@@ -28,6 +30,11 @@ ProgramLocation locateProgram(const std::string& word, const std::string& search
 
 // A default program: in ownFolder when it is there, else looked up in PATH.
 ProgramLocation locateDefault(const std::string& name, const std::string& ownFolder,
+                              const std::string& searchPath);
+
+// A command with arguments, such as "adaptband -c 0.9": split into words
+// (command_words.h), and its first word looked up as locateDefault does.
+ProgramLocation locateCommand(const std::string& command, const std::string& ownFolder,
                               const std::string& searchPath);
 
 // The folder of the running executable ("" when it cannot be told).

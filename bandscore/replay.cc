@@ -110,7 +110,10 @@ std::string finishRun(Child& child, std::size_t count, Clock::duration timeout) 
 process::Command predictorCommand(const std::string& path,
                                   const std::vector<std::string>& arguments) {
   process::Command command;
+  // The file started is path, whatever argv[0] says (a bare name as
+  // written, say).
   command.argv = arguments.empty() ? std::vector<std::string>{path} : arguments;
+  command.argv.front() = path;
   command.ownGroup = true;  // whatever it starts is stopped with it
   command.in = process::Stdio::pipe();
   command.out = process::Stdio::pipe();

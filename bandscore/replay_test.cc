@@ -47,7 +47,7 @@ TEST_F(ReplayTest, ProperPredictorAnswersEveryNumber) {
 
 TEST_F(ReplayTest, ArgumentsReachTheProgram) {
   const std::string path = fake("margin_band.sh");
-  const Replay result = replay(path, kFive, kLongTimeout, {}, {path, "7"});
+  const Replay result = replay(path, kFive, kLongTimeout, {}, {"margin_band.sh", "7"});
   EXPECT_EQ(result.problem, "");
   ASSERT_EQ(result.bands.size(), kFive.size());
   for (std::size_t t = 0; t < kFive.size(); ++t) {

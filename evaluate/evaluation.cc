@@ -22,12 +22,12 @@ bandscore::Row scoreProgram(const ProgramCommand& command, const EvaluationStrea
   bandscore::Row row;
   row.stream = stream.name;
   row.program = command.label;
-  if (command.argv.empty()) {
+  if (command.path.empty() || command.argv.empty()) {
     row.problem = "no program to run";
     return row;
   }
   bandscore::Replay replay =
-      bandscore::replay(command.argv.front(), stream.nbrs, timeout, {}, command.argv);
+      bandscore::replay(command.path, stream.nbrs, timeout, {}, command.argv);
   row.numbers = replay.numbersSent;
   row.answers = replay.bands.size();
   row.score = bandscore::scoreBands(stream.nbrs, replay.bands, alphaFor(coverage));

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "bandscore/program_locator.h"
-#include "evaluate/command_words.h"
 
 namespace evaluate {
 
@@ -14,26 +13,12 @@ const std::vector<std::string> kPredictors = {"flatband-1000", "flatband-100", "
 
 }  // namespace
 
-std::string locate(const std::string& word, const ProgramSearch& search) {
-  if (word.find('/') != std::string::npos) return word;
-  return bandscore::locateDefault(word, search.ownFolder, search.path).path;
-}
-
 ProgramResolve resolveCommand(const std::string& text, const ProgramSearch& search) {
+  const bandscore::ProgramLocation location =
+      bandscore::locateCommand(text, search.ownFolder, search.path);
   ProgramResolve resolve;
-  resolve.command.label = text;
-  const CommandWords split = splitCommand(text);
-  if (!split.ok()) {
-    resolve.error = "--program '" + text + "': " + split.error;
-    return resolve;
-  }
-  resolve.command.argv = split.words;
-  const std::string path = locate(split.words.front(), search);
-  if (path.empty()) {
-    resolve.error = "--program '" + text + "': " + split.words.front() + ": program not found";
-    return resolve;
-  }
-  resolve.command.argv.front() = path;
+  resolve.command = {location.label, location.path, location.argv};
+  if (!location.error.empty()) resolve.error = "--program " + location.error;
   return resolve;
 }
 
@@ -55,35 +40,27 @@ std::string withCoverage(const std::string& text, double coverage) {
 
 ProgramSet defaultPrograms(const ProgramSearch& search, double coverage) {
   ProgramSet set;
-  const auto note = [&set](const std::string& name) {
+  const std::string p = coverageText(coverage);
+  const auto add = [&set, &search](const std::string& text, const std::string& name) {
+    const ProgramResolve resolve = resolveCommand(text, search);
+    if (resolve.error.empty()) {
+      set.commands.push_back(resolve.command);
+      return true;
+    }
     set.notes.push_back(name + " not found beside evaluate nor on PATH: left out");
+    return false;
   };
   std::vector<std::string> found;
   for (const std::string& name : kPredictors) {
-    const std::string path = locate(name, search);
-    if (path.empty()) {
-      note(name);
-      continue;
-    }
-    set.commands.push_back({name, {path}});
-    found.push_back(name);
+    if (add(name, name)) found.push_back(name);
   }
-  const std::string p = coverageText(coverage);
-  const std::string adaptband = locate("adaptband", search);
-  if (adaptband.empty()) {
-    note("adaptband");
-  } else {
-    set.commands.push_back({"adaptband -c " + p, {adaptband, "-c", p}});
-  }
-  const std::string bandwrap = locate("bandwrap", search);
-  if (bandwrap.empty()) {
-    note("bandwrap");
+  add("adaptband -c " + p, "adaptband");
+  const ProgramResolve bandwrap = resolveCommand("bandwrap", search);
+  if (!bandwrap.error.empty()) {
+    set.notes.push_back("bandwrap not found beside evaluate nor on PATH: left out");
     return set;
   }
-  for (const std::string& name : found) {
-    set.commands.push_back(
-        {"bandwrap -c " + p + " -- " + name, {bandwrap, "-c", p, "--", locate(name, search)}});
-  }
+  for (const std::string& name : found) add("bandwrap -c " + p + " -- " + name, "bandwrap");
   return set;
 }
 

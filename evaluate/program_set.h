@@ -10,7 +10,8 @@ namespace evaluate {
 
 struct ProgramCommand {
   std::string label;              // as the reports show it
-  std::vector<std::string> argv;  // argv[0] the path to run
+  std::string path;               // the file to start
+  std::vector<std::string> argv;  // its argument vector, argv[0] first
 };
 
 // Where programs are looked for: the tool's own folder first, then PATH.
@@ -19,17 +20,14 @@ struct ProgramSearch {
   std::string path;
 };
 
-// The path of a program word: itself when it holds a slash, else the file
-// of that name in the tool's folder, else on PATH; "" when none is found.
-std::string locate(const std::string& word, const ProgramSearch& search);
-
 struct ProgramResolve {
   ProgramCommand command;
   std::string error;  // empty when the command can run
 };
 
-// A --program word: split into words, with its program located. The label
-// is the text as written.
+// A --program word: split into words (as a shell would, no shell run), its
+// program found beside the tool or on PATH. The label is the text as
+// written.
 ProgramResolve resolveCommand(const std::string& text, const ProgramSearch& search);
 
 // P written for an option: 0.9, 0.95.

@@ -45,9 +45,11 @@ TEST(ProgramSet, DefaultsAreWhatIsFoundBesideTheTool) {
                                               "bandwrap -c 0.95 -- flatband-100",
                                               "bandwrap -c 0.95 -- slopecast"}));
   const std::string bin = folder.path() + "/";
-  EXPECT_EQ(set.commands[2].argv, (std::vector<std::string>{bin + "adaptband", "-c", "0.95"}));
+  EXPECT_EQ(set.commands[2].path, bin + "adaptband");
+  EXPECT_EQ(set.commands[2].argv, (std::vector<std::string>{"adaptband", "-c", "0.95"}));
+  EXPECT_EQ(set.commands[4].path, bin + "bandwrap");
   EXPECT_EQ(set.commands[4].argv,
-            (std::vector<std::string>{bin + "bandwrap", "-c", "0.95", "--", bin + "slopecast"}));
+            (std::vector<std::string>{"bandwrap", "-c", "0.95", "--", "slopecast"}));
   ASSERT_EQ(set.notes.size(), 2u);
   EXPECT_EQ(set.notes[0], "flatband-1000 not found beside evaluate nor on PATH: left out");
   EXPECT_EQ(set.notes[1], "pearsight not found beside evaluate nor on PATH: left out");
@@ -57,32 +59,38 @@ TEST(ProgramSet, WithoutBandwrapNoWrappedRows) {
   const ProgramFolder folder({"slopecast"});
   const ProgramSet set = defaultPrograms({"", folder.path()}, 0.9);  // found on PATH
   ASSERT_EQ(set.commands.size(), 1u);
-  EXPECT_EQ(set.commands[0].argv, (std::vector<std::string>{folder.path() + "/slopecast"}));
+  EXPECT_EQ(set.commands[0].path, folder.path() + "/slopecast");
   EXPECT_EQ(set.notes.back(), "bandwrap not found beside evaluate nor on PATH: left out");
 }
 
 struct ResolveCase {
   const char* text;
-  std::vector<std::string> argv;  // with "BIN/" for the folder
-  const char* error;
+  const char* path;  // "BIN/" for the folder
+  std::vector<std::string> argv;
+  const char* error;  // a part of the error; "" for none
 };
 
 TEST(ProgramSet, ResolvesCommands) {
   const ProgramFolder folder({"adaptband"});
   const ResolveCase cases[] = {
-      {"adaptband -c 0.8", {"BIN/adaptband", "-c", "0.8"}, ""},
-      {"/bin/echo 'a b'", {"/bin/echo", "a b"}, ""},
-      {"nosuch -c 1", {}, "--program 'nosuch -c 1': nosuch: program not found"},
-      {"adaptband 'x", {}, "--program 'adaptband 'x': unclosed single quote"},
+      {"adaptband -c 0.8", "BIN/adaptband", {"adaptband", "-c", "0.8"}, ""},
+      {"/bin/echo 'a b'", "/bin/echo", {"/bin/echo", "a b"}, ""},
+      {"nosuch -c 1", "", {}, "nosuch: program not found"},
+      {"adaptband 'x", "", {}, "single quote"},
   };
   for (const ResolveCase& c : cases) {
     const ProgramResolve resolve = resolveCommand(c.text, {folder.path(), ""});
-    EXPECT_EQ(resolve.error, c.error) << c.text;
     EXPECT_EQ(resolve.command.label, c.text);
-    if (!resolve.error.empty()) continue;
-    std::vector<std::string> argv = c.argv;
-    if (argv[0].rfind("BIN/", 0) == 0) argv[0] = folder.path() + "/" + argv[0].substr(4);
-    EXPECT_EQ(resolve.command.argv, argv) << c.text;
+    if (*c.error != '\0') {
+      EXPECT_NE(resolve.error.find(c.error), std::string::npos) << resolve.error;
+      EXPECT_EQ(resolve.error.rfind("--program ", 0), 0u) << resolve.error;
+      continue;
+    }
+    EXPECT_EQ(resolve.error, "") << c.text;
+    std::string path = c.path;
+    if (path.rfind("BIN/", 0) == 0) path = folder.path() + "/" + path.substr(4);
+    EXPECT_EQ(resolve.command.path, path) << c.text;
+    EXPECT_EQ(resolve.command.argv, c.argv) << c.text;
   }
 }
 

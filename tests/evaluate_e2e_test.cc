@@ -175,7 +175,10 @@ TEST(Evaluate, DefaultProgramsComeFromItsFolder) {
   ASSERT_TRUE(run.exitedWith(0)) << run.describe();
   for (const char* name :
        {"flatband-1000", "flatband-100", "pearsight", "slopecast", "aci-last", "residual-holt"}) {
-    EXPECT_GE(evaluateLine(run.out, name).size(), 11u) << name << "\n" << run.out;
+    // Scored, with no problem (the last field, empty, is not split off).
+    const std::vector<std::string> fields = evaluateLine(run.out, name);
+    ASSERT_EQ(fields.size(), 11u) << name << "\n" << run.out;
+    EXPECT_NE(fields[5], "") << name;
   }
 }
 
@@ -190,7 +193,7 @@ TEST(Evaluate, UsageErrorsExitWithTwo) {
       {{"--coverage", "0"}, "evaluate: --coverage must lie between 0 and 1"},
       {{"--timeout", "-1"}, "evaluate: --timeout must be above 0"},
       {{"-p", "nosuch-program-here"}, "nosuch-program-here: program not found"},
-      {{"-p", "slopecast 'x"}, "unclosed single quote"},
+      {{"-p", "slopecast 'x"}, "single quote"},
       {{"-s", "/nonexistent/stream.txt"}, "/nonexistent/stream.txt"},
       {{"--format", "json"}, "json"},
       {{"--length", "1"}, "length"},

@@ -1,10 +1,10 @@
-#include "evaluate/command_words.h"
+#include "bandscore/command_words.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace evaluate {
+namespace bandscore {
 namespace {
 
 struct SplitCase {
@@ -41,4 +41,4 @@ TEST(CommandWords, SplitsAsAShellWould) {
 }
 
 }  // namespace
-}  // namespace evaluate
+}  // namespace bandscore

@@ -1,6 +1,6 @@
-#include "evaluate/command_words.h"
+#include "bandscore/command_words.h"
 
-namespace evaluate {
+namespace bandscore {
 
 namespace {
 
@@ -62,4 +62,4 @@ CommandWords splitCommand(std::string_view text) {
   return result;
 }
 
-}  // namespace evaluate
+}  // namespace bandscore
