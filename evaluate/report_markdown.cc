@@ -38,11 +38,13 @@ std::string tableRow(const std::vector<std::string>& cells) {
   return line + "\n";
 }
 
-// The heading row and the alignment row: the first column left, the rest
-// right.
-std::string tableHead(const std::vector<std::string>& headings) {
+// The heading row and the alignment row: the first column and the last
+// leftText ones left (text), the rest right (figures).
+std::string tableHead(const std::vector<std::string>& headings, std::size_t leftText = 0) {
   std::string separator = "|---|";
-  for (std::size_t i = 1; i < headings.size(); ++i) separator += "---:|";
+  for (std::size_t i = 1; i < headings.size(); ++i) {
+    separator += i + leftText >= headings.size() ? "---|" : "---:|";
+  }
   return tableRow(headings) + separator + "\n";
 }
 
@@ -288,7 +290,7 @@ std::string perStreamTables(const Evaluation& evaluation) {
   for (const StreamSummary& stream : evaluation.streams) {
     text += "\n### " + stream.name + " (" + std::to_string(stream.length) + " numbers)\n\n";
     text += tableHead(
-        {"method", "coverage %", "mean width", "interval score", "longest miss run", "problem"});
+        {"method", "coverage %", "mean width", "interval score", "longest miss run", "problem"}, 1);
     for (const bandscore::Row& row : ordered) {
       if (row.stream != stream.name) continue;
       text += tableRow(
