@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace adapt {
 namespace {
@@ -56,7 +55,7 @@ void computeCenters(AdaptiveBand& p) {
 // its band restarts its level.
 void updateCenters(AdaptiveBand& p, Number y, double dy) {
   auto jumped = [&](Center c) {
-    return isJump(p.bands[kBandsPerCenter * index(c) + 1], p.centers[index(c)], dy);
+    return isJump(p.bands[kBandsPerCenter * index(c) + kQuickBand], p.centers[index(c)], dy);
   };
   update(p.mean, dy, jumped(Center::mean));
   update(p.smooth, dy, jumped(Center::smooth));
@@ -77,7 +76,11 @@ void scoreBands(AdaptiveBand& p, double dy) {
     scores[i] = intervalScore(o.lower, o.upper, dy, p.alpha);
     common = std::min(common, divisor(p.bands[i].scale));
   }
-  addScores(p.mixture, scores, common);
+  double handicaps[kExperts];
+  for (int i = 0; i < kExperts; ++i) {
+    handicaps[i] = 1 + kHandicapPerParameter * kFittedParameters[i / kBandsPerCenter];
+  }
+  addScores(p.mixture, scores, handicaps, common);
   for (int i = 0; i < kExperts; ++i) {
     update(p.bands[i], p.centers[i / kBandsPerCenter], dy, p.alpha / 2);
   }
@@ -117,33 +120,25 @@ const char* centerName(Center center) { return kNames[index(center)]; }
 
 std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed) {
   const std::optional<conformal::BandCalibrator> calibrator =
-      conformal::makeBandCalibrator(coverage, std::getenv("CS") ? std::atoi(std::getenv("CS")) : 3);
+      conformal::makeBandCalibrator(coverage, kCalibratorStepShift);
   if (!calibrator) return std::nullopt;
   AdaptiveBand p;
   p.alpha = 1 - coverage;
   p.fixed = fixed;
   p.calibrator = *calibrator;
   p.smooth.minRate = 0.3;
-  // TUNING
-  if (const char* v = std::getenv("HWA")) p.seasonal.levelRate = std::atof(v);
-  if (const char* v = std::getenv("HWB")) p.seasonal.trendRate = std::atof(v);
-  if (const char* v = std::getenv("HWG")) p.seasonal.seasonRate = std::atof(v);
-  if (const char* v = std::getenv("HA")) p.holt.levelRate = std::atof(v);
-  if (const char* v = std::getenv("HB")) p.holt.trendRate = std::atof(v);
-  if (const char* v = std::getenv("SM")) p.smooth.minRate = std::atof(v);
-  if (const char* v = std::getenv("MM")) p.mean.minRate = std::atof(v);
+  p.holt.levelRate = 0.05;
+  p.holt.trendRate = 0.002;
+  p.seasonal.levelRate = 0.1;
+  p.seasonal.trendRate = 0.001;
+  p.seasonal.seasonRate = 0.02;
   for (int i = 0; i < kExperts; ++i) {
-    const bool quick = i % kBandsPerCenter == 1;
-    p.bands[i] = makeExpertBand(p.alpha / 2, quick ? kQuickScaleWeight : kSteadyScaleWeight);
+    p.bands[i] = makeExpertBand(p.alpha / 2, kBandScaleWeights[i % kBandsPerCenter]);
   }
   return p;
 }
 
-Band firstBand(Number y) {
-  const Wide magnitude = y < 0 ? -static_cast<Wide>(y) : static_cast<Wide>(y);
-  const Wide distance = magnitude / 10 + 1;
-  return {clampToNumber(y - distance), clampToNumber(y + distance)};
-}
+Band firstBand(Number y) { return {stream::saturatingSub(y, 1), stream::saturatingAdd(y, 1)}; }
 
 Band nextBand(AdaptiveBand& p, Number y) {
   if (!p.started) {

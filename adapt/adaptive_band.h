@@ -24,14 +24,22 @@
 
 namespace adapt {
 
-// The centers. Each carries two bands, a steady one whose scale follows its
-// errors slowly and a quick one; band 2 c + s is center c's, s = 0 steady.
+// The centers. Each carries three bands whose scales follow its errors at
+// different speeds: band 3 c + s is center c's, with the scale weight
+// kBandScaleWeights[s] (steady, quick, still).
 enum class Center { last, mean, smooth, holt, seasonal, ar };
 constexpr int kCenters = 6;
-constexpr int kBandsPerCenter = 2;
+constexpr int kBandsPerCenter = 3;
 static_assert(kCenters * kBandsPerCenter == kExperts, "one mixture weight a band");
-constexpr double kSteadyScaleWeight = 1.0 / 128;
-constexpr double kQuickScaleWeight = 1.0 / 16;
+constexpr double kBandScaleWeights[kBandsPerCenter] = {1.0 / 128, 1.0 / 16, 1.0 / 1024};
+constexpr int kQuickBand = 1;  // whose scale tells a center's jumps
+// Parameters each center fits, for its handicap in the mixture: 1% a parameter.
+constexpr double kFittedParameters[kCenters] = {0, 1, 1, 2, 3, 3};
+constexpr double kHandicapPerParameter = 0.01;
+// The calibrator's step: 1/64 of its scale. A small step keeps the answer
+// steady on steady streams (the bands it calibrates already follow the
+// stream); the bound then allows 2 (3 * 64 + 1) = 386 misses beyond alpha' T.
+constexpr int kCalibratorStepShift = 6;
 
 // A center by its name; "auto" (mix them all) gives nothing, as does an
 // unknown name: see centerNames.
@@ -67,8 +75,9 @@ std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Cent
 // Takes the next number and returns the band for the number after it.
 stream::Band nextBand(AdaptiveBand& predictor, stream::Number y);
 
-// The first answer, before anything is known of the stream's spread: y less
-// and plus a tenth of |y| (rounded down) plus 1, held at the 64-bit limits.
+// The first answer, before anything is known of the stream's spread (one
+// number has none): y less and plus 1, held at the 64-bit limits. From the
+// second number on, every answer comes from the calibrator.
 stream::Band firstBand(stream::Number y);
 
 }  // namespace adapt

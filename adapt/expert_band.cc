@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "adapt/normal_quantile.h"
 
 namespace adapt {
 namespace {
 
-constexpr double kQuantileStep = 0.05;
+constexpr double kQuantileStep = 0.003;
 constexpr double kLargestQuantile = 32;
 constexpr double kJump = 6;
 // E|Z| for a standard normal Z is sqrt(2/pi): a quantile in mean errors is
@@ -17,8 +16,7 @@ constexpr double kJump = 6;
 constexpr double kSqrtHalfPi = 1.2533141373155003;
 
 double moved(double quantile, bool missed, double halfMiscoverage) {
-  static const double qs = std::getenv("QS") ? std::atof(std::getenv("QS")) : kQuantileStep;
-  quantile += qs * ((missed ? 1.0 : 0.0) - halfMiscoverage);
+  quantile += kQuantileStep * ((missed ? 1.0 : 0.0) - halfMiscoverage);
   return std::max(0.0, std::min(kLargestQuantile, quantile));
 }
 

@@ -13,7 +13,7 @@ namespace adapt {
 struct ExpertBand {
   double scaleWeight = kScaleWeight;  // how fast the scale follows the errors
   RunningScale scale;                 // of the center's errors
-  double lowerQuantile = 0;  // offsets in scales
+  double lowerQuantile = 0;           // offsets in scales
   double upperQuantile = 0;
 };
 

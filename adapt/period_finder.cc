@@ -14,9 +14,7 @@ constexpr double kNearWeight = 1.0 / 128;
 constexpr std::uint32_t kNearWarmUp = 16;
 constexpr std::uint64_t kWarmUp = 32;
 
-double autocorrelation(const PeriodFinder& finder, int lag) {
-  return finder.products[kLags - lag];
-}
+double autocorrelation(const PeriodFinder& finder, int lag) { return finder.products[kLags - lag]; }
 
 void addDifference(PeriodFinder& finder, double x) {
   x = std::max(-kClip, std::min(kClip, x));
@@ -115,8 +113,7 @@ int roughPeriod(const PeriodFinder& finder) {
   for (int lag = 2; lag <= longest; ++lag) {
     const double r = autocorrelation(finder, lag);
     const bool peak = r >= autocorrelation(finder, lag - 1) && r > autocorrelation(finder, lag + 1);
-    qualifies[lag] =
-        peak && r > kSeasonStrength * variance && r - lowest > kProminence * variance;
+    qualifies[lag] = peak && r > kSeasonStrength * variance && r - lowest > kProminence * variance;
     if (qualifies[lag] && (best == 0 || r > autocorrelation(finder, best))) best = lag;
     lowest = std::min(lowest, r);
   }
@@ -125,7 +122,8 @@ int roughPeriod(const PeriodFinder& finder) {
     shorter = false;
     int candidate = 0;
     for (int lag = 2; 10 * lag <= 6 * best; ++lag) {
-      if (!qualifies[lag] || autocorrelation(finder, lag) < kNearBest * autocorrelation(finder, best)) {
+      if (!qualifies[lag] ||
+          autocorrelation(finder, lag) < kNearBest * autocorrelation(finder, best)) {
         continue;
       }
       if (candidate == 0 || autocorrelation(finder, lag) > autocorrelation(finder, candidate)) {

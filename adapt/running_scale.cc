@@ -4,15 +4,22 @@
 #include <cmath>
 
 namespace adapt {
+namespace {
+
+// Past this many magnitudes the count stops: every weight in use is larger.
+constexpr double kSteadyCount = 1 << 16;
+
+}  // namespace
 
 void addMagnitude(RunningScale& scale, double x, double weight) {
   const double magnitude = std::fabs(x);
+  if (scale.count < kSteadyCount) scale.count += 1;
   if (!scale.started) {
     scale.mean = magnitude;
     scale.started = true;
   } else {
     const double capped = std::min(magnitude, kScaleCap * divisor(scale));
-    scale.mean += weight * (capped - scale.mean);
+    scale.mean += std::max(weight, 1 / scale.count) * (capped - scale.mean);
   }
   if (scale.mean < kScaleFloor) scale.mean = 0;
 }

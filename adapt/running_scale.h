@@ -11,6 +11,7 @@ namespace adapt {
 struct RunningScale {
   double mean = 0;
   bool started = false;
+  double count = 0;  // magnitudes added, held once 1 / count is below any weight
 };
 
 // The weight of the newest magnitude, and the cap in means (a mean below 1
@@ -21,8 +22,9 @@ constexpr double kScaleCap = 16;
 // so that bands around exact forecasts close to width 0.
 constexpr double kScaleFloor = 1.0 / 64;
 
-// Adds the magnitude |x| with this weight (kScaleWeight unless given); the
-// first one is the mean.
+// Adds the magnitude |x| with this weight (kScaleWeight unless given), or
+// 1 / n for the n-th magnitude while that is larger: the mean starts as the
+// plain mean of the first magnitudes.
 void addMagnitude(RunningScale& scale, double x, double weight = kScaleWeight);
 
 // The mean, at least 1: a divisor.

@@ -15,9 +15,7 @@ double seasonNext(const SeasonalHolt& holt) {
 
 }  // namespace
 
-double forecast(const SeasonalHolt& holt) {
-  return holt.relative + holt.trend + seasonNext(holt);
-}
+double forecast(const SeasonalHolt& holt) { return holt.relative + holt.trend + seasonNext(holt); }
 
 void update(SeasonalHolt& holt, double dy, bool jumped) {
   const double term = seasonNext(holt);
@@ -30,7 +28,8 @@ void update(SeasonalHolt& holt, double dy, bool jumped) {
     if (holt.period != 0) {
       // Each phase's term starts as the mean of its first numbers: after c
       // whole periods, weight 1/(c + 1), down to seasonRate.
-      const std::uint64_t cycles = (holt.seen - holt.periodSince) / static_cast<std::uint64_t>(holt.period);
+      const std::uint64_t cycles =
+          (holt.seen - holt.periodSince) / static_cast<std::uint64_t>(holt.period);
       const double rate = std::max(holt.seasonRate, 1.0 / static_cast<double>(cycles + 1));
       holt.season[nextPhase(holt)] += rate * (1 - holt.levelRate) * error;
     }

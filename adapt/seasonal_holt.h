@@ -22,8 +22,8 @@ struct SeasonalHolt {
   // The last differences, newest at (next - 1) mod kLongestPeriod.
   double differences[kLongestPeriod] = {};
   int next = 0;
-  int period = 0;           // 0: no season, a plain Holt
-  std::uint64_t seen = 0;   // differences seen; the next one has this index
+  int period = 0;                 // 0: no season, a plain Holt
+  std::uint64_t seen = 0;         // differences seen; the next one has this index
   std::uint64_t periodSince = 0;  // the value of seen when the period was set
 };
 
