@@ -34,8 +34,9 @@ double forecast(const SeasonalHolt& holt);
 // restarts at the new number, trend and season kept.
 void update(SeasonalHolt& holt, double dy, bool jumped);
 
-// Takes a new period (0 for none): the level becomes the mean of the last
-// period's numbers and each phase's term its number less that mean.
+// Takes a new period (0 for none): the trend becomes the mean difference
+// over the last whole periods, the level and each phase's term those that
+// fit the last period's numbers.
 void setPeriod(SeasonalHolt& holt, int period);
 
 }  // namespace adapt
