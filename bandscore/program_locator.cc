@@ -9,7 +9,7 @@ namespace bandscore {
 
 const std::vector<std::string>& defaultProgramNames() {
   static const std::vector<std::string> names = {"flatband-1000", "flatband-100", "pearsight",
-                                                 "slopecast"};
+                                                 "slopecast", "adaptband"};
   return names;
 }
 

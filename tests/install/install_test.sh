@@ -116,7 +116,7 @@ if isBuilt bandscore; then
   code=$?
   [ $code -eq 0 ] || fail "bandscore exited with status $code: $(cat "$work/scores.err")"
   predictors=0
-  for program in flatband-1000 flatband-100 pearsight slopecast; do
+  for program in flatband-1000 flatband-100 pearsight slopecast adaptband; do
     isBuilt "$program" || continue
     predictors=$((predictors + 1))
     grep -Eq "\"program\": *\"([^\"]*/)?$program\"" "$work/scores.json" ||
