@@ -78,7 +78,8 @@ void scoreBands(AdaptiveBand& p, double dy) {
   }
   double handicaps[kExperts];
   for (int i = 0; i < kExperts; ++i) {
-    handicaps[i] = 1 + kHandicapPerParameter * kFittedParameters[i / kBandsPerCenter];
+    handicaps[i] = 1 + kHandicapPerParameter * kFittedParameters[i / kBandsPerCenter] +
+                   kSpeedHandicaps[i % kBandsPerCenter];
   }
   addScores(p.mixture, scores, handicaps, common);
   for (int i = 0; i < kExperts; ++i) {

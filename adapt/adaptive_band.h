@@ -33,9 +33,12 @@ constexpr int kBandsPerCenter = 3;
 static_assert(kCenters * kBandsPerCenter == kExperts, "one mixture weight a band");
 constexpr double kBandScaleWeights[kBandsPerCenter] = {1.0 / 128, 1.0 / 16, 1.0 / 1024};
 constexpr int kQuickBand = 1;  // whose scale tells a center's jumps
-// Parameters each center fits, for its handicap in the mixture: 1% a parameter.
+// Handicaps in the mixture, so that a band wins only by scoring clearly
+// better: 1% for each parameter its center fits, and more for a band whose
+// scale moves faster (on a steady stream its width only adds noise).
 constexpr double kFittedParameters[kCenters] = {0, 1, 1, 2, 3, 3};
 constexpr double kHandicapPerParameter = 0.01;
+constexpr double kSpeedHandicaps[kBandsPerCenter] = {0.01, 0.05, 0};
 // The calibrator's step: 1/64 of its scale. A small step keeps the answer
 // steady on steady streams (the bands it calibrates already follow the
 // stream); the bound then allows 2 (3 * 64 + 1) = 386 misses beyond alpha' T.
