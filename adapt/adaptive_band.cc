@@ -30,6 +30,7 @@ Number clampToNumber(Wide x) {
 
 // A whole offset held within +-2^100, far beyond any distance between Numbers.
 Wide wholeOffset(double x) {
+  if (x > -0x1p62 && x < 0x1p62) return static_cast<std::int64_t>(x);  // the common case
   const double limit = 0x1p100;
   if (!(x > -limit)) return -(static_cast<Wide>(1) << 100);
   if (!(x < limit)) return static_cast<Wide>(1) << 100;
@@ -72,7 +73,7 @@ void scoreBands(AdaptiveBand& p, double dy) {
   double scores[kExperts];
   double common = kLargestForecast;
   for (int i = 0; i < kExperts; ++i) {
-    const Offsets o = offsets(p.bands[i], p.centers[i / kBandsPerCenter]);
+    const Offsets o = p.answered[i];
     scores[i] = intervalScore(o.lower, o.upper, dy, p.alpha);
     common = std::min(common, divisor(p.bands[i].scale));
   }
@@ -83,21 +84,31 @@ void scoreBands(AdaptiveBand& p, double dy) {
   }
   addScores(p.mixture, scores, handicaps, common);
   for (int i = 0; i < kExperts; ++i) {
-    update(p.bands[i], p.centers[i / kBandsPerCenter], dy, p.alpha / 2);
+    update(p.bands[i], p.answered[i], p.centers[i / kBandsPerCenter], dy, p.alpha / 2);
   }
 }
 
-Offsets mixedOffsets(const AdaptiveBand& p) {
+void renewWeights(AdaptiveBand& p) {
   bool inUse[kExperts];
   for (int i = 0; i < kExperts; ++i) inUse[i] = !p.fixed || i / kBandsPerCenter == index(*p.fixed);
-  double w[kExperts];
-  weights(p.mixture, inUse, w);
+  weights(p.mixture, inUse, p.weights);
+  p.sinceWeights = 0;
+}
+
+// Every band's offsets for the next number, kept to score the band by.
+void computeOffsets(AdaptiveBand& p) {
+  for (int i = 0; i < kExperts; ++i) {
+    p.answered[i] = offsets(p.bands[i], p.centers[i / kBandsPerCenter]);
+  }
+}
+
+Offsets mixedOffsets(AdaptiveBand& p) {
+  if (++p.sinceWeights >= kWeightsEvery) renewWeights(p);
   Offsets mixed;
   for (int i = 0; i < kExperts; ++i) {
-    if (w[i] == 0) continue;
-    const Offsets o = offsets(p.bands[i], p.centers[i / kBandsPerCenter]);
-    mixed.lower += w[i] * o.lower;
-    mixed.upper += w[i] * o.upper;
+    const double w = p.weights[i];
+    mixed.lower += w * p.answered[i].lower;
+    mixed.upper += w * p.answered[i].upper;
   }
   return mixed;
 }
@@ -136,6 +147,7 @@ std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Cent
   for (int i = 0; i < kExperts; ++i) {
     p.bands[i] = makeExpertBand(p.alpha / 2, kBandScaleWeights[i % kBandsPerCenter]);
   }
+  renewWeights(p);
   return p;
 }
 
@@ -147,6 +159,7 @@ Band nextBand(AdaptiveBand& p, Number y) {
     p.last = y;
     addNumber(p.finder, y, 0);
     computeCenters(p);
+    computeOffsets(p);
     return firstBand(y);
   }
   const double dy = static_cast<double>(static_cast<Wide>(y) - p.last);
@@ -156,6 +169,7 @@ Band nextBand(AdaptiveBand& p, Number y) {
   updateCenters(p, y, dy);
   p.last = y;
   computeCenters(p);
+  computeOffsets(p);
   p.raw = bandAround(y, mixedOffsets(p));
   return conformal::calibratedBand(p.calibrator, p.raw);
 }

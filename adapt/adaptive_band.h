@@ -24,25 +24,28 @@
 
 namespace adapt {
 
-// The centers. Each carries three bands whose scales follow its errors at
-// different speeds: band 3 c + s is center c's, with the scale weight
-// kBandScaleWeights[s] (steady, quick, still).
+// The centers. Each carries two bands whose scales follow its errors at
+// different speeds: band 2 c + s is center c's, with the scale weight
+// kBandScaleWeights[s] (steady, quick).
 enum class Center { last, mean, smooth, holt, seasonal, ar };
 constexpr int kCenters = 6;
-constexpr int kBandsPerCenter = 3;
+constexpr int kBandsPerCenter = 2;
 static_assert(kCenters * kBandsPerCenter == kExperts, "one mixture weight a band");
-constexpr double kBandScaleWeights[kBandsPerCenter] = {1.0 / 128, 1.0 / 16, 1.0 / 1024};
+constexpr double kBandScaleWeights[kBandsPerCenter] = {1.0 / 512, 1.0 / 16};
 constexpr int kQuickBand = 1;  // whose scale tells a center's jumps
 // Handicaps in the mixture, so that a band wins only by scoring clearly
 // better: 1% for each parameter its center fits, and more for a band whose
 // scale moves faster (on a steady stream its width only adds noise).
 constexpr double kFittedParameters[kCenters] = {0, 1, 1, 2, 3, 3};
 constexpr double kHandicapPerParameter = 0.01;
-constexpr double kSpeedHandicaps[kBandsPerCenter] = {0.01, 0.05, 0};
+constexpr double kSpeedHandicaps[kBandsPerCenter] = {0, 0.05};
 // The calibrator's step: 1/64 of its scale. A small step keeps the answer
 // steady on steady streams (the bands it calibrates already follow the
 // stream); the bound then allows 2 (3 * 64 + 1) = 386 misses beyond alpha' T.
 constexpr int kCalibratorStepShift = 6;
+// The weights change slowly (their sums forget 1% a number): they are
+// worked out anew every few numbers, which saves most of their cost.
+constexpr int kWeightsEvery = 4;
 
 // A center by its name; "auto" (mix them all) gives nothing, as does an
 // unknown name: see centerNames.
@@ -68,7 +71,10 @@ struct AdaptiveBand {
   Autoregression ar;
   double centers[kCenters] = {};  // forecasts of the next number less the last
   ExpertBand bands[kExperts];
+  Offsets answered[kExperts];  // each band's offsets for the next number
   Mixture mixture;
+  double weights[kExperts] = {};  // the mixture's, renewed every kWeightsEvery numbers
+  int sinceWeights = 0;
 };
 
 // A predictor aiming at this coverage (0 < coverage < 1, else nothing),

@@ -11,17 +11,11 @@ constexpr double kLossFloor = 1;
 
 }  // namespace
 
-double intervalScore(double lower, double upper, double y, double alpha) {
-  double score = upper - lower;
-  if (y < lower) score += 2 / alpha * (lower - y);
-  if (y > upper) score += 2 / alpha * (y - upper);
-  return score;
-}
-
 void addScores(Mixture& mixture, const double scores[kExperts], const double handicaps[kExperts],
                double scale) {
+  const double inverse = 1 / scale;
   for (int i = 0; i < kExperts; ++i) {
-    mixture.losses[i] = kDiscount * mixture.losses[i] + scores[i] / scale * handicaps[i];
+    mixture.losses[i] = kDiscount * mixture.losses[i] + scores[i] * inverse * handicaps[i];
   }
 }
 

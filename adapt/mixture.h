@@ -9,14 +9,19 @@
 
 namespace adapt {
 
-constexpr int kExperts = 18;
+constexpr int kExperts = 12;
 
 struct Mixture {
   double losses[kExperts] = {};
 };
 
 // The interval score of [lower, upper] for the value y at miscoverage alpha.
-double intervalScore(double lower, double upper, double y, double alpha);
+inline double intervalScore(double lower, double upper, double y, double alpha) {
+  double score = upper - lower;
+  if (y < lower) score += 2 / alpha * (lower - y);
+  if (y > upper) score += 2 / alpha * (y - upper);
+  return score;
+}
 
 // Adds one number's scores, each divided by scale and multiplied by its
 // band's handicap (at least 1: a band with more fitted parameters must

@@ -29,6 +29,7 @@ Band ordered(Band raw) {
 Wide ceilOffset(double offset) {
   const double limit = 0x1p100;
   const double up = std::ceil(offset);
+  if (up > -0x1p62 && up < 0x1p62) return static_cast<std::int64_t>(up);  // the common case
   if (!(up < limit)) return static_cast<Wide>(1) << 100;
   if (up <= -limit) return -(static_cast<Wide>(1) << 100);
   return static_cast<Wide>(up);
@@ -38,8 +39,8 @@ double sideScale(const BandCalibrator& calibrator) { return std::max(1.0, calibr
 
 // How far a side is moved out, in whole numbers, rounded outward.
 Wide sideOffset(const BandCalibrator& calibrator, const SideTracker& side) {
-  const double tickOffset = std::ldexp(1.0, -40 - calibrator.stepShift);  // exact
-  return ceilOffset(static_cast<double>(side.ticks) * tickOffset * sideScale(calibrator));
+  return ceilOffset(static_cast<double>(side.ticks) * calibrator.tickOffset *
+                    sideScale(calibrator));
 }
 
 // The scale's new value: the raw band's half-width plus how far y fell
@@ -82,6 +83,8 @@ std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift)
   if (stepShift < 0 || stepShift > kLargestStepShift) return std::nullopt;
   BandCalibrator calibrator;
   calibrator.stepShift = stepShift;
+  // 2^-(40 + stepShift), exact: a power of two.
+  calibrator.tickOffset = 1 / static_cast<double>(std::int64_t{1} << (40 + stepShift));
   const double halfMiscoverage = (1 - coverage) / 2;
   // Below 2^40 and exact: the product scales by a power of two.
   calibrator.holdTicks = static_cast<std::int64_t>(

@@ -47,6 +47,7 @@ struct SideTracker {
 struct BandCalibrator {
   std::int64_t holdTicks = 0;  // round(alpha/2 * kTicksPerMiss)
   int stepShift = kDefaultStepShift;
+  double tickOffset = 0x1p-43;  // the offset of one tick in scales, 2^-(40 + stepShift)
   SideTracker lower;
   SideTracker upper;
   double scale = 0;     // the running mean; the answer uses max(1, scale)
