@@ -171,7 +171,7 @@ Band nextBand(AdaptiveBand& p, Number y) {
   computeCenters(p);
   computeOffsets(p);
   p.raw = bandAround(y, mixedOffsets(p));
-  return conformal::calibratedBand(p.calibrator, p.raw);
+  return conformal::answer(p.calibrator, p.raw);
 }
 
 }  // namespace adapt

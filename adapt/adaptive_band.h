@@ -45,7 +45,7 @@ constexpr double kSpeedHandicaps[kBandsPerCenter] = {0, 0.05};
 constexpr int kCalibratorStepShift = 6;
 // The weights change slowly (their sums forget 1% a number): they are
 // worked out anew every few numbers, which saves most of their cost.
-constexpr int kWeightsEvery = 4;
+constexpr int kWeightsEvery = 8;
 
 // A center by its name; "auto" (mix them all) gives nothing, as does an
 // unknown name: see centerNames.

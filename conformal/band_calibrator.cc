@@ -138,9 +138,20 @@ bool upperMissed(const BandCalibrator& calibrator, Band answered, Number y) {
   return y > answered.upper || calibrator.upper.ticks < -narrowTicks(calibrator);
 }
 
+Band answer(BandCalibrator& calibrator, Band raw) {
+  calibrator.lastRaw = raw;
+  calibrator.lastAnswer = calibratedBand(calibrator, raw);
+  calibrator.answered = true;
+  return calibrator.lastAnswer;
+}
+
 void observe(BandCalibrator& calibrator, Band raw, Number y) {
+  // The state has not changed since answer: the band is the one answered.
+  const Band answered = calibrator.answered && calibrator.lastRaw == raw
+                            ? calibrator.lastAnswer
+                            : calibratedBand(calibrator, raw);
+  calibrator.answered = false;
   raw = ordered(raw);
-  const Band answered = calibratedBand(calibrator, raw);
   const bool lowerMiss = lowerMissed(calibrator, answered, y);
   const bool upperMiss = upperMissed(calibrator, answered, y);
   track(calibrator, calibrator.lower, lowerMiss);
