@@ -12,7 +12,7 @@ using stream::kNumberMin;
 using stream::Number;
 using Wide = __int128;
 
-constexpr const char* kNames[kCenters] = {"last", "mean", "smooth", "holt", "seasonal", "ar"};
+constexpr const char* kNames[kCenters] = {"last", "smooth", "holt", "seasonal", "ar"};
 
 // Forecasts are held within this many of any distance between two Numbers.
 constexpr double kLargestForecast = 0x1p80;
@@ -30,7 +30,6 @@ Number clampToNumber(Wide x) {
 
 // A whole offset held within +-2^100, far beyond any distance between Numbers.
 Wide wholeOffset(double x) {
-  if (x > -0x1p62 && x < 0x1p62) return static_cast<std::int64_t>(x);  // the common case
   const double limit = 0x1p100;
   if (!(x > -limit)) return -(static_cast<Wide>(1) << 100);
   if (!(x < limit)) return static_cast<Wide>(1) << 100;
@@ -45,7 +44,6 @@ double sane(double forecast) {
 void computeCenters(AdaptiveBand& p) {
   const double scale = divisor(p.differenceScale);
   p.centers[index(Center::last)] = 0;
-  p.centers[index(Center::mean)] = sane(forecast(p.mean));
   p.centers[index(Center::smooth)] = sane(forecast(p.smooth));
   p.centers[index(Center::holt)] = sane(forecast(p.holt));
   p.centers[index(Center::seasonal)] = sane(forecast(p.seasonal));
@@ -58,7 +56,6 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   auto jumped = [&](Center c) {
     return isJump(p.bands[kBandsPerCenter * index(c) + kQuickBand], p.centers[index(c)], dy);
   };
-  update(p.mean, dy, jumped(Center::mean));
   update(p.smooth, dy, jumped(Center::smooth));
   update(p.holt, dy, jumped(Center::holt));
   update(p.seasonal, dy, jumped(Center::seasonal));
@@ -113,9 +110,23 @@ Offsets mixedOffsets(AdaptiveBand& p) {
   return mixed;
 }
 
+// x rounded down or up to a whole number; below 2^62 without a call to the
+// library: truncate, then move by one where truncation went the other way.
+Wide floorOffset(double x) {
+  if (!(x > -0x1p62 && x < 0x1p62)) return wholeOffset(std::floor(x));
+  const std::int64_t whole = static_cast<std::int64_t>(x);
+  return static_cast<double>(whole) > x ? whole - 1 : whole;
+}
+
+Wide ceilOffset(double x) {
+  if (!(x > -0x1p62 && x < 0x1p62)) return wholeOffset(std::ceil(x));
+  const std::int64_t whole = static_cast<std::int64_t>(x);
+  return static_cast<double>(whole) < x ? whole + 1 : whole;
+}
+
 Band bandAround(Number last, Offsets o) {
-  const Wide lower = static_cast<Wide>(last) + wholeOffset(std::floor(o.lower + kRoundingSlack));
-  const Wide upper = static_cast<Wide>(last) + wholeOffset(std::ceil(o.upper - kRoundingSlack));
+  const Wide lower = static_cast<Wide>(last) + floorOffset(o.lower + kRoundingSlack);
+  const Wide upper = static_cast<Wide>(last) + ceilOffset(o.upper - kRoundingSlack);
   return {clampToNumber(lower), clampToNumber(std::max(lower, upper))};
 }
 

@@ -1,10 +1,10 @@
-// AdaptiveBand: the rule of adaptband. Six centers forecast the next number
-// (the last number, the mean since the last jump, a faster smoothed level,
-// Holt's level and trend, Holt-Winters with a period found online, and a
-// short autoregression of the differences); each carries a band calibrated
-// on its own; the bands are mixed by how well each has scored recently,
-// never with the number to come; and the mixed band is calibrated by the
-// shared BandCalibrator, which carries the coverage bound.
+// AdaptiveBand: the rule of adaptband. Five centers forecast the next number
+// (the last number, a level that is the mean since the last jump and then a
+// smoothed one, Holt's level and trend, Holt-Winters with a period found
+// online, and a short autoregression of the differences); each carries two
+// bands calibrated on their own; the bands are mixed by how well each has
+// scored recently, never with the number to come; and the mixed band is
+// calibrated by the shared BandCalibrator, which carries the coverage bound.
 #ifndef ADAPT_ADAPTIVE_BAND_H_
 #define ADAPT_ADAPTIVE_BAND_H_
 
@@ -27,8 +27,8 @@ namespace adapt {
 // The centers. Each carries two bands whose scales follow its errors at
 // different speeds: band 2 c + s is center c's, with the scale weight
 // kBandScaleWeights[s] (steady, quick).
-enum class Center { last, mean, smooth, holt, seasonal, ar };
-constexpr int kCenters = 6;
+enum class Center { last, smooth, holt, seasonal, ar };
+constexpr int kCenters = 5;
 constexpr int kBandsPerCenter = 2;
 static_assert(kCenters * kBandsPerCenter == kExperts, "one mixture weight a band");
 constexpr double kBandScaleWeights[kBandsPerCenter] = {1.0 / 512, 1.0 / 16};
@@ -36,7 +36,7 @@ constexpr int kQuickBand = 1;  // whose scale tells a center's jumps
 // Handicaps in the mixture, so that a band wins only by scoring clearly
 // better: 1% for each parameter its center fits, and more for a band whose
 // scale moves faster (on a steady stream its width only adds noise).
-constexpr double kFittedParameters[kCenters] = {0, 1, 1, 2, 3, 3};
+constexpr double kFittedParameters[kCenters] = {0, 1, 2, 3, 3};
 constexpr double kHandicapPerParameter = 0.01;
 constexpr double kSpeedHandicaps[kBandsPerCenter] = {0, 0.05};
 // The calibrator's step: 1/64 of its scale. A small step keeps the answer
@@ -64,7 +64,6 @@ struct AdaptiveBand {
 
   RunningScale differenceScale;  // of the differences between numbers
   PeriodFinder finder;
-  Level mean;
   Level smooth;
   Holt holt;
   SeasonalHolt seasonal;

@@ -29,14 +29,15 @@ TEST(AdaptiveBand, TakesOnlyCoveragesStrictlyBetweenZeroAndOne) {
 }
 
 TEST(AdaptiveBand, CentersByName) {
-  const char* names[] = {"last", "mean", "smooth", "holt", "seasonal", "ar"};
+  const char* names[] = {"last", "smooth", "holt", "seasonal", "ar"};
   for (int i = 0; i < kCenters; ++i) {
     const std::optional<Center> center = centerByName(names[i]);
     ASSERT_TRUE(center.has_value()) << names[i];
     EXPECT_EQ(static_cast<int>(*center), i);
     EXPECT_STREQ(centerName(*center), names[i]);
   }
-  for (const char* name : {"auto", "", "Last", "lastx"}) EXPECT_FALSE(centerByName(name)) << name;
+  for (const char* name : {"auto", "", "Last", "lastx", "mean"})
+    EXPECT_FALSE(centerByName(name)) << name;
 }
 
 TEST(AdaptiveBand, FirstAnswerIsTheNumberLessAndPlusOne) {

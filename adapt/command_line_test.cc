@@ -72,9 +72,8 @@ TEST(CommandLine, NamesWhatIsWrong) {
       {{"--coverage"}, "option '--coverage' needs a value"},
       {{"--center"}, "option '--center' needs a value"},
       {{"--center", "median"},
-       "unknown center 'median' (auto, last, mean, smooth, holt, seasonal or ar)"},
-      {{"--center", "Holt"},
-       "unknown center 'Holt' (auto, last, mean, smooth, holt, seasonal or ar)"},
+       "unknown center 'median' (auto, last, smooth, holt, seasonal or ar)"},
+      {{"--center", "Holt"}, "unknown center 'Holt' (auto, last, smooth, holt, seasonal or ar)"},
       {{"-x"}, "unknown option '-x'"},
       {{"-hx"}, "unknown option '-x'"},
       {{"--colour"}, "unknown option '--colour'"},
@@ -100,7 +99,7 @@ TEST(CommandLine, ReadsAgainFromTheStart) {
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string text = usage();
   for (const char* word : {"-c, --coverage P", "--center NAME", "-h, --help", "--version", "auto",
-                           "last", "mean", "smooth", "holt", "seasonal", "ar"}) {
+                           "last", "smooth", "holt", "seasonal", "ar"}) {
     EXPECT_NE(text.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(text.rfind("Usage: adaptband", 0), 0u);

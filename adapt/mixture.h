@@ -9,7 +9,7 @@
 
 namespace adapt {
 
-constexpr int kExperts = 12;
+constexpr int kExperts = 10;
 
 struct Mixture {
   double losses[kExperts] = {};

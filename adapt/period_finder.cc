@@ -13,6 +13,7 @@ constexpr double kNearBest = 0.9;
 constexpr double kNearWeight = 1.0 / 128;
 constexpr std::uint32_t kNearWarmUp = 16;
 constexpr std::uint64_t kWarmUp = 32;
+constexpr std::uint64_t kSettled = 1024;
 
 double autocorrelation(const PeriodFinder& finder, int lag) { return finder.products[kLags - lag]; }
 
@@ -63,8 +64,18 @@ int exactPeriod(const PeriodFinder& finder) {
     if (best < 0 || nearVariance(finder, j) < nearVariance(finder, best)) best = j;
   }
   if (best < 0) return finder.rough;
+  // The shortest lag within 10% of the least variance: a multiple of the
+  // period varies as little (2 and 4 for an alternation).
+  for (int j = 0; j < best; ++j) {
+    const int lag = finder.firstNear + j;
+    if (lag < 2 || lag > kLongestPeriod) continue;
+    if (nearVariance(finder, j) <= nearVariance(finder, best) / kNearBest) {
+      best = j;
+      break;
+    }
+  }
   const int current = finder.period - finder.firstNear;
-  if (current >= 0 && current < kNearLags && finder.period >= 2 &&
+  if (current >= 0 && current <= best && finder.period >= 2 &&
       nearVariance(finder, current) <= nearVariance(finder, best) / kNearBest) {
     return finder.period;
   }
@@ -100,7 +111,10 @@ void addNumber(PeriodFinder& finder, stream::Number y, double x) {
   addSeasonalDifferences(finder);
   if (finder.seen % kPeriodEvery != 0) return;
   for (double& sum : finder.products) sum *= kDiscount16;
-  if (finder.seen >= kWarmUp) choosePeriod(finder);
+  // Once the stream is known, the period is chosen less often: it changes
+  // rarely, and choosing costs a pass over every lag.
+  const bool settled = finder.seen > kSettled && finder.seen % (4 * kPeriodEvery) != 0;
+  if (finder.seen >= kWarmUp && !settled) choosePeriod(finder);
 }
 
 int roughPeriod(const PeriodFinder& finder) {

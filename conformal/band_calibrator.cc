@@ -27,9 +27,14 @@ Band ordered(Band raw) {
 // The offset rounded up to a whole number, in a type that holds it: offsets
 // beyond 2^100 (far past any distance between two Numbers) are held there.
 Wide ceilOffset(double offset) {
+  if (offset > -0x1p62 && offset < 0x1p62) {
+    // The common case, without a call: truncate, then up by one where that
+    // went down (exact: both are whole numbers below 2^62).
+    const std::int64_t whole = static_cast<std::int64_t>(offset);
+    return static_cast<double>(whole) < offset ? whole + 1 : whole;
+  }
   const double limit = 0x1p100;
   const double up = std::ceil(offset);
-  if (up > -0x1p62 && up < 0x1p62) return static_cast<std::int64_t>(up);  // the common case
   if (!(up < limit)) return static_cast<Wide>(1) << 100;
   if (up <= -limit) return -(static_cast<Wide>(1) << 100);
   return static_cast<Wide>(up);

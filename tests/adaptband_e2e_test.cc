@@ -40,7 +40,7 @@ TEST(Adaptband, BadOptionsAreNamedWithTheUsageAndNothingIsRead) {
       {{"--coverage=0"}, "the coverage must be a number between 0 and 1, not '0'"},
       {{"-c"}, "option '-c' needs a value"},
       {{"--center", "median"},
-       "unknown center 'median' (auto, last, mean, smooth, holt, seasonal or ar)"},
+       "unknown center 'median' (auto, last, smooth, holt, seasonal or ar)"},
       {{"-q"}, "unknown option '-q'"},
       {{"--quiet"}, "unknown option '--quiet'"},
       {{"--version=1"}, "option '--version' takes no value"},
