@@ -59,8 +59,9 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   update(p.smooth, dy, jumped(Center::smooth));
   update(p.holt, dy, jumped(Center::holt));
   update(p.seasonal, dy, jumped(Center::seasonal));
-  update(p.ar, dy / divisor(p.differenceScale));
-  addNumber(p.finder, y, dy / divisor(p.differenceScale));
+  const double inScales = dy / divisor(p.differenceScale);
+  update(p.ar, inScales);
+  addNumber(p.finder, y, inScales);
   setPeriod(p.seasonal, p.finder.period);
   addMagnitude(p.differenceScale, dy);
 }
@@ -69,9 +70,11 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
 void scoreBands(AdaptiveBand& p, double dy) {
   double scores[kExperts];
   double common = kLargestForecast;
+  // alpha is the same for every band: intervalScore's division is done once.
+  const double alpha = p.alpha;
   for (int i = 0; i < kExperts; ++i) {
     const Offsets o = p.answered[i];
-    scores[i] = intervalScore(o.lower, o.upper, dy, p.alpha);
+    scores[i] = intervalScore(o.lower, o.upper, dy, alpha);
     common = std::min(common, divisor(p.bands[i].scale));
   }
   double handicaps[kExperts];

@@ -17,9 +17,10 @@ struct Mixture {
 
 // The interval score of [lower, upper] for the value y at miscoverage alpha.
 inline double intervalScore(double lower, double upper, double y, double alpha) {
+  const double penalty = 2 / alpha;
   double score = upper - lower;
-  if (y < lower) score += 2 / alpha * (lower - y);
-  if (y > upper) score += 2 / alpha * (y - upper);
+  if (y < lower) score += penalty * (lower - y);
+  if (y > upper) score += penalty * (y - upper);
   return score;
 }
 
