@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace adapt {
 namespace {
@@ -13,7 +12,7 @@ using stream::kNumberMin;
 using stream::Number;
 using Wide = __int128;
 
-constexpr const char* kNames[kCenters] = {"last", "mean", "smooth", "holt", "seasonal", "ar"};
+constexpr const char* kNames[kCenters] = {"last", "smooth", "holt", "seasonal", "ar"};
 
 // Forecasts are held within this many of any distance between two Numbers.
 constexpr double kLargestForecast = 0x1p80;
@@ -45,7 +44,6 @@ double sane(double forecast) {
 void computeCenters(AdaptiveBand& p) {
   const double scale = divisor(p.differenceScale);
   p.centers[index(Center::last)] = 0;
-  p.centers[index(Center::mean)] = sane(forecast(p.mean));
   p.centers[index(Center::smooth)] = sane(forecast(p.smooth));
   p.centers[index(Center::holt)] = sane(forecast(p.holt));
   p.centers[index(Center::seasonal)] = sane(forecast(p.seasonal));
@@ -56,14 +54,14 @@ void computeCenters(AdaptiveBand& p) {
 // its band restarts its level.
 void updateCenters(AdaptiveBand& p, Number y, double dy) {
   auto jumped = [&](Center c) {
-    return isJump(p.bands[kBandsPerCenter * index(c) + 1], p.centers[index(c)], dy);
+    return isJump(p.bands[kBandsPerCenter * index(c) + kQuickBand], p.centers[index(c)], dy);
   };
-  update(p.mean, dy, jumped(Center::mean));
   update(p.smooth, dy, jumped(Center::smooth));
   update(p.holt, dy, jumped(Center::holt));
   update(p.seasonal, dy, jumped(Center::seasonal));
-  update(p.ar, dy / divisor(p.differenceScale));
-  addNumber(p.finder, y, dy / divisor(p.differenceScale));
+  const double inScales = dy / divisor(p.differenceScale);
+  update(p.ar, inScales);
+  addNumber(p.finder, y, inScales);
   setPeriod(p.seasonal, p.finder.period);
   addMagnitude(p.differenceScale, dy);
 }
@@ -72,35 +70,66 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
 void scoreBands(AdaptiveBand& p, double dy) {
   double scores[kExperts];
   double common = kLargestForecast;
+  // alpha is the same for every band: intervalScore's division is done once.
+  const double alpha = p.alpha;
   for (int i = 0; i < kExperts; ++i) {
-    const Offsets o = offsets(p.bands[i], p.centers[i / kBandsPerCenter]);
-    scores[i] = intervalScore(o.lower, o.upper, dy, p.alpha);
+    const Offsets o = p.answered[i];
+    scores[i] = intervalScore(o.lower, o.upper, dy, alpha);
     common = std::min(common, divisor(p.bands[i].scale));
   }
-  addScores(p.mixture, scores, common);
+  double handicaps[kExperts];
   for (int i = 0; i < kExperts; ++i) {
-    update(p.bands[i], p.centers[i / kBandsPerCenter], dy, p.alpha / 2);
+    handicaps[i] = 1 + kHandicapPerParameter * kFittedParameters[i / kBandsPerCenter] +
+                   kSpeedHandicaps[i % kBandsPerCenter];
+  }
+  addScores(p.mixture, scores, handicaps, common);
+  for (int i = 0; i < kExperts; ++i) {
+    update(p.bands[i], p.answered[i], p.centers[i / kBandsPerCenter], dy, p.alpha / 2);
   }
 }
 
-Offsets mixedOffsets(const AdaptiveBand& p) {
+void renewWeights(AdaptiveBand& p) {
   bool inUse[kExperts];
   for (int i = 0; i < kExperts; ++i) inUse[i] = !p.fixed || i / kBandsPerCenter == index(*p.fixed);
-  double w[kExperts];
-  weights(p.mixture, inUse, w);
+  weights(p.mixture, inUse, p.weights);
+  p.sinceWeights = 0;
+}
+
+// Every band's offsets for the next number, kept to score the band by.
+void computeOffsets(AdaptiveBand& p) {
+  for (int i = 0; i < kExperts; ++i) {
+    p.answered[i] = offsets(p.bands[i], p.centers[i / kBandsPerCenter]);
+  }
+}
+
+Offsets mixedOffsets(AdaptiveBand& p) {
+  if (++p.sinceWeights >= kWeightsEvery) renewWeights(p);
   Offsets mixed;
   for (int i = 0; i < kExperts; ++i) {
-    if (w[i] == 0) continue;
-    const Offsets o = offsets(p.bands[i], p.centers[i / kBandsPerCenter]);
-    mixed.lower += w[i] * o.lower;
-    mixed.upper += w[i] * o.upper;
+    const double w = p.weights[i];
+    mixed.lower += w * p.answered[i].lower;
+    mixed.upper += w * p.answered[i].upper;
   }
   return mixed;
 }
 
+// x rounded down or up to a whole number; below 2^62 without a call to the
+// library: truncate, then move by one where truncation went the other way.
+Wide floorOffset(double x) {
+  if (!(x > -0x1p62 && x < 0x1p62)) return wholeOffset(std::floor(x));
+  const std::int64_t whole = static_cast<std::int64_t>(x);
+  return static_cast<double>(whole) > x ? whole - 1 : whole;
+}
+
+Wide ceilOffset(double x) {
+  if (!(x > -0x1p62 && x < 0x1p62)) return wholeOffset(std::ceil(x));
+  const std::int64_t whole = static_cast<std::int64_t>(x);
+  return static_cast<double>(whole) < x ? whole + 1 : whole;
+}
+
 Band bandAround(Number last, Offsets o) {
-  const Wide lower = static_cast<Wide>(last) + wholeOffset(std::floor(o.lower + kRoundingSlack));
-  const Wide upper = static_cast<Wide>(last) + wholeOffset(std::ceil(o.upper - kRoundingSlack));
+  const Wide lower = static_cast<Wide>(last) + floorOffset(o.lower + kRoundingSlack);
+  const Wide upper = static_cast<Wide>(last) + ceilOffset(o.upper - kRoundingSlack);
   return {clampToNumber(lower), clampToNumber(std::max(lower, upper))};
 }
 
@@ -117,33 +146,26 @@ const char* centerName(Center center) { return kNames[index(center)]; }
 
 std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed) {
   const std::optional<conformal::BandCalibrator> calibrator =
-      conformal::makeBandCalibrator(coverage, std::getenv("CS") ? std::atoi(std::getenv("CS")) : 3);
+      conformal::makeBandCalibrator(coverage, kCalibratorStepShift);
   if (!calibrator) return std::nullopt;
   AdaptiveBand p;
   p.alpha = 1 - coverage;
   p.fixed = fixed;
   p.calibrator = *calibrator;
   p.smooth.minRate = 0.3;
-  // TUNING
-  if (const char* v = std::getenv("HWA")) p.seasonal.levelRate = std::atof(v);
-  if (const char* v = std::getenv("HWB")) p.seasonal.trendRate = std::atof(v);
-  if (const char* v = std::getenv("HWG")) p.seasonal.seasonRate = std::atof(v);
-  if (const char* v = std::getenv("HA")) p.holt.levelRate = std::atof(v);
-  if (const char* v = std::getenv("HB")) p.holt.trendRate = std::atof(v);
-  if (const char* v = std::getenv("SM")) p.smooth.minRate = std::atof(v);
-  if (const char* v = std::getenv("MM")) p.mean.minRate = std::atof(v);
+  p.holt.levelRate = 0.05;
+  p.holt.trendRate = 0.002;
+  p.seasonal.levelRate = 0.1;
+  p.seasonal.trendRate = 0.001;
+  p.seasonal.seasonRate = 0.02;
   for (int i = 0; i < kExperts; ++i) {
-    const bool quick = i % kBandsPerCenter == 1;
-    p.bands[i] = makeExpertBand(p.alpha / 2, quick ? kQuickScaleWeight : kSteadyScaleWeight);
+    p.bands[i] = makeExpertBand(p.alpha / 2, kBandScaleWeights[i % kBandsPerCenter]);
   }
+  renewWeights(p);
   return p;
 }
 
-Band firstBand(Number y) {
-  const Wide magnitude = y < 0 ? -static_cast<Wide>(y) : static_cast<Wide>(y);
-  const Wide distance = magnitude / 10 + 1;
-  return {clampToNumber(y - distance), clampToNumber(y + distance)};
-}
+Band firstBand(Number y) { return {stream::saturatingSub(y, 1), stream::saturatingAdd(y, 1)}; }
 
 Band nextBand(AdaptiveBand& p, Number y) {
   if (!p.started) {
@@ -151,6 +173,7 @@ Band nextBand(AdaptiveBand& p, Number y) {
     p.last = y;
     addNumber(p.finder, y, 0);
     computeCenters(p);
+    computeOffsets(p);
     return firstBand(y);
   }
   const double dy = static_cast<double>(static_cast<Wide>(y) - p.last);
@@ -160,8 +183,9 @@ Band nextBand(AdaptiveBand& p, Number y) {
   updateCenters(p, y, dy);
   p.last = y;
   computeCenters(p);
+  computeOffsets(p);
   p.raw = bandAround(y, mixedOffsets(p));
-  return conformal::calibratedBand(p.calibrator, p.raw);
+  return conformal::answer(p.calibrator, p.raw);
 }
 
 }  // namespace adapt

@@ -1,8 +1,9 @@
 // Autoregression: the next difference as a linear function of the last two
-// differences and a constant, fitted by recursive least squares with
-// forgetting. It catches alternation (a difference that flips sign each
-// number) and short cycles. The differences enter in units of their running
-// scale, clipped, so that a lone jump cannot wreck the fit.
+// differences and a constant, fitted by recursive least squares (a Kalman
+// filter whose coefficients may drift slowly). It catches alternation (a
+// difference that flips sign each number) and short cycles. The
+// differences enter in units of their running scale, clipped, so that a
+// lone jump cannot wreck the fit.
 #ifndef ADAPT_AUTOREGRESSION_H_
 #define ADAPT_AUTOREGRESSION_H_
 

@@ -85,7 +85,7 @@ std::string usage() {
          "                     0 < P < 1 (default 0.9)\n"
          "      --center NAME  the point forecast the band is built around: auto (the\n"
          "                     default: all of them, mixed by their recent scores), last,\n"
-         "                     mean, smooth, holt, seasonal or ar\n"
+         "                     smooth, holt, seasonal or ar\n"
          "  -h, --help         show this help and exit\n"
          "      --version      show the version and exit\n";
 }
@@ -116,7 +116,7 @@ Command readCommandLine(int argc, char* const argv[]) {
         const std::optional<Center> center = centerByName(optarg);
         if (!center) {
           return usageError(std::string("unknown center '") + optarg +
-                            "' (auto, last, mean, smooth, holt, seasonal or ar)");
+                            "' (auto, last, smooth, holt, seasonal or ar)");
         }
         command.center = center;
         break;

@@ -2,25 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "adapt/normal_quantile.h"
 
 namespace adapt {
 namespace {
 
-constexpr double kQuantileStep = 0.05;
-constexpr double kLargestQuantile = 32;
-constexpr double kJump = 6;
 // E|Z| for a standard normal Z is sqrt(2/pi): a quantile in mean errors is
 // the normal quantile times sqrt(pi/2).
 constexpr double kSqrtHalfPi = 1.2533141373155003;
-
-double moved(double quantile, bool missed, double halfMiscoverage) {
-  static const double qs = std::getenv("QS") ? std::atof(std::getenv("QS")) : kQuantileStep;
-  quantile += qs * ((missed ? 1.0 : 0.0) - halfMiscoverage);
-  return std::max(0.0, std::min(kLargestQuantile, quantile));
-}
 
 }  // namespace
 
@@ -30,22 +20,6 @@ ExpertBand makeExpertBand(double halfMiscoverage, double scaleWeight) {
   const double start = normalQuantile(1 - halfMiscoverage) * kSqrtHalfPi;
   band.lowerQuantile = band.upperQuantile = std::max(0.0, std::min(kLargestQuantile, start));
   return band;
-}
-
-Offsets offsets(const ExpertBand& band, double center) {
-  return {center - band.lowerQuantile * band.scale.mean,
-          center + band.upperQuantile * band.scale.mean};
-}
-
-bool isJump(const ExpertBand& band, double center, double dy) {
-  return band.scale.started && std::fabs(dy - center) > kJump * divisor(band.scale);
-}
-
-void update(ExpertBand& band, double center, double dy, double halfMiscoverage) {
-  const Offsets now = offsets(band, center);
-  band.lowerQuantile = moved(band.lowerQuantile, dy < now.lower, halfMiscoverage);
-  band.upperQuantile = moved(band.upperQuantile, dy > now.upper, halfMiscoverage);
-  addMagnitude(band.scale, dy - center, band.scaleWeight);
 }
 
 }  // namespace adapt

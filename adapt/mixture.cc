@@ -1,28 +1,21 @@
 #include "adapt/mixture.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace adapt {
 namespace {
 
-constexpr double kDiscount = 0.98;  // a memory of about 50 numbers
+constexpr double kDiscount = 0.99;  // a memory of about 100 numbers
 // Added to every sum: scores near 0 (a constant stream) weigh alike.
 constexpr double kLossFloor = 1;
 
 }  // namespace
 
-double intervalScore(double lower, double upper, double y, double alpha) {
-  double score = upper - lower;
-  if (y < lower) score += 2 / alpha * (lower - y);
-  if (y > upper) score += 2 / alpha * (y - upper);
-  return score;
-}
-
-void addScores(Mixture& mixture, const double scores[kExperts], double scale) {
+void addScores(Mixture& mixture, const double scores[kExperts], const double handicaps[kExperts],
+               double scale) {
+  const double inverse = 1 / scale;
   for (int i = 0; i < kExperts; ++i) {
-    static const double md = std::getenv("MD") ? std::atof(std::getenv("MD")) : kDiscount;
-    mixture.losses[i] = md * mixture.losses[i] + scores[i] / scale;
+    mixture.losses[i] = kDiscount * mixture.losses[i] + scores[i] * inverse * handicaps[i];
   }
 }
 
@@ -42,8 +35,9 @@ void weights(const Mixture& mixture, const bool inUse[kExperts], double out[kExp
     const double r2 = ratio * ratio;
     const double r4 = r2 * r2;
     const double r8 = r4 * r4;
-    static const int mp = std::getenv("MP") ? std::atoi(std::getenv("MP")) : 16;
-    out[i] = mp == 16 ? r8 * r8 : mp == 8 ? r8 : mp == 32 ? r8 * r8 * r8 * r8 : r8*r8*r8*r8*r8*r8*r8*r8;
+    const double r16 = r8 * r8;
+    const double r32 = r16 * r16;
+    out[i] = r32 * r32;
     total += out[i];
   }
   if (!(total > 0)) return;

@@ -13,10 +13,9 @@ constexpr double kNearBest = 0.9;
 constexpr double kNearWeight = 1.0 / 128;
 constexpr std::uint32_t kNearWarmUp = 16;
 constexpr std::uint64_t kWarmUp = 32;
+constexpr std::uint64_t kSettled = 1024;
 
-double autocorrelation(const PeriodFinder& finder, int lag) {
-  return finder.products[kLags - lag];
-}
+double autocorrelation(const PeriodFinder& finder, int lag) { return finder.products[kLags - lag]; }
 
 void addDifference(PeriodFinder& finder, double x) {
   x = std::max(-kClip, std::min(kClip, x));
@@ -65,8 +64,18 @@ int exactPeriod(const PeriodFinder& finder) {
     if (best < 0 || nearVariance(finder, j) < nearVariance(finder, best)) best = j;
   }
   if (best < 0) return finder.rough;
+  // The shortest lag within 10% of the least variance: a multiple of the
+  // period varies as little (2 and 4 for an alternation).
+  for (int j = 0; j < best; ++j) {
+    const int lag = finder.firstNear + j;
+    if (lag < 2 || lag > kLongestPeriod) continue;
+    if (nearVariance(finder, j) <= nearVariance(finder, best) / kNearBest) {
+      best = j;
+      break;
+    }
+  }
   const int current = finder.period - finder.firstNear;
-  if (current >= 0 && current < kNearLags && finder.period >= 2 &&
+  if (current >= 0 && current <= best && finder.period >= 2 &&
       nearVariance(finder, current) <= nearVariance(finder, best) / kNearBest) {
     return finder.period;
   }
@@ -102,7 +111,10 @@ void addNumber(PeriodFinder& finder, stream::Number y, double x) {
   addSeasonalDifferences(finder);
   if (finder.seen % kPeriodEvery != 0) return;
   for (double& sum : finder.products) sum *= kDiscount16;
-  if (finder.seen >= kWarmUp) choosePeriod(finder);
+  // Once the stream is known, the period is chosen less often: it changes
+  // rarely, and choosing costs a pass over every lag.
+  const bool settled = finder.seen > kSettled && finder.seen % (4 * kPeriodEvery) != 0;
+  if (finder.seen >= kWarmUp && !settled) choosePeriod(finder);
 }
 
 int roughPeriod(const PeriodFinder& finder) {
@@ -115,8 +127,7 @@ int roughPeriod(const PeriodFinder& finder) {
   for (int lag = 2; lag <= longest; ++lag) {
     const double r = autocorrelation(finder, lag);
     const bool peak = r >= autocorrelation(finder, lag - 1) && r > autocorrelation(finder, lag + 1);
-    qualifies[lag] =
-        peak && r > kSeasonStrength * variance && r - lowest > kProminence * variance;
+    qualifies[lag] = peak && r > kSeasonStrength * variance && r - lowest > kProminence * variance;
     if (qualifies[lag] && (best == 0 || r > autocorrelation(finder, best))) best = lag;
     lowest = std::min(lowest, r);
   }
@@ -125,7 +136,8 @@ int roughPeriod(const PeriodFinder& finder) {
     shorter = false;
     int candidate = 0;
     for (int lag = 2; 10 * lag <= 6 * best; ++lag) {
-      if (!qualifies[lag] || autocorrelation(finder, lag) < kNearBest * autocorrelation(finder, best)) {
+      if (!qualifies[lag] ||
+          autocorrelation(finder, lag) < kNearBest * autocorrelation(finder, best)) {
         continue;
       }
       if (candidate == 0 || autocorrelation(finder, lag) > autocorrelation(finder, candidate)) {

@@ -29,16 +29,16 @@ struct PeriodFinder {
   // products[j]: the discounted sum of x_t x_{t - (kLags - j)}, j = 1 to
   // kLags - 1; products[0] the sum of squares.
   double products[kLags] = {};
-  int at = 0;              // where the next difference is written
+  int at = 0;                          // where the next difference is written
   stream::Number numbers[kLags] = {};  // the last numbers, the newest at numberAt - 1
   int numberAt = 0;
-  std::uint64_t seen = 0;  // numbers added
-  int rough = 0;           // the autocorrelation's period, 0 for none
-  int firstNear = 0;       // the lags firstNear to firstNear + kNearLags - 1
-  double nearMean[kNearLags] = {};  // running means of y_t - y_{t-k}
+  std::uint64_t seen = 0;             // numbers added
+  int rough = 0;                      // the autocorrelation's period, 0 for none
+  int firstNear = 0;                  // the lags firstNear to firstNear + kNearLags - 1
+  double nearMean[kNearLags] = {};    // running means of y_t - y_{t-k}
   double nearSquare[kNearLags] = {};  // and of its square
-  std::uint32_t nearCount = 0;       // seasonal differences in those means
-  int period = 0;                    // 0: no season found
+  std::uint32_t nearCount = 0;        // seasonal differences in those means
+  int period = 0;                     // 0: no season found
 };
 
 // Adds the number y; x is its difference from the number before, in units

@@ -6,11 +6,15 @@
 #ifndef ADAPT_RUNNING_SCALE_H_
 #define ADAPT_RUNNING_SCALE_H_
 
+#include <algorithm>
+#include <cmath>
+
 namespace adapt {
 
 struct RunningScale {
   double mean = 0;
   bool started = false;
+  double count = 0;  // magnitudes added, held once 1 / count is below any weight
 };
 
 // The weight of the newest magnitude, and the cap in means (a mean below 1
@@ -21,12 +25,30 @@ constexpr double kScaleCap = 16;
 // so that bands around exact forecasts close to width 0.
 constexpr double kScaleFloor = 1.0 / 64;
 
-// Adds the magnitude |x| with this weight (kScaleWeight unless given); the
-// first one is the mean.
-void addMagnitude(RunningScale& scale, double x, double weight = kScaleWeight);
+// Past this many magnitudes the count stops: every weight in use is larger.
+constexpr double kSteadyCount = 1 << 16;
 
 // The mean, at least 1: a divisor.
-double divisor(const RunningScale& scale);
+inline double divisor(const RunningScale& scale) { return std::max(1.0, scale.mean); }
+
+// Adds the magnitude |x| with this weight (kScaleWeight unless given), or
+// 1 / n for the n-th magnitude while that is larger: the mean starts as the
+// plain mean of the first magnitudes. Inline: it runs for every band on
+// every number.
+inline void addMagnitude(RunningScale& scale, double x, double weight = kScaleWeight) {
+  const double magnitude = std::fabs(x);
+  if (scale.count < kSteadyCount) scale.count += 1;
+  if (!scale.started) {
+    scale.mean = magnitude;
+    scale.started = true;
+  } else {
+    const double capped = std::min(magnitude, kScaleCap * divisor(scale));
+    // 1 / count while it is the larger: a division only while warming up.
+    const double w = weight * scale.count < 1 ? 1 / scale.count : weight;
+    scale.mean += w * (capped - scale.mean);
+  }
+  if (scale.mean < kScaleFloor) scale.mean = 0;
+}
 
 }  // namespace adapt
 

@@ -15,9 +15,7 @@ double seasonNext(const SeasonalHolt& holt) {
 
 }  // namespace
 
-double forecast(const SeasonalHolt& holt) {
-  return holt.relative + holt.trend + seasonNext(holt);
-}
+double forecast(const SeasonalHolt& holt) { return holt.relative + holt.trend + seasonNext(holt); }
 
 void update(SeasonalHolt& holt, double dy, bool jumped) {
   const double term = seasonNext(holt);
@@ -30,7 +28,8 @@ void update(SeasonalHolt& holt, double dy, bool jumped) {
     if (holt.period != 0) {
       // Each phase's term starts as the mean of its first numbers: after c
       // whole periods, weight 1/(c + 1), down to seasonRate.
-      const std::uint64_t cycles = (holt.seen - holt.periodSince) / static_cast<std::uint64_t>(holt.period);
+      const std::uint64_t cycles =
+          (holt.seen - holt.periodSince) / static_cast<std::uint64_t>(holt.period);
       const double rate = std::max(holt.seasonRate, 1.0 / static_cast<double>(cycles + 1));
       holt.season[nextPhase(holt)] += rate * (1 - holt.levelRate) * error;
     }
@@ -55,15 +54,29 @@ void setPeriod(SeasonalHolt& holt, int period) {
     at = at == 0 ? kLongestPeriod - 1 : at - 1;
     value[k] = value[k - 1] - holt.differences[at];
   }
+  // The trend: the mean difference over whole periods (the season cancels),
+  // as many as the differences kept hold.
+  const std::uint64_t kept = std::min<std::uint64_t>(holt.seen, kLongestPeriod);
+  const int span = static_cast<int>(kept / static_cast<std::uint64_t>(period)) * period;
+  double sum = 0;
+  at = holt.next;
+  for (int k = 0; k < span; ++k) {
+    at = at == 0 ? kLongestPeriod - 1 : at - 1;
+    sum += holt.differences[at];
+  }
+  holt.trend = sum / span;
+  // value[k] = level k back + its season: the level k back is the last
+  // level less k trends, and the season's terms add to 0.
   double mean = 0;
   for (int k = 0; k < period; ++k) mean += value[k];
   mean /= period;
-  holt.relative = mean;
+  holt.relative = mean + holt.trend * (period - 1) / 2;
   holt.periodSince = holt.seen;
   const std::uint64_t last = holt.seen - 1;  // the index of the last number
   for (int k = 0; k < period; ++k) {
     const std::uint64_t index = last - static_cast<std::uint64_t>(k);
-    holt.season[index % static_cast<std::uint64_t>(period)] = value[k] - mean;
+    holt.season[index % static_cast<std::uint64_t>(period)] =
+        value[k] - (holt.relative - holt.trend * k);
   }
 }
 

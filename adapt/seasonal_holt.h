@@ -22,8 +22,8 @@ struct SeasonalHolt {
   // The last differences, newest at (next - 1) mod kLongestPeriod.
   double differences[kLongestPeriod] = {};
   int next = 0;
-  int period = 0;           // 0: no season, a plain Holt
-  std::uint64_t seen = 0;   // differences seen; the next one has this index
+  int period = 0;                 // 0: no season, a plain Holt
+  std::uint64_t seen = 0;         // differences seen; the next one has this index
   std::uint64_t periodSince = 0;  // the value of seen when the period was set
 };
 
@@ -34,8 +34,9 @@ double forecast(const SeasonalHolt& holt);
 // restarts at the new number, trend and season kept.
 void update(SeasonalHolt& holt, double dy, bool jumped);
 
-// Takes a new period (0 for none): the level becomes the mean of the last
-// period's numbers and each phase's term its number less that mean.
+// Takes a new period (0 for none): the trend becomes the mean difference
+// over the last whole periods, the level and each phase's term those that
+// fit the last period's numbers.
 void setPeriod(SeasonalHolt& holt, int period);
 
 }  // namespace adapt

@@ -11,9 +11,9 @@
 namespace adapt {
 
 struct Level {
-  double minRate = 0.05;     // the smoothing weight once enough numbers are in
-  double relative = 0;       // the level less the last number
-  std::uint32_t since = 0;   // numbers averaged since the start or the last jump
+  double minRate = 0.05;    // the smoothing weight once enough numbers are in
+  double relative = 0;      // the level less the last number
+  std::uint32_t since = 1;  // numbers averaged: from the first, or the one after a jump
 };
 
 // The next number less the last one, as the level forecasts it.

@@ -53,7 +53,7 @@ void addOptions(CLI::App& app, Options& options) {
       ->required();
   app.add_option("-p,--program", options.programs,
                  "A predictor to run, a path or a name on PATH (repeatable; default: "
-                 "flatband-1000, flatband-100, pearsight, slopecast)")
+                 "flatband-1000, flatband-100, pearsight, slopecast, adaptband)")
       ->allow_extra_args(false);
   app.add_option("--format", options.format, "Report format")
       ->check(CLI::IsMember({"table", "csv", "json"}))

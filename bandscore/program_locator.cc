@@ -22,7 +22,7 @@ ProgramLocation located(const std::string& label, const std::string& path) {
 
 const std::vector<std::string>& defaultProgramNames() {
   static const std::vector<std::string> names = {"flatband-1000", "flatband-100", "pearsight",
-                                                 "slopecast"};
+                                                 "slopecast", "adaptband"};
   return names;
 }
 

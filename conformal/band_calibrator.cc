@@ -27,6 +27,12 @@ Band ordered(Band raw) {
 // The offset rounded up to a whole number, in a type that holds it: offsets
 // beyond 2^100 (far past any distance between two Numbers) are held there.
 Wide ceilOffset(double offset) {
+  if (offset > -0x1p62 && offset < 0x1p62) {
+    // The common case, without a call: truncate, then up by one where that
+    // went down (exact: both are whole numbers below 2^62).
+    const std::int64_t whole = static_cast<std::int64_t>(offset);
+    return static_cast<double>(whole) < offset ? whole + 1 : whole;
+  }
   const double limit = 0x1p100;
   const double up = std::ceil(offset);
   if (!(up < limit)) return static_cast<Wide>(1) << 100;
@@ -38,8 +44,8 @@ double sideScale(const BandCalibrator& calibrator) { return std::max(1.0, calibr
 
 // How far a side is moved out, in whole numbers, rounded outward.
 Wide sideOffset(const BandCalibrator& calibrator, const SideTracker& side) {
-  const double tickOffset = std::ldexp(1.0, -40 - calibrator.stepShift);  // exact
-  return ceilOffset(static_cast<double>(side.ticks) * tickOffset * sideScale(calibrator));
+  return ceilOffset(static_cast<double>(side.ticks) * calibrator.tickOffset *
+                    sideScale(calibrator));
 }
 
 // The scale's new value: the raw band's half-width plus how far y fell
@@ -82,6 +88,8 @@ std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift)
   if (stepShift < 0 || stepShift > kLargestStepShift) return std::nullopt;
   BandCalibrator calibrator;
   calibrator.stepShift = stepShift;
+  // 2^-(40 + stepShift), exact: a power of two.
+  calibrator.tickOffset = 1 / static_cast<double>(std::int64_t{1} << (40 + stepShift));
   const double halfMiscoverage = (1 - coverage) / 2;
   // Below 2^40 and exact: the product scales by a power of two.
   calibrator.holdTicks = static_cast<std::int64_t>(
@@ -135,9 +143,20 @@ bool upperMissed(const BandCalibrator& calibrator, Band answered, Number y) {
   return y > answered.upper || calibrator.upper.ticks < -narrowTicks(calibrator);
 }
 
+Band answer(BandCalibrator& calibrator, Band raw) {
+  calibrator.lastRaw = raw;
+  calibrator.lastAnswer = calibratedBand(calibrator, raw);
+  calibrator.answered = true;
+  return calibrator.lastAnswer;
+}
+
 void observe(BandCalibrator& calibrator, Band raw, Number y) {
+  // The state has not changed since answer: the band is the one answered.
+  const Band answered = calibrator.answered && calibrator.lastRaw == raw
+                            ? calibrator.lastAnswer
+                            : calibratedBand(calibrator, raw);
+  calibrator.answered = false;
   raw = ordered(raw);
-  const Band answered = calibratedBand(calibrator, raw);
   const bool lowerMiss = lowerMissed(calibrator, answered, y);
   const bool upperMiss = upperMissed(calibrator, answered, y);
   track(calibrator, calibrator.lower, lowerMiss);

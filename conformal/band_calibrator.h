@@ -47,10 +47,15 @@ struct SideTracker {
 struct BandCalibrator {
   std::int64_t holdTicks = 0;  // round(alpha/2 * kTicksPerMiss)
   int stepShift = kDefaultStepShift;
+  double tickOffset = 0x1p-43;  // the offset of one tick in scales, 2^-(40 + stepShift)
   SideTracker lower;
   SideTracker upper;
   double scale = 0;     // the running mean; the answer uses max(1, scale)
   bool scaled = false;  // whether a number has been observed
+  // The last band given by answer, for observe to reuse.
+  bool answered = false;
+  stream::Band lastRaw;
+  stream::Band lastAnswer;
 };
 
 // A calibrator aiming at this coverage, with a step of 2^-stepShift
@@ -78,6 +83,10 @@ std::int64_t missAllowance(const BandCalibrator& calibrator);
 // are their midpoint rounded down. A raw band with lower above upper is
 // taken with its bounds swapped.
 stream::Band calibratedBand(const BandCalibrator& calibrator, stream::Band raw);
+
+// calibratedBand, remembered for the observe that follows, which then need
+// not work it out again.
+stream::Band answer(BandCalibrator& calibrator, stream::Band raw);
 
 // Whether a side counts as missed by y, given the band that was answered.
 bool lowerMissed(const BandCalibrator& calibrator, stream::Band answered, stream::Number y);

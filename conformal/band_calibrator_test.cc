@@ -149,6 +149,27 @@ TEST(BandCalibrator, AMissPushesItsSideOutAndAHoldPullsBothIn) {
   }
 }
 
+TEST(BandCalibrator, AnswerThenObserveLearnsAsObserveAlone) {
+  // answer remembers its band for observe; the state must come out the
+  // same as with observe working it out, even when observe is given
+  // another raw band than the one answered.
+  BandCalibrator remembered = made(0.8);
+  BandCalibrator plain = made(0.8);
+  std::uint64_t state = 99;
+  for (int t = 0; t < 5000; ++t) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const Number y = static_cast<Number>(state >> 50) - 8192;
+    const Band raw{-100 + t % 7, 100 - t % 5};
+    const Band other{raw.lower - 1, raw.upper};
+    EXPECT_EQ(answer(remembered, raw), calibratedBand(plain, raw));
+    observe(remembered, t % 3 == 0 ? other : raw, y);
+    observe(plain, t % 3 == 0 ? other : raw, y);
+    ASSERT_EQ(remembered.lower.ticks, plain.lower.ticks) << t;
+    ASSERT_EQ(remembered.upper.ticks, plain.upper.ticks) << t;
+    ASSERT_EQ(remembered.scale, plain.scale) << t;
+  }
+}
+
 TEST(BandCalibrator, ScaleIsTheHalfWidthPlusTheMissDistance) {
   const struct {
     Band raw;
