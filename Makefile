@@ -10,7 +10,8 @@
 #   make evaluate  build in release mode and compare every program and the
 #                  published calibration methods over seeded streams and the
 #                  real series of examples/; the report (markdown) goes to
-#                  standard output and to BUILD/evaluate.md
+#                  standard output and to BUILD/evaluate.md; EVALUATE_ARGS
+#                  are handed to it (see evaluate --help)
 .POSIX:
 MAKEFLAGS += --no-print-directory
 .PHONY: all deps deps-clang deps-bench demo test build release sanitize fuzz bench evaluate install \
@@ -23,6 +24,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= -1
 BENCH_CPU ?= 1
 BENCH_REPS ?= 5
+EVALUATE_ARGS ?=
 
 all: release
 
@@ -73,7 +75,7 @@ bench: deps-bench
 	  $(BUILD)/bench/streams $(BENCH_REPS)
 
 evaluate: release
-	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md
+	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md $(EVALUATE_ARGS)
 
 install: release
 	cmake --install $(BUILD)/release --prefix $(PREFIX)

@@ -150,7 +150,7 @@ std::string referenceRatioTable(const Evaluation& evaluation) {
   std::string text = "\n## Against the best reference\n\n";
   text +=
       "Each program's interval score divided by the best of the six reference methods on the "
-      "same stream: below 1.00 (in bold) it beats every one of them.\n\n";
+      "same stream: below 1 (in bold) it beats every one of them.\n\n";
   text += tableHead(streamHeadings(evaluation, "program"));
   for (const std::string& method : methodsOf(evaluation.rows)) {
     if (isReference(method)) continue;
@@ -163,7 +163,7 @@ std::string referenceRatioTable(const Evaluation& evaluation) {
         continue;
       }
       const double ratio = *row->score.intervalScore / *best;
-      std::string cell = format("%.2f", ratio);
+      std::string cell = format("%.3f", ratio);
       if (row->problem) {
         cell += " (!)";
       } else if (ratio < 1.0) {

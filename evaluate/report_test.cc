@@ -53,7 +53,7 @@ TEST(Report, MarkdownShowsTheBestAndTheProblems) {
       // Coverage.
       "| adaptband -c 0.9 | 91.0 | 50.0 (!) |\n",
       // Over the best reference: 630 / 660 on walk; nile's run had a problem.
-      "| program | walk | nile |\n|---|---:|---:|\n| adaptband -c 0.9 | **0.95** | 0.93 (!) |\n",
+      "| program | walk | nile |\n|---|---:|---:|\n| adaptband -c 0.9 | **0.955** | 0.928 (!) |\n",
       // The best band: only for streams with a known law.
       "| walk | 600.0 | adaptband -c 0.9 | 630.0 | 1.05 |\n",
       "\nwalk: a note.\n",
