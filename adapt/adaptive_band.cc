@@ -159,7 +159,8 @@ std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Cent
   p.seasonal.trendRate = 0.001;
   p.seasonal.seasonRate = 0.02;
   for (int i = 0; i < kExperts; ++i) {
-    p.bands[i] = makeExpertBand(p.alpha / 2, kBandScaleWeights[i % kBandsPerCenter]);
+    const int speed = i % kBandsPerCenter;
+    p.bands[i] = makeExpertBand(p.alpha / 2, kBandScaleWeights[speed], kBandScaleCaps[speed]);
   }
   renewWeights(p);
   return p;

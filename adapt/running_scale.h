@@ -31,18 +31,19 @@ constexpr double kSteadyCount = 1 << 16;
 // The mean, at least 1: a divisor.
 inline double divisor(const RunningScale& scale) { return std::max(1.0, scale.mean); }
 
-// Adds the magnitude |x| with this weight (kScaleWeight unless given), or
-// 1 / n for the n-th magnitude while that is larger: the mean starts as the
-// plain mean of the first magnitudes. Inline: it runs for every band on
+// Adds the magnitude |x|, capped at cap means, with this weight (kScaleWeight
+// unless given), or 1 / n for the n-th magnitude while that is larger: the
+// mean starts as the plain mean of the first magnitudes. Inline: it runs for every band on
 // every number.
-inline void addMagnitude(RunningScale& scale, double x, double weight = kScaleWeight) {
+inline void addMagnitude(RunningScale& scale, double x, double weight = kScaleWeight,
+                         double cap = kScaleCap) {
   const double magnitude = std::fabs(x);
   if (scale.count < kSteadyCount) scale.count += 1;
   if (!scale.started) {
     scale.mean = magnitude;
     scale.started = true;
   } else {
-    const double capped = std::min(magnitude, kScaleCap * divisor(scale));
+    const double capped = std::min(magnitude, cap * divisor(scale));
     // 1 / count while it is the larger: a division only while warming up.
     const double w = weight * scale.count < 1 ? 1 / scale.count : weight;
     scale.mean += w * (capped - scale.mean);
