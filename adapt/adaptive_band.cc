@@ -104,13 +104,16 @@ void computeOffsets(AdaptiveBand& p) {
 
 Offsets mixedOffsets(AdaptiveBand& p) {
   if (++p.sinceWeights >= kWeightsEvery) renewWeights(p);
-  Offsets mixed;
-  for (int i = 0; i < kExperts; ++i) {
-    const double w = p.weights[i];
-    mixed.lower += w * p.answered[i].lower;
-    mixed.upper += w * p.answered[i].upper;
+  // Two sums each side, the steady bands' and the quick ones', so that the
+  // additions need not wait on one another.
+  Offsets steady, quick;
+  for (int i = 0; i < kExperts; i += 2) {
+    steady.lower += p.weights[i] * p.answered[i].lower;
+    steady.upper += p.weights[i] * p.answered[i].upper;
+    quick.lower += p.weights[i + 1] * p.answered[i + 1].lower;
+    quick.upper += p.weights[i + 1] * p.answered[i + 1].upper;
   }
-  return mixed;
+  return {steady.lower + quick.lower, steady.upper + quick.upper};
 }
 
 // x rounded down or up to a whole number; below 2^62 without a call to the

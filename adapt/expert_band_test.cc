@@ -25,7 +25,7 @@ TEST(ExpertBand, EachSideLearnsItsOwnMisses) {
   band.lowerQuantile = band.upperQuantile = 2;
   band.scale.mean = 10;
   band.scale.started = true;
-  band.scale.count = 100;
+  band.scale.warm = true;
   const Offsets before = offsets(band, 3);
   EXPECT_DOUBLE_EQ(before.lower, 3 - 20);
   EXPECT_DOUBLE_EQ(before.upper, 3 + 20);

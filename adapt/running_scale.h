@@ -14,7 +14,8 @@ namespace adapt {
 struct RunningScale {
   double mean = 0;
   bool started = false;
-  double count = 0;  // magnitudes added, held once 1 / count is below any weight
+  bool warm = false;  // once 1 / count is below the weight, which then rules
+  double count = 0;   // magnitudes added while warming up
 };
 
 // The weight of the newest magnitude, and the cap in means (a mean below 1
@@ -24,9 +25,6 @@ constexpr double kScaleCap = 16;
 // A mean below this is no distance between whole numbers: it is taken as 0,
 // so that bands around exact forecasts close to width 0.
 constexpr double kScaleFloor = 1.0 / 64;
-
-// Past this many magnitudes the count stops: every weight in use is larger.
-constexpr double kSteadyCount = 1 << 16;
 
 // The mean, at least 1: a divisor.
 inline double divisor(const RunningScale& scale) { return std::max(1.0, scale.mean); }
@@ -38,14 +36,19 @@ inline double divisor(const RunningScale& scale) { return std::max(1.0, scale.me
 inline void addMagnitude(RunningScale& scale, double x, double weight = kScaleWeight,
                          double cap = kScaleCap) {
   const double magnitude = std::fabs(x);
-  if (scale.count < kSteadyCount) scale.count += 1;
   if (!scale.started) {
     scale.mean = magnitude;
     scale.started = true;
+    scale.count = 1;
   } else {
     const double capped = std::min(magnitude, cap * divisor(scale));
-    // 1 / count while it is the larger: a division only while warming up.
-    const double w = weight * scale.count < 1 ? 1 / scale.count : weight;
+    double w = weight;
+    if (!scale.warm) {
+      // 1 / count while it is the larger: a division only while warming up.
+      scale.count += 1;
+      scale.warm = weight * scale.count >= 1;
+      if (!scale.warm) w = 1 / scale.count;
+    }
     scale.mean += w * (capped - scale.mean);
   }
   if (scale.mean < kScaleFloor) scale.mean = 0;
