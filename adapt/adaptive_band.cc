@@ -104,13 +104,16 @@ void computeOffsets(AdaptiveBand& p) {
 
 Offsets mixedOffsets(AdaptiveBand& p) {
   if (++p.sinceWeights >= kWeightsEvery) renewWeights(p);
-  Offsets mixed;
-  for (int i = 0; i < kExperts; ++i) {
-    const double w = p.weights[i];
-    mixed.lower += w * p.answered[i].lower;
-    mixed.upper += w * p.answered[i].upper;
+  // Two sums each side, the steady bands' and the quick ones', so that the
+  // additions need not wait on one another.
+  Offsets steady, quick;
+  for (int i = 0; i < kExperts; i += 2) {
+    steady.lower += p.weights[i] * p.answered[i].lower;
+    steady.upper += p.weights[i] * p.answered[i].upper;
+    quick.lower += p.weights[i + 1] * p.answered[i + 1].lower;
+    quick.upper += p.weights[i + 1] * p.answered[i + 1].upper;
   }
-  return mixed;
+  return {steady.lower + quick.lower, steady.upper + quick.upper};
 }
 
 // x rounded down or up to a whole number; below 2^62 without a call to the
@@ -159,7 +162,8 @@ std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Cent
   p.seasonal.trendRate = 0.001;
   p.seasonal.seasonRate = 0.02;
   for (int i = 0; i < kExperts; ++i) {
-    p.bands[i] = makeExpertBand(p.alpha / 2, kBandScaleWeights[i % kBandsPerCenter]);
+    const int speed = i % kBandsPerCenter;
+    p.bands[i] = makeExpertBand(p.alpha / 2, kBandScaleWeights[speed], kBandScaleCaps[speed]);
   }
   renewWeights(p);
   return p;

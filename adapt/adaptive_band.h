@@ -31,7 +31,11 @@ enum class Center { last, smooth, holt, seasonal, ar };
 constexpr int kCenters = 5;
 constexpr int kBandsPerCenter = 2;
 static_assert(kCenters * kBandsPerCenter == kExperts, "one mixture weight a band");
+static_assert(kBandsPerCenter == 2, "the mixture sums steady and quick bands apart");
 constexpr double kBandScaleWeights[kBandsPerCenter] = {1.0 / 512, 1.0 / 16};
+// A lone large error enters the steady scale capped at 8 scales, the quick
+// one at 16: heavy tails move the steady band less.
+constexpr double kBandScaleCaps[kBandsPerCenter] = {8, 16};
 constexpr int kQuickBand = 1;  // whose scale tells a center's jumps
 // Handicaps in the mixture, so that a band wins only by scoring clearly
 // better: 1% for each parameter its center fits, and more for a band whose

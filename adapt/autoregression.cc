@@ -44,13 +44,14 @@ void update(Autoregression& ar, double x) {
     quadratic += z[i] * pz[i];
   }
   const double error = std::max(-kClip, std::min(kClip, x - forecastInScales(ar)));
-  for (int i = 0; i < kRegressors; ++i) ar.coefficients[i] += pz[i] / quadratic * error;
+  const double reciprocal = 1 / quadratic;  // one division, not nine
+  for (int i = 0; i < kRegressors; ++i) ar.coefficients[i] += pz[i] * reciprocal * error;
   double trace = 0;
   bool usable = true;
   for (int i = 0; i < kRegressors; ++i) {
     for (int j = i; j < kRegressors; ++j) {
       // Symmetric by construction: both halves from one value.
-      const double entry = ar.inverse[i][j] - pz[i] * pz[j] / quadratic + (i == j ? kDrift : 0);
+      const double entry = ar.inverse[i][j] - pz[i] * pz[j] * reciprocal + (i == j ? kDrift : 0);
       ar.inverse[i][j] = ar.inverse[j][i] = entry;
     }
     usable = usable && ar.inverse[i][i] > 0;

@@ -14,9 +14,10 @@ constexpr double kSqrtHalfPi = 1.2533141373155003;
 
 }  // namespace
 
-ExpertBand makeExpertBand(double halfMiscoverage, double scaleWeight) {
+ExpertBand makeExpertBand(double halfMiscoverage, double scaleWeight, double scaleCap) {
   ExpertBand band;
   band.scaleWeight = scaleWeight;
+  band.scaleCap = scaleCap;
   const double start = normalQuantile(1 - halfMiscoverage) * kSqrtHalfPi;
   band.lowerQuantile = band.upperQuantile = std::max(0.0, std::min(kLargestQuantile, start));
   return band;

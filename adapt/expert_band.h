@@ -19,6 +19,7 @@ constexpr double kJump = 6;
 
 struct ExpertBand {
   double scaleWeight = kScaleWeight;  // how fast the scale follows the errors
+  double scaleCap = kScaleCap;        // and how much of a lone large one it takes
   RunningScale scale;                 // of the center's errors
   double lowerQuantile = 0;           // offsets in scales
   double upperQuantile = 0;
@@ -33,8 +34,9 @@ struct Offsets {
 
 // A band whose offsets start at the quantiles a normal law of errors would
 // have, for miscoverage 2 halfMiscoverage split evenly between the sides.
-// The scale follows the errors with this weight on the newest.
-ExpertBand makeExpertBand(double halfMiscoverage, double scaleWeight);
+// The scale follows the errors with this weight on the newest, each capped
+// at scaleCap times the scale.
+ExpertBand makeExpertBand(double halfMiscoverage, double scaleWeight, double scaleCap);
 
 inline Offsets offsets(const ExpertBand& band, double center) {
   return {center - band.lowerQuantile * band.scale.mean,
@@ -59,7 +61,7 @@ inline void update(ExpertBand& band, Offsets answered, double center, double dy,
   band.upperQuantile += kQuantileStep * (upperMiss - halfMiscoverage);
   band.lowerQuantile = std::max(0.0, std::min(kLargestQuantile, band.lowerQuantile));
   band.upperQuantile = std::max(0.0, std::min(kLargestQuantile, band.upperQuantile));
-  addMagnitude(band.scale, dy - center, band.scaleWeight);
+  addMagnitude(band.scale, dy - center, band.scaleWeight, band.scaleCap);
 }
 
 inline void update(ExpertBand& band, double center, double dy, double halfMiscoverage) {

@@ -14,18 +14,18 @@ TEST(ExpertBand, StartsAtTheNormalQuantileInMeanErrors) {
       {0.005, 2.5758293035489004 * 1.2533141373155003},
   };
   for (const auto& c : cases) {
-    const ExpertBand band = makeExpertBand(c.halfMiscoverage, 1.0 / 32);
+    const ExpertBand band = makeExpertBand(c.halfMiscoverage, 1.0 / 32, 16);
     EXPECT_NEAR(band.lowerQuantile, c.quantile, 1e-9) << c.halfMiscoverage;
     EXPECT_NEAR(band.upperQuantile, c.quantile, 1e-9) << c.halfMiscoverage;
   }
 }
 
 TEST(ExpertBand, EachSideLearnsItsOwnMisses) {
-  ExpertBand band = makeExpertBand(0.05, 1.0 / 32);
+  ExpertBand band = makeExpertBand(0.05, 1.0 / 32, 16);
   band.lowerQuantile = band.upperQuantile = 2;
   band.scale.mean = 10;
   band.scale.started = true;
-  band.scale.count = 100;
+  band.scale.warm = true;
   const Offsets before = offsets(band, 3);
   EXPECT_DOUBLE_EQ(before.lower, 3 - 20);
   EXPECT_DOUBLE_EQ(before.upper, 3 + 20);
@@ -41,7 +41,7 @@ TEST(ExpertBand, EachSideLearnsItsOwnMisses) {
 }
 
 TEST(ExpertBand, QuantilesStayWithinTheirRange) {
-  ExpertBand band = makeExpertBand(0.05, 1.0 / 32);
+  ExpertBand band = makeExpertBand(0.05, 1.0 / 32, 16);
   for (int t = 0; t < 100000; ++t) update(band, 0, 0, 0.05);  // always held
   EXPECT_EQ(band.lowerQuantile, 0);
   EXPECT_EQ(band.upperQuantile, 0);
@@ -52,7 +52,7 @@ TEST(ExpertBand, QuantilesStayWithinTheirRange) {
 }
 
 TEST(ExpertBand, AJumpIsBeyondSixScales) {
-  ExpertBand band = makeExpertBand(0.05, 1.0 / 32);
+  ExpertBand band = makeExpertBand(0.05, 1.0 / 32, 16);
   EXPECT_FALSE(isJump(band, 0, 1e15));  // nothing known yet
   update(band, 0, 10, 0.05);
   EXPECT_FALSE(isJump(band, 5, 65));

@@ -14,7 +14,8 @@ namespace adapt {
 struct RunningScale {
   double mean = 0;
   bool started = false;
-  double count = 0;  // magnitudes added, held once 1 / count is below any weight
+  bool warm = false;  // once 1 / count is below the weight, which then rules
+  double count = 0;   // magnitudes added while warming up
 };
 
 // The weight of the newest magnitude, and the cap in means (a mean below 1
@@ -25,26 +26,29 @@ constexpr double kScaleCap = 16;
 // so that bands around exact forecasts close to width 0.
 constexpr double kScaleFloor = 1.0 / 64;
 
-// Past this many magnitudes the count stops: every weight in use is larger.
-constexpr double kSteadyCount = 1 << 16;
-
 // The mean, at least 1: a divisor.
 inline double divisor(const RunningScale& scale) { return std::max(1.0, scale.mean); }
 
-// Adds the magnitude |x| with this weight (kScaleWeight unless given), or
-// 1 / n for the n-th magnitude while that is larger: the mean starts as the
-// plain mean of the first magnitudes. Inline: it runs for every band on
+// Adds the magnitude |x|, capped at cap means, with this weight (kScaleWeight
+// unless given), or 1 / n for the n-th magnitude while that is larger: the
+// mean starts as the plain mean of the first magnitudes. Inline: it runs for every band on
 // every number.
-inline void addMagnitude(RunningScale& scale, double x, double weight = kScaleWeight) {
+inline void addMagnitude(RunningScale& scale, double x, double weight = kScaleWeight,
+                         double cap = kScaleCap) {
   const double magnitude = std::fabs(x);
-  if (scale.count < kSteadyCount) scale.count += 1;
   if (!scale.started) {
     scale.mean = magnitude;
     scale.started = true;
+    scale.count = 1;
   } else {
-    const double capped = std::min(magnitude, kScaleCap * divisor(scale));
-    // 1 / count while it is the larger: a division only while warming up.
-    const double w = weight * scale.count < 1 ? 1 / scale.count : weight;
+    const double capped = std::min(magnitude, cap * divisor(scale));
+    double w = weight;
+    if (!scale.warm) {
+      // 1 / count while it is the larger: a division only while warming up.
+      scale.count += 1;
+      scale.warm = weight * scale.count >= 1;
+      if (!scale.warm) w = 1 / scale.count;
+    }
     scale.mean += w * (capped - scale.mean);
   }
   if (scale.mean < kScaleFloor) scale.mean = 0;

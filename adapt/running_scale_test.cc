@@ -28,6 +28,15 @@ TEST(RunningScale, StartsAsAPlainMeanThenWeighsTheNewest) {
   }
 }
 
+TEST(RunningScale, CapIsAChoice) {
+  for (double cap : {2.0, 8.0, 16.0}) {
+    RunningScale scale;
+    addMagnitude(scale, 10, 1.0 / 32, cap);
+    addMagnitude(scale, 1e9, 1.0 / 32, cap);  // weight 1/2: halfway to the cap
+    EXPECT_DOUBLE_EQ(scale.mean, 10 + (cap * 10 - 10) / 2) << cap;
+  }
+}
+
 TEST(RunningScale, DivisorIsAtLeastOne) {
   RunningScale scale;
   EXPECT_EQ(divisor(scale), 1);
