@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "ai/bandwrap_calibration.h"
 #include "ai/bandwrap_child.h"
 #include "ai/bandwrap_lockstep.h"
 #include "ai/bandwrap_options.h"
-#include "conformal/band_calibrator.h"
 #include "process/signal_policy.h"
 #include "stream/stream.h"
 #include "stream/write_all.h"
@@ -45,8 +45,7 @@ int endByBrokenPipe() {
 
 int wrap(const bandwrap::Options& options) {
   const std::string& program = options.command.front();
-  std::optional<conformal::BandCalibrator> calibrator =
-      conformal::makeBandCalibrator(options.coverage);
+  std::optional<conformal::BandCalibrator> calibrator = bandwrap::makeCalibrator(options.coverage);
   if (!calibrator) {
     say(2, "bandwrap: no calibration for coverage " + std::to_string(options.coverage) + "\n");
     return 2;

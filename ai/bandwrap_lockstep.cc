@@ -149,7 +149,7 @@ Outcome runLockstep(stream::LineReader& reader, Partner& partner,
       partner.stop();
       return Outcome{Outcome::Kind::misbehaved, std::move(answered.problem)};
     }
-    const Band band = conformal::calibratedBand(calibrator, *answered.raw);
+    const Band band = conformal::answer(calibrator, *answered.raw);
     char text[stream::kAnswerCapacity];
     const std::size_t size = stream::formatAnswer(band.lower, band.upper, text);
     if (sink.write(sink.context, text, size) == EPIPE) {

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "stream/answer.h"
+#include "ai/bandwrap_calibration.h"
+#include "ai/testing/calibrated_answers.h"
 
 namespace bandwrap {
 namespace {
@@ -84,18 +88,8 @@ struct ScriptedPartner : Partner {
 LineResult line(const std::string& text) { return LineResult{LineResult::Kind::line, text, 0}; }
 LineResult fault(LineResult::Kind kind, int error = 0) { return LineResult{kind, "", error}; }
 
-// What the answers must be: the calibrator fed the raw bands and numbers in
-// the order of the exchange.
 std::string calibratedAnswers(const std::vector<Band>& raws, const std::vector<Number>& nbrs) {
-  conformal::BandCalibrator calibrator = *conformal::makeBandCalibrator(0.9);
-  std::string text;
-  for (std::size_t t = 0; t < raws.size(); ++t) {
-    if (t > 0) conformal::observe(calibrator, raws[t - 1], nbrs[t]);
-    const Band band = conformal::calibratedBand(calibrator, raws[t]);
-    char answer[stream::kAnswerCapacity];
-    text.append(answer, stream::formatAnswer(band.lower, band.upper, answer));
-  }
-  return text;
+  return testing_support::calibratedAnswers(0.9, raws, nbrs);
 }
 
 struct Wrapped {
@@ -111,7 +105,7 @@ int appendToString(void* context, const char* data, std::size_t size) {
 Wrapped run(const std::string& input, ScriptedPartner& partner, int readError = 0) {
   TextSource text{input, readError};
   stream::LineReader reader(text.source());
-  conformal::BandCalibrator calibrator = *conformal::makeBandCalibrator(0.9);
+  conformal::BandCalibrator calibrator = *makeCalibrator(0.9);
   Wrapped result;
   result.outcome = runLockstep(reader, partner, calibrator, kTimeout,
                                AnswerSink{appendToString, &result.answers});
@@ -243,13 +237,164 @@ TEST(BandwrapLockstep, AClosedOutputEndsTheRunAndOtherWriteFailuresDoNot) {
     ScriptedPartner partner = answering({line("0 2"), line("1 3")});
     TextSource text{"1\n2\n", 0};
     stream::LineReader reader(text.source());
-    conformal::BandCalibrator calibrator = *conformal::makeBandCalibrator(0.9);
+    conformal::BandCalibrator calibrator = *makeCalibrator(0.9);
     const Outcome outcome = runLockstep(reader, partner, calibrator, kTimeout, {write, nullptr});
     const bool pipe = write == closedPipe;
     EXPECT_EQ(outcome.kind, pipe ? Outcome::Kind::outputClosed : Outcome::Kind::endOfInput);
     EXPECT_EQ(partner.sent.size(), pipe ? 1u : 2u);
     EXPECT_EQ(partner.finished, 1);
   }
+}
+
+// A partner whose answers follow a rule of the number sent and its
+// position: the hostile children of the bound's property test.
+struct RulePartner : Partner {
+  std::function<Band(Number, std::size_t)> rule;
+  std::size_t t = 0;
+  Number last = 0;
+
+  IoResult send(std::string_view bytes, Deadline) override {
+    last = std::stoll(std::string(bytes));
+    ++t;
+    return IoResult{};
+  }
+  LineResult readLine(Deadline) override {
+    const Band band = rule(last, t);
+    return line(std::to_string(band.lower) + " " + std::to_string(band.upper));
+  }
+  bool hasMoreOutput() override { return false; }
+  Ending finish(Deadline) override { return ScriptedPartner::exited(0); }
+  Ending stop() override { return Ending{Ending::Kind::signaled, SIGKILL, true, {}}; }
+};
+
+struct HostileChild {
+  const char* name;
+  std::function<Band(Number, std::size_t)> rule;
+};
+
+struct Stream {
+  const char* name;
+  std::function<Number(std::mt19937_64&, Number last, std::size_t t)> next;
+};
+
+// The bands read back from the answer text.
+std::vector<Band> bandsOf(const std::string& text) {
+  std::vector<Band> bands;
+  std::istringstream lines(text);
+  Band band;
+  while (lines >> band.lower >> band.upper) bands.push_back(band);
+  return bands;
+}
+
+// For every hostile child, stream and coverage, after every number: the
+// bands bandwrap answered missed at most alpha' T + the allowance of the
+// numbers that followed them.
+TEST(BandwrapBound, HoldsForHostileChildrenOnEveryStream) {
+  constexpr Number kSwing = 1000000000000000000;
+  const HostileChild children[] = {
+      {"always [0, 0]",
+       [](Number, std::size_t) {
+         return Band{0, 0};
+       }},
+      {"the whole range",
+       [](Number, std::size_t) {
+         return Band{stream::kNumberMin, stream::kNumberMax};
+       }},
+      {"centre swinging by 1e18",
+       [](Number, std::size_t t) {
+         const Number centre = t % 2 == 0 ? kSwing : -kSwing;
+         return Band{centre - 5, centre + 5};
+       }},
+      {"the number itself",
+       [](Number nbr, std::size_t) {
+         return Band{nbr, nbr};
+       }},
+  };
+  const Stream streams[] = {
+      {"walk", [](std::mt19937_64& r, Number last,
+                  std::size_t) { return last + static_cast<Number>(r() % 301) - 150; }},
+      {"jumps of 1e18",
+       [](std::mt19937_64& r, Number, std::size_t) { return r() % 2 == 0 ? kSwing : -kSwing; }},
+      {"the limits",
+       [](std::mt19937_64& r, Number, std::size_t) {
+         return r() % 2 == 0 ? stream::kNumberMin : stream::kNumberMax;
+       }},
+      {"constant", [](std::mt19937_64&, Number, std::size_t) { return Number{7}; }},
+      {"any width", [](std::mt19937_64& r, Number,
+                       std::size_t) { return static_cast<Number>(r()) >> (r() % 64); }},
+  };
+  for (const double coverage : {0.5, 0.8, 0.9, 0.95, 0.99}) {
+    const conformal::BandCalibrator fresh = *makeCalibrator(coverage);
+    const double alpha = conformal::trackedMiscoverage(fresh);
+    for (const HostileChild& child : children) {
+      for (const Stream& numbers : streams) {
+        std::mt19937_64 random(11);
+        std::vector<Number> nbrs;
+        std::string input;
+        Number last = 0;
+        for (std::size_t t = 0; t < 3000; ++t) {
+          last = numbers.next(random, last, t);
+          nbrs.push_back(last);
+          input += std::to_string(last) + "\n";
+        }
+        RulePartner partner;
+        partner.rule = child.rule;
+        TextSource text{input, 0};
+        stream::LineReader reader(text.source());
+        conformal::BandCalibrator calibrator = *makeCalibrator(coverage);
+        std::string answers;
+        const Outcome outcome = runLockstep(reader, partner, calibrator, kTimeout,
+                                            AnswerSink{appendToString, &answers});
+        const std::string shown =
+            std::string(child.name) + " on " + numbers.name + " at " + std::to_string(coverage);
+        ASSERT_EQ(outcome.kind, Outcome::Kind::endOfInput) << shown << outcome.problem;
+        const std::vector<Band> bands = bandsOf(answers);
+        ASSERT_EQ(bands.size(), nbrs.size()) << shown;
+        std::int64_t misses = 0;
+        for (std::size_t t = 1; t < nbrs.size(); ++t) {
+          if (!stream::holds(bands[t - 1], nbrs[t])) ++misses;
+          const double allowed =
+              alpha * static_cast<double>(t) + static_cast<double>(conformal::missAllowance(fresh));
+          ASSERT_LE(static_cast<double>(misses), allowed) << shown << ", after " << t << " bands";
+        }
+      }
+    }
+  }
+}
+
+// A child that answers lower above upper once is stopped at that number;
+// the bands before it kept the bound.
+TEST(BandwrapBound, AChildAnsweringLowerAboveUpperOnceIsStoppedThere) {
+  RulePartner partner;
+  partner.rule = [](Number nbr, std::size_t t) {
+    return t == 700 ? Band{nbr + 1, nbr - 1} : Band{nbr - 3, nbr + 3};
+  };
+  std::string input;
+  for (int t = 0; t < 1000; ++t) input += std::to_string(t * 37 % 1000) + "\n";
+  TextSource text{input, 0};
+  stream::LineReader reader(text.source());
+  conformal::BandCalibrator calibrator = *makeCalibrator(0.9);
+  std::string answers;
+  const Outcome outcome =
+      runLockstep(reader, partner, calibrator, kTimeout, AnswerSink{appendToString, &answers});
+  EXPECT_EQ(outcome.kind, Outcome::Kind::misbehaved);
+  // 699 * 37 % 1000 = 863: the band 864 862.
+  EXPECT_EQ(outcome.problem, "lower above upper in the answer \"864 862\" at number 700");
+  EXPECT_EQ(bandsOf(answers).size(), 699u);
+}
+
+}  // namespace
+}  // namespace bandwrap
+
+namespace bandwrap {
+namespace {
+
+// The allowance the manual page and the README state.
+TEST(BandwrapBound, AllowsSixtySixMissesBeyondTheAskedShare) {
+  for (const double coverage : {0.5, 0.8, 0.9, 0.95}) {
+    EXPECT_EQ(conformal::missAllowance(*makeCalibrator(coverage)), 66) << coverage;
+  }
+  EXPECT_FALSE(makeCalibrator(1.0).has_value());
 }
 
 }  // namespace

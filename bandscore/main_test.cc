@@ -141,6 +141,43 @@ TEST(Bandscore, MisbehavingPredictorsDoNotStopTheRun) {
   EXPECT_EQ(rows[6].rfind("constant:4,", 0), 0u);
 }
 
+TEST(Bandscore, APredictorThatAnswersTwiceIsAlwaysFlagged) {
+  // Its second line comes late, after a pause: whenever it comes, the row
+  // says so, in every run.
+  for (int run = 0; run < 20; ++run) {
+    const Outcome result = bandscore("-q --format csv -p " + fake("late_double.sh") +
+                                     " walk:" + (run % 2 ? "4" : "1"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string row = result.out.substr(result.out.find('\n') + 1);
+    EXPECT_NE(row.find(",more than one answer line to number "), std::string::npos)
+        << "run " << run << ": " << row;
+  }
+}
+
+TEST(Bandscore, ShowsWhatAFailingPredictorSaidUnderTheTable) {
+  const std::string failing = fake("traceback.sh");
+  const std::string silent = fake("silent.sh");
+  const std::string words =
+      "--timeout 0.5 -p " + failing + " -p " + silent + " " + kEcho + " " + fake("five.txt");
+  const Outcome table = bandscore("-q " + words);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const std::string section = "\nstandard error of " + failing + " on " + fake("five.txt") +
+                              ":\n  error line 3\n  error line 4\n  error line 5\n"
+                              "  error line 6\n  error line 7\n";
+  ASSERT_GE(table.out.size(), section.size());
+  EXPECT_EQ(table.out.substr(table.out.size() - section.size()), section) << table.out;
+  EXPECT_NE(table.out.find("no answer to number 1 within 0.5 s (is its output buffered? flush "
+                           "after each line)"),
+            std::string::npos)
+      << table.out;
+  EXPECT_EQ(table.err, "");
+  // Only the table has the section; csv and json keep to their rows.
+  for (const char* format : {"csv", "json"}) {
+    const Outcome other = bandscore(std::string("--format ") + format + " " + words);
+    EXPECT_EQ(other.out.find("error line"), std::string::npos) << format;
+  }
+}
+
 TEST(Bandscore, TableIsTheDefaultAndSortsByIntervalScore) {
   // On a constant stream, flood's one band [1, 2] is far off while the
   // echo band always holds: echo comes first.
@@ -178,16 +215,6 @@ TEST(Bandscore, AnUnwritablePlotIsAnOutputError) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("/nonexistent/plot.svg"), std::string::npos);
   EXPECT_NE(run.out.find("echo_band.sh"), std::string::npos);
-}
-
-// Waits up to five seconds for done() to hold.
-template <typename Done>
-bool eventually(Done done) {
-  for (int i = 0; i < 5000; ++i) {
-    if (done()) return true;
-    usleep(1000);
-  }
-  return done();
 }
 
 class EndingBandscore : public ::testing::TestWithParam<int> {};

@@ -1,6 +1,7 @@
 #include "bandscore/replay.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -68,6 +69,8 @@ struct MisbehaviourCase {
 TEST_F(ReplayTest, MisbehavingPredictorsAreStoppedWithTheirProblem) {
   const MisbehaviourCase cases[] = {
       {"hang.sh", true, 3, 2, "no answer to number 3 within 0.2 s"},
+      {"silent.sh", true, 1, 0,
+       "no answer to number 1 within 0.2 s (is its output buffered? flush after each line)"},
       {"skip_third.sh", true, 3, 2, "no answer to number 3 within 0.2 s"},
       {"exit_early.sh", false, 3, 2, "ended early (exit status 3) at number 3"},
       {"killed.sh", false, 2, 1, "ended early (signal SIGUSR1) at number 2"},
@@ -76,6 +79,8 @@ TEST_F(ReplayTest, MisbehavingPredictorsAreStoppedWithTheirProblem) {
       {"overlong.sh", false, 1, 0, "malformed answer to number 1: longer than 256 bytes"},
       {"flood.sh", false, 1, 1, "more than one answer line to number 1"},
       {"no_end.sh", true, 5, 5, "did not end within 0.2 s of the end of input"},
+      // Its extra line comes after the input ended: found while it ends.
+      {"extra_at_end.sh", false, 5, 5, "more than one answer line to number 5"},
       {"fails_at_end.sh", false, 5, 5, "ended with exit status 4 at the end of input"},
   };
   for (const MisbehaviourCase& c : cases) {
@@ -87,6 +92,40 @@ TEST_F(ReplayTest, MisbehavingPredictorsAreStoppedWithTheirProblem) {
     EXPECT_EQ(result.latenciesNs.size(), c.answers) << c.program;
     EXPECT_TRUE(noChildLeft()) << c.program;
   }
+}
+
+TEST_F(ReplayTest, ALateSecondLineIsFoundEveryTime) {
+  // After one number the late line comes only once the input has ended:
+  // it is found while the program ends. After five, where it is found
+  // depends on timing (a late line may be taken as the next number's
+  // answer); that it is found does not.
+  for (int run = 0; run < 20; ++run) {
+    const std::vector<Number> nbrs = run % 2 == 0 ? std::vector<Number>{7} : kFive;
+    const Replay result = replay(fake("late_double.sh"), nbrs, kLongTimeout);
+    if (nbrs.size() == 1) {
+      EXPECT_EQ(result.problem, "more than one answer line to number 1") << "run " << run;
+    } else {
+      EXPECT_EQ(result.problem.rfind("more than one answer line to number ", 0), 0u)
+          << "run " << run << ": " << result.problem;
+    }
+    EXPECT_EQ(result.numbersSent, result.bands.size()) << "run " << run;
+  }
+}
+
+TEST_F(ReplayTest, KeepsTheLastLinesOfStandardError) {
+  const Replay failed = replay(fake("traceback.sh"), kFive, kLongTimeout);
+  EXPECT_EQ(failed.problem, "ended early (exit status 1) at number 4");
+  EXPECT_EQ(failed.bands.size(), 3u);
+  EXPECT_EQ(failed.errorTail,
+            (std::vector<std::string>{"error line 3", "error line 4", "error line 5",
+                                      "error line 6", "error line 7"}));
+  // Much more than a pipe holds, before every answer: drained meanwhile,
+  // so that the program never waits on it.
+  const Replay chatty = replay(fake("chatty.sh"), kFive, kLongTimeout);
+  EXPECT_EQ(chatty.problem, "");
+  EXPECT_EQ(chatty.bands.size(), 5u);
+  ASSERT_EQ(chatty.errorTail.size(), 5u);
+  EXPECT_EQ(chatty.errorTail.back(), "warning: about 10");
 }
 
 TEST_F(ReplayTest, OutputBeforeTheFirstNumberIsAProblem) {
@@ -124,6 +163,19 @@ TEST_F(ReplayTest, ScriptedAnswersPassThroughAsTheyStand) {
   ASSERT_EQ(result.bands.size(), 5u);
   EXPECT_EQ(result.bands[1].lower, 11);
   EXPECT_EQ(result.bands[4].upper, 100);
+}
+
+TEST(Replay, DescribesEndings) {
+  using process::Ending;
+  Ending exited{Ending::Kind::exited, 3};
+  Ending segfault{Ending::Kind::signaled, SIGSEGV};
+  Ending user{Ending::Kind::signaled, SIGUSR1};
+  Ending killed{Ending::Kind::signaled, SIGKILL};
+  killed.killed = true;
+  EXPECT_EQ(describeExit(exited), "exit status 3");
+  EXPECT_EQ(describeExit(segfault), "signal SIGSEGV");
+  EXPECT_EQ(describeExit(user), "signal SIGUSR1");
+  EXPECT_EQ(describeExit(killed), "killed by bandscore");
 }
 
 TEST(Replay, DescribesSeconds) {

@@ -32,7 +32,9 @@ lockstep:
 
 bandscore replays number streams, from files or built-in generators, into
 such predictors and scores their bands side by side: coverage, width,
-interval score and latency, as a table, CSV or JSON, with an SVG plot.")
+interval score and latency, as a table, CSV or JSON, with an SVG plot.
+bandwrap runs any such predictor as a child and calibrates its bands to
+hold the next number as often as asked, with a bound for every stream.")
 # Depends: worked out from the shared libraries the programs link, by
 # dpkg-shlibdeps (package dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -45,7 +45,7 @@ double sideScale(const BandCalibrator& calibrator) { return std::max(1.0, calibr
 // How far a side is moved out, in whole numbers, rounded outward.
 Wide sideOffset(const BandCalibrator& calibrator, const SideTracker& side) {
   return ceilOffset(static_cast<double>(side.ticks) * calibrator.tickOffset *
-                    sideScale(calibrator));
+                    warmupFactor(calibrator) * sideScale(calibrator));
 }
 
 // The scale's new value: the raw band's half-width plus how far y fell
@@ -71,23 +71,34 @@ void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
   // missed whatever the number, err = 1 and n rises by D - A, to below
   // -N + D - A.
   // Hence per side  sum err_t < A T / D + W / D + 1 - A / D, and with
-  // alpha' = 2 A / D and W / D = kWidenLimit 2^stepShift, over both sides
+  // alpha' = 2 A / D and W / D = limits.widen 2^stepShift, over both sides
   //   alpha' T - 2 N / D - alpha' <= errors counted < alpha' T + M - alpha',
   // M = 2 (W / D + 1) the allowance.
   // A number outside the answered band misses exactly one side, and every
   // such miss is counted, so misses <= alpha' T + M for every T. The other
   // direction holds for the counted errors, which also count the sides
-  // narrowed past -kNarrowLimit scales; it is not claimed for the misses.
+  // narrowed past -limits.narrow scales; it is not claimed for the misses.
+  // None of it depends on how ticks become distances (the scale, the
+  // warm-up factor): only on a side being held at its limit from W ticks on
+  // and counting as missed below -N.
   side.ticks += missed ? kTicksPerMiss - calibrator.holdTicks : -calibrator.holdTicks;
 }
 
 }  // namespace
 
-std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift) {
+std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift, SideLimits limits,
+                                                 Warmup warmup) {
   if (!(coverage > 0 && coverage < 1)) return std::nullopt;
   if (stepShift < 0 || stepShift > kLargestStepShift) return std::nullopt;
+  for (const std::int64_t limit : {limits.widen, limits.narrow}) {
+    if (limit < 1 || limit > kLargestLimit) return std::nullopt;
+  }
+  if (!(warmup.boost >= 1 && warmup.boost <= kLargestBoost)) return std::nullopt;
+  if (warmup.numbers < 0 || warmup.numbers > kLongestWarmup) return std::nullopt;
   BandCalibrator calibrator;
   calibrator.stepShift = stepShift;
+  calibrator.limits = limits;
+  calibrator.warmup = warmup;
   // 2^-(40 + stepShift), exact: a power of two.
   calibrator.tickOffset = 1 / static_cast<double>(std::int64_t{1} << (40 + stepShift));
   const double halfMiscoverage = (1 - coverage) / 2;
@@ -97,20 +108,28 @@ std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift)
   return calibrator;
 }
 
+double warmupFactor(const BandCalibrator& calibrator) {
+  const Warmup& warmup = calibrator.warmup;
+  if (calibrator.observed >= warmup.numbers) return 1;
+  const double left = 1 - static_cast<double>(calibrator.observed) /
+                              static_cast<double>(warmup.numbers);  // in (0, 1]
+  return std::max(1.0, warmup.boost * left);
+}
+
 double trackedMiscoverage(const BandCalibrator& calibrator) {
   return 2 * static_cast<double>(calibrator.holdTicks) / static_cast<double>(kTicksPerMiss);
 }
 
 std::int64_t widenTicks(const BandCalibrator& calibrator) {
-  return (kWidenLimit * kTicksPerMiss) << calibrator.stepShift;
+  return (calibrator.limits.widen * kTicksPerMiss) << calibrator.stepShift;
 }
 
 std::int64_t narrowTicks(const BandCalibrator& calibrator) {
-  return (kNarrowLimit * kTicksPerMiss) << calibrator.stepShift;
+  return (calibrator.limits.narrow * kTicksPerMiss) << calibrator.stepShift;
 }
 
 std::int64_t missAllowance(const BandCalibrator& calibrator) {
-  return 2 * ((kWidenLimit << calibrator.stepShift) + 1);
+  return 2 * ((calibrator.limits.widen << calibrator.stepShift) + 1);
 }
 
 Band calibratedBand(const BandCalibrator& calibrator, Band raw) {
@@ -123,9 +142,12 @@ Band calibratedBand(const BandCalibrator& calibrator, Band raw) {
   if (calibrator.upper.ticks < widenTicks(calibrator)) {
     upper = clampToNumber(static_cast<Wide>(raw.upper) + sideOffset(calibrator, calibrator.upper));
   }
-  // A side narrowed in never passes the other side of the raw band.
-  lower = std::min(lower, raw.upper);
-  upper = std::max(upper, raw.lower);
+  // A side narrowed in passes the other side of the raw band only when the
+  // limits allow it.
+  if (!calibrator.limits.passRawBand) {
+    lower = std::min(lower, raw.upper);
+    upper = std::max(upper, raw.lower);
+  }
   if (lower > upper) {
     // Floor of the midpoint: an arithmetic shift of the exact sum.
     const Wide sum = static_cast<Wide>(lower) + upper;
@@ -162,6 +184,7 @@ void observe(BandCalibrator& calibrator, Band raw, Number y) {
   track(calibrator, calibrator.lower, lowerMiss);
   track(calibrator, calibrator.upper, upperMiss);
 
+  if (calibrator.observed < calibrator.warmup.numbers) ++calibrator.observed;
   const double value = spread(raw, y);
   if (!calibrator.scaled) {
     calibrator.scale = value;

@@ -10,7 +10,7 @@
 //
 //   misses among the first T answers <= alpha' T + missAllowance
 //
-// with missAllowance = 2 (kWidenLimit / step + 1), 50 for the default step
+// with missAllowance = 2 (widen limit / step + 1), 50 for the default step
 // of 1/8 scale. The proof is beside the update in band_calibrator.cc.
 #ifndef CONFORMAL_BAND_CALIBRATOR_H_
 #define CONFORMAL_BAND_CALIBRATOR_H_
@@ -40,6 +40,31 @@ constexpr std::int64_t kNarrowLimit = 1;
 constexpr double kScaleWeight = 1.0 / 32;
 constexpr double kScaleCap = 16;
 
+// How far a side may move, per instance: at or beyond widen scales a side is
+// held at its 64-bit limit; below -narrow scales it counts as missed
+// whatever the number. With passRawBand a side narrowed in may pass the raw
+// band's other side (the band then moves off the raw band, as it must for
+// a raw band that lies beside the numbers); without, it stops there.
+struct SideLimits {
+  std::int64_t widen = kWidenLimit;
+  std::int64_t narrow = kNarrowLimit;
+  bool passRawBand = false;
+};
+// The largest limit taken: its ticks fit in 64 bits at any step.
+constexpr std::int64_t kLargestLimit = 1024;
+
+// A faster start, per instance: at the first number the offsets count boost
+// times their plain distance, less and less with each number observed, and
+// plain (1 times) once boost (1 - observed / numbers) falls to 1. The
+// tracker and the bound count ticks, not distances, so the bound holds as
+// it stands.
+struct Warmup {
+  double boost = 1;
+  std::int64_t numbers = 0;
+};
+constexpr double kLargestBoost = 64;
+constexpr std::int64_t kLongestWarmup = std::int64_t{1} << 40;
+
 struct SideTracker {
   std::int64_t ticks = 0;  // the offset is ticks 2^-(40 + stepShift) scales
 };
@@ -48,6 +73,9 @@ struct BandCalibrator {
   std::int64_t holdTicks = 0;  // round(alpha/2 * kTicksPerMiss)
   int stepShift = kDefaultStepShift;
   double tickOffset = 0x1p-43;  // the offset of one tick in scales, 2^-(40 + stepShift)
+  SideLimits limits;
+  Warmup warmup;
+  std::int64_t observed = 0;  // numbers observed, counted up to warmup.numbers
   SideTracker lower;
   SideTracker upper;
   double scale = 0;     // the running mean; the answer uses max(1, scale)
@@ -59,26 +87,33 @@ struct BandCalibrator {
 };
 
 // A calibrator aiming at this coverage, with a step of 2^-stepShift
-// scales; nothing unless 0 < coverage < 1 and 0 <= stepShift <=
-// kLargestStepShift. A smaller step answers steadier bands and follows
-// changes more slowly; the bound allows more misses.
-std::optional<BandCalibrator> makeBandCalibrator(double coverage,
-                                                 int stepShift = kDefaultStepShift);
+// scales, these limits and this warm-up; nothing unless 0 < coverage < 1,
+// 0 <= stepShift <= kLargestStepShift, 1 <= each limit <= kLargestLimit,
+// 1 <= boost <= kLargestBoost and 0 <= numbers <= kLongestWarmup. A smaller
+// step answers steadier bands and follows changes more slowly; a smaller
+// step or a wider limit lets the bound allow more misses.
+std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift = kDefaultStepShift,
+                                                 SideLimits limits = {}, Warmup warmup = {});
+
+// How many times its plain distance an offset counts now: the warm-up's
+// boost (1 - observed / numbers), at least 1.
+double warmupFactor(const BandCalibrator& calibrator);
 
 // The miscoverage tracked, alpha' = 2 holdTicks / kTicksPerMiss.
 double trackedMiscoverage(const BandCalibrator& calibrator);
 
-// The ticks at which a side is held at its limit (kWidenLimit scales), and
-// below whose negative it counts as missed (kNarrowLimit scales).
+// The ticks at which a side is held at its limit (limits.widen scales), and
+// below whose negative it counts as missed (limits.narrow scales).
 std::int64_t widenTicks(const BandCalibrator& calibrator);
 std::int64_t narrowTicks(const BandCalibrator& calibrator);
 
 // The misses beyond alpha' T that the bound allows over T numbers:
-// 2 (kWidenLimit 2^stepShift + 1), 50 for the default step.
+// 2 (limits.widen 2^stepShift + 1), 50 for the default step and limits.
 std::int64_t missAllowance(const BandCalibrator& calibrator);
 
 // The band to answer for a raw band: each side moved out by its offset (in
-// when negative, never past the raw band's other side), lower rounded down,
+// when negative, past the raw band's other side only with passRawBand),
+// lower rounded down,
 // upper up, held at the 64-bit limits; where the sides would cross, both
 // are their midpoint rounded down. A raw band with lower above upper is
 // taken with its bounds swapped.

@@ -123,8 +123,9 @@ std::vector<RawBands> rawBands() {
 
 using Wide = __int128;
 
-void checkBound(double coverage, int stepShift, const Numbers& numbers, const RawBands& raws) {
-  BandCalibrator calibrator = makeBandCalibrator(coverage, stepShift).value();
+void checkBound(double coverage, int stepShift, SideLimits limits, Warmup warmup,
+                const Numbers& numbers, const RawBands& raws) {
+  BandCalibrator calibrator = makeBandCalibrator(coverage, stepShift, limits, warmup).value();
   const Wide hold = calibrator.holdTicks;
   const Wide perMiss = kTicksPerMiss;
   Context context;
@@ -158,15 +159,39 @@ TEST(BandCalibratorBound, HoldsForEveryStreamRawBandAndCoverage) {
   const struct {
     double coverage;
     int stepShift;
-  } settings[] = {{0.01, 3},  {0.5, 3}, {0.8, 3}, {0.9, 3}, {0.95, 3}, {0.99, 3},
-                  {0.999, 3}, {0.9, 0}, {0.9, 5}, {0.5, 8}, {0.99, 8}};
+    SideLimits limits = {};
+    Warmup warmup = {};
+  } settings[] = {{0.01, 3},
+                  {0.5, 3},
+                  {0.8, 3},
+                  {0.9, 3},
+                  {0.95, 3},
+                  {0.99, 3},
+                  {0.999, 3},
+                  {0.9, 0},
+                  {0.9, 5},
+                  {0.5, 8},
+                  {0.99, 8},
+                  // Other limits, sides passing the raw band, warm-ups.
+                  {0.8, 3, {5, 2, true}},
+                  {0.9, 3, {5, 2, true}},
+                  {0.99, 3, {5, 2, true}},
+                  {0.9, 0, {1, 1, true}},
+                  {0.8, 2, {8, 2, true}, {8, 500}},
+                  {0.95, 2, {8, 2, true}, {8, 500}},
+                  {0.9, 3, {}, {64, 6000}}};
   for (const auto& setting : settings) {
     for (const Numbers& numbers : numberStreams()) {
       for (const RawBands& raws : rawBands()) {
         SCOPED_TRACE("coverage " + std::to_string(setting.coverage) + ", step 2^-" +
-                     std::to_string(setting.stepShift) + ", numbers " + numbers.name +
+                     std::to_string(setting.stepShift) + ", limits " +
+                     std::to_string(setting.limits.widen) + " " +
+                     std::to_string(setting.limits.narrow) +
+                     (setting.limits.passRawBand ? " passing" : "") + ", warm-up " +
+                     std::to_string(setting.warmup.numbers) + ", numbers " + numbers.name +
                      ", raw band " + raws.name);
-        checkBound(setting.coverage, setting.stepShift, numbers, raws);
+        checkBound(setting.coverage, setting.stepShift, setting.limits, setting.warmup, numbers,
+                   raws);
       }
     }
   }

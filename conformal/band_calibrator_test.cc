@@ -82,8 +82,9 @@ TEST(BandCalibrator, AnswersTheRawBandBeforeAnyNumber) {
 }
 
 // The answer for a raw band with the sides' offsets set by hand.
-Band withOffsets(Band raw, double scale, std::int64_t lowerTicks, std::int64_t upperTicks) {
-  BandCalibrator calibrator = made(0.9);
+Band withOffsets(Band raw, double scale, std::int64_t lowerTicks, std::int64_t upperTicks,
+                 SideLimits limits = {}) {
+  BandCalibrator calibrator = makeBandCalibrator(0.9, kDefaultStepShift, limits).value();
   calibrator.scale = scale;
   calibrator.scaled = true;
   calibrator.lower.ticks = lowerTicks;
@@ -216,6 +217,100 @@ TEST(BandCalibrator, HoldsTheCoverageOnAPlainStream) {
     }
     EXPECT_NEAR(static_cast<double>(held) / count, coverage, 0.01) << coverage;
   }
+}
+
+}  // namespace
+}  // namespace conformal
+
+namespace conformal {
+namespace {
+
+TEST(BandCalibrator, TakesLimitsPerInstance) {
+  for (const SideLimits limits :
+       {SideLimits{0, 2, false}, SideLimits{5, 0, true}, SideLimits{-1, 2, false},
+        SideLimits{kLargestLimit + 1, 2, true}, SideLimits{5, kLargestLimit + 1, true}}) {
+    EXPECT_FALSE(makeBandCalibrator(0.9, kDefaultStepShift, limits).has_value())
+        << limits.widen << " " << limits.narrow;
+  }
+  const std::int64_t miss = kTicksPerMiss;
+  const struct {
+    int stepShift;
+    SideLimits limits;
+    std::int64_t widen, narrow, allowance;
+  } cases[] = {
+      {3, {5, 2, true}, 40 * miss, 16 * miss, 82},
+      {0, {1, 1, false}, miss, miss, 4},
+      {kLargestStepShift,
+       {kLargestLimit, kLargestLimit, true},
+       kLargestLimit * miss << 8,
+       kLargestLimit * miss << 8,
+       2 * ((kLargestLimit << 8) + 1)},
+  };
+  for (const auto& c : cases) {
+    const BandCalibrator calibrator = makeBandCalibrator(0.9, c.stepShift, c.limits).value();
+    EXPECT_EQ(widenTicks(calibrator), c.widen) << c.limits.widen;
+    EXPECT_EQ(narrowTicks(calibrator), c.narrow) << c.limits.narrow;
+    EXPECT_EQ(missAllowance(calibrator), c.allowance) << c.limits.widen;
+  }
+}
+
+// With passRawBand a side narrowed in goes past the raw band's other side,
+// and the band moves off the raw band; the sides still never cross.
+TEST(BandCalibrator, PassingTheRawBandMovesTheBandBesideIt) {
+  const std::int64_t miss = kTicksPerMiss;
+  const struct {
+    Band raw;
+    double scale;
+    std::int64_t lowerTicks, upperTicks;
+    Band answer;
+  } cases[] = {
+      {{100, 200}, 8, -150 * miss, 0, {225, 225}},          // lower 250 over upper 200
+      {{100, 200}, 8, -120 * miss, 30 * miss, {220, 230}},  // the band above the raw one
+      {{100, 200}, 8, 30 * miss, -120 * miss, {70, 80}},    // and below it
+      {{100, 200}, 80, -miss, -miss, {110, 190}},           // inside, as without
+      {{-7, -7}, 8, -8 * miss, 16 * miss, {1, 9}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(withOffsets(c.raw, c.scale, c.lowerTicks, c.upperTicks, {5, 2, true}), c.answer)
+        << c.raw.lower << " " << c.raw.upper << " ticks " << c.lowerTicks << " " << c.upperTicks;
+  }
+}
+
+}  // namespace
+}  // namespace conformal
+
+namespace conformal {
+namespace {
+
+TEST(BandCalibrator, AWarmupBoostsTheOffsetsAtFirstAndFadesOut) {
+  for (const Warmup warmup :
+       {Warmup{0.5, 10}, Warmup{kLargestBoost * 2, 10}, Warmup{2, -1},
+        Warmup{std::numeric_limits<double>::quiet_NaN(), 10}, Warmup{2, kLongestWarmup + 1}}) {
+    EXPECT_FALSE(makeBandCalibrator(0.9, kDefaultStepShift, {}, warmup).has_value())
+        << warmup.boost << " " << warmup.numbers;
+  }
+  BandCalibrator calibrator = makeBandCalibrator(0.9, kDefaultStepShift, {}, {8, 100}).value();
+  // The factor after each count of numbers observed: 8 (1 - n / 100), at least 1.
+  const struct {
+    int observed;
+    double factor;
+  } steps[] = {{0, 8}, {1, 7.92}, {50, 4}, {87, 1.04}, {88, 1}, {100, 1}, {150, 1}};
+  int observed = 0;
+  for (const auto& step : steps) {
+    while (observed < step.observed) {
+      observe(calibrator, {0, 10}, 5);
+      ++observed;
+    }
+    EXPECT_DOUBLE_EQ(warmupFactor(calibrator), step.factor) << step.observed;
+  }
+  EXPECT_EQ(calibrator.observed, 100);  // counted no further than the warm-up
+  // With the factor at 4, a side one miss out (1/8 scale) moves by half a scale.
+  BandCalibrator boosted = makeBandCalibrator(0.9, kDefaultStepShift, {}, {8, 100}).value();
+  boosted.observed = 50;
+  boosted.scale = 80;
+  boosted.scaled = true;
+  boosted.lower.ticks = kTicksPerMiss;
+  EXPECT_EQ(calibratedBand(boosted, {100, 200}), (Band{60, 200}));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 // Takes one read's worth from fd into text; closes fd at its end.
 int takeFrom(Fd& fd, std::string& text) {
-  const Read read = readSome(fd.get(), text);
+  const Read read = readSome(fd.get(), text, 65536);
   if (read == Read::data || read == Read::again) return 0;
   const int error = read == Read::failed ? errno : 0;
   fd.reset();

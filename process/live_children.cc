@@ -1,6 +1,8 @@
 #include "process/live_children.h"
 
+#include <errno.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <atomic>
 
@@ -36,6 +38,13 @@ void killLiveChildren() {
     // ESRCH means there is no such group, or nothing left: nothing to do.
     (void)kill(-pid, SIGKILL);
     (void)kill(pid, SIGKILL);
+  }
+  // Then each is reaped: nothing is left for the system to clean up.
+  for (std::atomic<pid_t>& slot : liveChildren) {
+    const pid_t pid = slot.exchange(0);
+    if (pid <= 0) continue;
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
   }
 }
 

@@ -20,8 +20,9 @@ bool addLiveChild(pid_t pid);
 void removeLiveChild(pid_t pid);
 
 // Sends SIGKILL to the process group of each child in the table, and to
-// the child itself (in case it is in no group of its own, or not yet).
-// Async-signal-safe.
+// the child itself (in case it is in no group of its own, or not yet),
+// then reaps each and empties the table. Async-signal-safe; meant for a
+// program about to end.
 void killLiveChildren();
 
 }  // namespace process

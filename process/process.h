@@ -1,7 +1,9 @@
 // The process library: how this project starts programs and talks to them.
 // One spawn path, one way to wait, kill and reap; the write loop underneath
 // is the frame's (stream/write_all.h). Nothing here throws; failures are
-// values (errno values, or result kinds).
+// values (errno values, or result kinds). Deadlines are steady-clock time
+// points (process::Deadline, process::Clock); kNoDeadline waits as long as
+// it takes.
 //
 //   Fd, Pipe, makePipe, setNonBlocking        fd.h      owned descriptors
 //   Command, Stdio, spawn, searchIn           spawn.h   start a program: argv, no shell;
@@ -14,6 +16,9 @@
 //       start, write (whole buffer, deadline), readLine (bounded, deadline),
 //       hasMoreOutput, closeInput, wait (deadline), kill, finish (close input,
 //       wait until the deadline, kill the group, reap), errorTail
+//   readLine, LineResult                      read_line.h  one line of bounded length from a
+//       descriptor by a deadline (what Child::readLine uses)
+//   readSome                                  read_some.h  one read into a string
 //   OutputTail                                output_tail.h  the last lines of a stream
 //   exchange, runCaptured                     capture.h  feed all input, read all output
 //   SignalPolicy                              signal_policy.h  SIGPIPE ignored; INT, HUP,
@@ -43,6 +48,7 @@
 #include "process/fd.h"
 #include "process/live_children.h"
 #include "process/output_tail.h"
+#include "process/read_line.h"
 #include "process/read_some.h"
 #include "process/reap.h"
 #include "process/signal_policy.h"

@@ -6,17 +6,21 @@
 namespace process {
 
 Read readSome(int fd, std::string& text, std::size_t most) {
-  char chunk[4096];
-  const std::size_t size = most < sizeof chunk ? most : sizeof chunk;
+  if (most == 0) most = 1;  // a read of nothing would look like the end
+  const std::size_t held = text.size();
+  text.resize(held + most);
   for (;;) {
-    const ssize_t count = read(fd, chunk, size);
+    const ssize_t count = read(fd, &text[held], most);
     if (count > 0) {
-      text.append(chunk, static_cast<std::size_t>(count));
+      text.resize(held + static_cast<std::size_t>(count));
       return Read::data;
     }
+    if (count < 0 && errno == EINTR) continue;
+    const int error = errno;
+    text.resize(held);
     if (count == 0) return Read::end;
-    if (errno == EINTR) continue;
-    return errno == EAGAIN || errno == EWOULDBLOCK ? Read::again : Read::failed;
+    errno = error;  // kept for the caller, past the resize
+    return error == EAGAIN || error == EWOULDBLOCK ? Read::again : Read::failed;
   }
 }
 

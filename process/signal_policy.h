@@ -2,8 +2,9 @@
 // that end it. Installed, a write to a pipe whose reader is gone is an
 // EPIPE error instead of a SIGPIPE that ends the program, and an interrupt,
 // hang-up or termination signal (unless ignored when the program started)
-// first kills every live child's process group (live_children.h), then
-// ends the program by that same signal, so that no child is left behind.
+// first kills and reaps every live child with its process group
+// (live_children.h), then ends the program by that same signal, so that no
+// child is left behind.
 // The program's main owns one, installs it at start and restores it on the
 // way out.
 #ifndef PROCESS_SIGNAL_POLICY_H_

@@ -3,14 +3,20 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "process/live_children.h"
 #include "process/reap.h"
+
+#if __has_include(<linux/close_range.h>)
+#include <linux/close_range.h>
+#endif
 
 extern char** environ;
 
@@ -31,6 +37,7 @@ struct Plan {
   bool closed[kStreams] = {false, false, false};
   std::vector<int> ignored;
   sigset_t blocked{};
+  int highestFd = 1024;  // for marking descriptors one by one, where it must
 };
 
 // In the child: tells the parent why exec did not happen, and ends.
@@ -41,6 +48,16 @@ struct Plan {
     written = write(report, &error, sizeof error);  // 4 bytes into a pipe: whole or not at all
   } while (written < 0 && errno == EINTR);
   _exit(127);
+}
+
+// In the child: makes every descriptor above the standard streams
+// close-on-exec, whoever opened it, so that the program gets only those.
+void markAboveStreams(int highestFd) {
+#if defined(SYS_close_range) && defined(CLOSE_RANGE_CLOEXEC)
+  if (syscall(SYS_close_range, kStreams, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+#endif
+  // Before Linux 5.11: one by one; EBADF for the many that are not open.
+  for (int fd = kStreams; fd <= highestFd; ++fd) (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
 // In the child, every signal still blocked: sets up and runs the program.
@@ -61,6 +78,7 @@ struct Plan {
       (void)close(i);  // EBADF: it was closed already
     }
   }
+  markAboveStreams(plan.highestFd);
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = SIG_DFL;
@@ -210,6 +228,11 @@ Spawned spawn(const Command& command) {
   }
   fillVectors(command, plan);
   plan.ownGroup = command.ownGroup;
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
+      files.rlim_cur > 0) {
+    plan.highestFd = static_cast<int>(std::min<rlim_t>(files.rlim_cur, 65536) - 1);
+  }
   plan.ignored = command.ignoredSignals;
   sigemptyset(&plan.blocked);
   for (int signalNumber : command.blockedSignals) {

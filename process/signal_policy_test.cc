@@ -1,0 +1,67 @@
+#include "process/signal_policy.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "process/child.h"
+#include "process/testing.h"
+
+namespace process {
+namespace {
+
+using Handler = void (*)(int);
+
+Handler handlerOf(int signalNumber) {
+  struct sigaction action {};
+  sigaction(signalNumber, nullptr, &action);
+  return action.sa_handler;
+}
+
+TEST(SignalPolicy, InstallsAndRestores) {
+  // INT ignored before: it stays so; the others are taken and given back.
+  const Handler intBefore = signal(SIGINT, SIG_IGN);
+  const Handler pipeBefore = handlerOf(SIGPIPE);
+  const Handler termBefore = handlerOf(SIGTERM);
+  {
+    SignalPolicy policy;
+    ASSERT_EQ(policy.install(), 0);
+    EXPECT_EQ(handlerOf(SIGPIPE), SIG_IGN);
+    EXPECT_EQ(handlerOf(SIGINT), SIG_IGN);
+    EXPECT_NE(handlerOf(SIGTERM), termBefore);
+    EXPECT_NE(handlerOf(SIGHUP), SIG_DFL);
+    EXPECT_NE(handlerOf(SIGHUP), SIG_IGN);
+  }
+  EXPECT_EQ(handlerOf(SIGPIPE), pipeBefore);
+  EXPECT_EQ(handlerOf(SIGTERM), termBefore);
+  EXPECT_EQ(handlerOf(SIGHUP), SIG_DFL);
+  EXPECT_EQ(handlerOf(SIGINT), SIG_IGN);
+  signal(SIGINT, intBefore);
+}
+
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+// A program with the policy (`probe policy`) runs a child in a group of
+// its own; the signal ends the program by that signal, and the child's
+// group with it.
+TEST_P(EndingSignal, KillsTheChildrenThenEndsByTheSignal) {
+  SignalPolicy policy;
+  ASSERT_EQ(policy.install(), 0);
+  Command command;
+  command.argv = {PROCESS_PROBE, "policy"};
+  command.out = Stdio::pipe();
+  Child program;
+  ASSERT_EQ(program.start(command), 0);
+  const LineResult line = program.readLine(Clock::now() + std::chrono::seconds(30), 64);
+  ASSERT_EQ(line.kind, LineResult::Kind::line);
+  const pid_t grandchild = static_cast<pid_t>(std::stol(line.line));
+  ASSERT_TRUE(testing::isAlive(grandchild));
+  ASSERT_EQ(kill(program.pid(), GetParam()), 0);
+  const Ending ending = program.wait(Clock::now() + std::chrono::seconds(30));
+  EXPECT_TRUE(ending.signaledBy(GetParam())) << ending.code;
+  EXPECT_TRUE(testing::eventually([&] { return !testing::isAlive(grandchild); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGINT, SIGHUP, SIGTERM));
+
+}  // namespace
+}  // namespace process

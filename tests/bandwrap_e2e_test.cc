@@ -1,0 +1,400 @@
+// bandwrap run through real pipes around fake predictors (tests/fakes):
+// exact bytes out, the exit status, the one line on standard error, and
+// the child's process group gone at the end, whatever the child did and
+// however bandwrap was ended.
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ai/bandwrap_calibration.h"
+#include "ai/testing/calibrated_answers.h"
+#include "process/capture.h"
+#include "process/child.h"
+#include "process/reap.h"
+#include "process/spawn.h"
+#include "stream/band.h"
+
+extern char** environ;
+
+namespace {
+
+using process::Clock;
+using process::Ending;
+using stream::Band;
+using stream::Number;
+
+const std::string kBandwrap = BANDWRAP_PATH;
+const std::string kFakes = FAKES_DIR;
+// Generous: the machine may be loaded; no test waits this long when it passes.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+std::string fake(const std::string& name) { return kFakes + "/" + name; }
+
+// The test process adopts what its children leave behind, so that an
+// orphan shows up here (and is reaped here) instead of vanishing into init;
+// and a child that stops reading its input does not end the test.
+class Setting : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    signal(SIGPIPE, SIG_IGN);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kSetting =
+    ::testing::AddGlobalTestEnvironment(new Setting);
+
+// Where a fake writes its process id (tests/fakes/common.sh), one file a test.
+class PidFile {
+ public:
+  PidFile()
+      : path_(::testing::TempDir() + "/bandwrap_fake_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pid") {
+    unlink(path_.c_str());
+  }
+  ~PidFile() { unlink(path_.c_str()); }
+
+  const std::string& path() const { return path_; }
+
+  // The fake's process id, once it has written it whole; -1 if it never does.
+  pid_t await() const {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      std::ifstream file(path_);
+      std::string text;
+      if (std::getline(file, text) && !file.eof()) return static_cast<pid_t>(std::stol(text));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+  }
+
+ private:
+  std::string path_;
+};
+
+// True once no process of the group is left, its members reaped by
+// whoever they belong to (orphans by this process). A live orphan keeps it
+// false until kPatience runs out; then the group is killed, to clean up.
+bool groupGone(pid_t group) {
+  if (group <= 1) return false;  // no group of the child's own to look at
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    if (kill(-group, 0) != 0 && errno == ESRCH) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(-group, SIGKILL);
+  return false;
+}
+
+// The child's id when it leads a process group of its own, else -1: only
+// then does groupGone tell that all it started has ended.
+pid_t ownGroupLeader(pid_t child) { return child > 0 && getpgid(child) == child ? child : -1; }
+
+process::Command bandwrapCommand(const std::vector<std::string>& words,
+                                 const std::string& pidFile) {
+  process::Command command;
+  command.argv = {kBandwrap};
+  command.argv.insert(command.argv.end(), words.begin(), words.end());
+  command.in = process::Stdio::pipe();
+  command.out = process::Stdio::pipe();
+  command.err = process::Stdio::pipe();
+  std::vector<std::string> environment;
+  for (char** setting = environ; *setting != nullptr; ++setting) environment.emplace_back(*setting);
+  environment.push_back("FAKE_PID_FILE=" + pidFile);
+  command.environment = environment;
+  return command;
+}
+
+struct Wrapped {
+  std::string out;
+  std::string err;
+  Ending ending;
+  pid_t child = -1;  // the fake's process id, and its group's
+  std::string describe() const {
+    return "status " + std::to_string(ending.code) +
+           (ending.kind == Ending::Kind::signaled ? " (signal)" : "") + ", stdout \"" +
+           out.substr(0, 300) + "\", stderr \"" + err.substr(0, 300) + "\"";
+  }
+};
+
+// Runs bandwrap with the words; once the fake has started (when one is
+// expected), writes input whole and reads everything to the end.
+Wrapped runBandwrap(const std::vector<std::string>& words, const std::string& input,
+                    bool fakeStarts = true) {
+  PidFile pidFile;
+  process::Spawned spawned = process::spawn(bandwrapCommand(words, pidFile.path()));
+  Wrapped run;
+  if (spawned.error != 0) {
+    run.err = "cannot start bandwrap";
+    return run;
+  }
+  if (fakeStarts) run.child = ownGroupLeader(pidFile.await());
+  const process::Captured captured =
+      process::exchange(spawned.in, spawned.out, spawned.err, input, Clock::now() + kPatience);
+  if (captured.error != 0) process::killGroup(spawned.pid);
+  run.ending = process::reap(spawned.pid);
+  run.out = captured.out;
+  run.err = captured.err;
+  return run;
+}
+
+// The fakes' raw bands n-1 n+1 for the numbers.
+std::vector<Band> nearBands(const std::vector<Number>& nbrs, Number distance = 1) {
+  std::vector<Band> bands;
+  for (const Number nbr : nbrs) bands.push_back({nbr - distance, nbr + distance});
+  return bands;
+}
+
+std::string answers(const std::vector<Band>& raws, const std::vector<Number>& nbrs) {
+  return testing_support::calibratedAnswers(0.9, raws, nbrs);
+}
+
+TEST(Bandwrap, SendsEachNumberInPlainDecimalAndPassesTheChildsErrorThrough) {
+  // "0040" reaches the fake as 40 (a shell would read 0040 as octal 32);
+  // lines that do not parse are not sent; the fake's goodbye passes through.
+  const Wrapped run =
+      runBandwrap({"--", fake("echo_band.sh")}, "10\nabc\n\n+0040\r\n-7\n1 2\n9223372036854775806");
+  EXPECT_TRUE(run.ending.exitedWith(0)) << run.describe();
+  const std::vector<Number> nbrs = {10, 40, -7, 9223372036854775806};
+  EXPECT_EQ(run.out, answers(nearBands(nbrs), nbrs));
+  EXPECT_EQ(run.err, "echo_band: end of input\n");
+  EXPECT_TRUE(groupGone(run.child));
+}
+
+TEST(Bandwrap, APythonChildThatFlushesEachPrintWorks) {
+  std::string input;
+  std::vector<Number> nbrs;
+  for (Number n = 0; n < 200; ++n) {
+    nbrs.push_back(n * n % 97 - 40);
+    input += std::to_string(nbrs.back()) + "\n";
+  }
+  // python3 found on PATH, the script its argument.
+  const Wrapped run = runBandwrap({"-c", "0.8", "python3", fake("flush_print.py")}, input);
+  EXPECT_TRUE(run.ending.exitedWith(0)) << run.describe();
+  EXPECT_EQ(run.out, testing_support::calibratedAnswers(0.8, nearBands(nbrs, 2), nbrs));
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(groupGone(run.child));
+}
+
+struct Misbehaviour {
+  const char* fake;
+  std::string input;
+  std::vector<Band> raws;  // the proper answers before the fault
+  std::string problem;
+  const char* timeout = "60";  // short only where the child must meet it
+};
+
+// Every one: one line on standard error, exit status 1, the answers before
+// the fault intact, and nothing of the child's group left.
+TEST(Bandwrap, AMisbehavingChildIsNamedStoppedAndReaped) {
+  const std::string four = "10\n20\n30\n40\n";
+  const std::vector<Band> two = {{9, 11}, {19, 21}};
+  const std::vector<Band> three = {{9, 11}, {19, 21}, {29, 31}};
+  const std::vector<Band> four_ = {{9, 11}, {19, 21}, {29, 31}, {39, 41}};
+  const Misbehaviour cases[] = {
+      {"hang.sh", four, two, "no answer within 2 s at number 3", "2"},
+      {"killed.sh", four, two, "ended early (signal SIGKILL) at number 3"},
+      {"exits_early.sh", four, two, "ended early (exit status 3) at number 3"},
+      {"garbage.sh", four, two, "malformed answer \"about 30\" at number 3"},
+      {"inverted_once.sh", four, two, "lower above upper in the answer \"5 3\" at number 3"},
+      {"two_lines.sh", four, three, "more than one answer line at number 3"},
+      {"two_lines.sh", "10\n20\n30\n", three, "more than one answer line at number 3"},
+      {"flood.sh", four, {{1, 2}}, "more than one answer line at number 1"},
+      {"early_output.sh", four, {}, "output before the first number"},
+      {"lingers.sh", four, four_, "did not end within 2 s of the end of input", "2"},
+      {"fails_at_end.sh", four, four_, "ended with exit status 4 at the end of input"},
+  };
+  for (const Misbehaviour& c : cases) {
+    const Wrapped run = runBandwrap({"--timeout", c.timeout, "--", fake(c.fake)}, c.input);
+    EXPECT_TRUE(run.ending.exitedWith(1)) << c.fake << ": " << run.describe();
+    EXPECT_EQ(run.out, answers(c.raws, {10, 20, 30, 40})) << c.fake;
+    EXPECT_EQ(run.err, "bandwrap: " + fake(c.fake) + ": " + c.problem + "\n") << c.fake;
+    ASSERT_GT(run.child, 0) << c.fake;
+    EXPECT_TRUE(groupGone(run.child)) << c.fake;
+  }
+}
+
+// The hostile children through real pipes: the bound holds on the bands
+// bandwrap wrote, after every number, and the run ends cleanly.
+TEST(Bandwrap, HoldsTheBoundAroundHostileChildren) {
+  std::mt19937_64 random(5);
+  std::vector<Number> nbrs;
+  std::string input;
+  Number last = 0;
+  for (int t = 0; t < 2000; ++t) {
+    last += static_cast<Number>(random() % 2001) - 1000;
+    if (random() % 100 == 0) {  // now and then far away
+      last = random() % 2 == 0 ? 1000000000000000 : -1000000000000000;
+    }
+    nbrs.push_back(last);
+    input += std::to_string(last) + "\n";
+  }
+  for (const char* hostile : {"zero.sh", "whole_range.sh", "swing.sh"}) {
+    for (const double coverage : {0.8, 0.95}) {
+      const Wrapped run = runBandwrap({"-c", std::to_string(coverage), fake(hostile)}, input);
+      EXPECT_TRUE(run.ending.exitedWith(0)) << hostile << ": " << run.describe();
+      std::istringstream lines(run.out);
+      std::vector<Band> bands;
+      Band band;
+      while (lines >> band.lower >> band.upper) bands.push_back(band);
+      ASSERT_EQ(bands.size(), nbrs.size()) << hostile;
+      const conformal::BandCalibrator calibrator = *bandwrap::makeCalibrator(coverage);
+      const double alpha = conformal::trackedMiscoverage(calibrator);
+      std::int64_t misses = 0;
+      for (std::size_t t = 1; t < nbrs.size(); ++t) {
+        if (!stream::holds(bands[t - 1], nbrs[t])) ++misses;
+        ASSERT_LE(static_cast<double>(misses),
+                  alpha * static_cast<double>(t) +
+                      static_cast<double>(conformal::missAllowance(calibrator)))
+            << hostile << " at " << coverage << ", after " << t << " bands";
+      }
+      EXPECT_TRUE(groupGone(run.child)) << hostile;
+    }
+  }
+}
+
+TEST(Bandwrap, AProgramThatCannotStartGetsTheShellsStatuses) {
+  struct Case {
+    std::string program;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {fake("no_such_fake.sh"), 127, "No such file or directory"},
+      {"no-such-program-on-path", 127, "No such file or directory"},
+      {fake("common.sh"), 126, "Permission denied"},  // not executable
+  };
+  for (const Case& c : cases) {
+    const Wrapped run = runBandwrap({c.program}, "1\n", false);
+    EXPECT_TRUE(run.ending.exitedWith(c.status)) << c.program << ": " << run.describe();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "bandwrap: " + c.program + ": cannot start: " + c.error + "\n");
+  }
+}
+
+TEST(Bandwrap, ACommandLineItCannotUseIsAUsageError) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"-c", "1.5", "x"}, {"--timeout", "0", "x"}, {"-q", "x"}, {"-c"}};
+  for (const std::vector<std::string>& words : cases) {
+    const Wrapped run = runBandwrap(words, "", false);
+    EXPECT_TRUE(run.ending.exitedWith(2)) << run.describe();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("bandwrap: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nusage: bandwrap [-c P] [--timeout SECONDS] [--] PROGRAM [ARG...]\n"),
+              std::string::npos)
+        << run.err;
+  }
+  const Wrapped help = runBandwrap({"--help"}, "", false);
+  EXPECT_TRUE(help.ending.exitedWith(0));
+  EXPECT_EQ(help.out.rfind("usage: bandwrap ", 0), 0u) << help.out;
+  const Wrapped version = runBandwrap({"--version"}, "", false);
+  EXPECT_TRUE(version.ending.exitedWith(0));
+  EXPECT_EQ(version.out, "bandwrap " NUMBERSTREAM_VERSION "\n");
+}
+
+TEST(Bandwrap, AnOverlongInputLineEndsTheRunAsTheOtherProgramsDo) {
+  const Wrapped run =
+      runBandwrap({fake("echo_band.sh")}, "10\n" + std::string(70000, '1') + "\n20\n");
+  EXPECT_TRUE(run.ending.exitedWith(1)) << run.describe();
+  EXPECT_EQ(run.out, answers({{9, 11}}, {10}));
+  // The child's goodbye, then the dated failure line.
+  const std::string failure = " LineReader: token too long\n";
+  ASSERT_GE(run.err.size(), failure.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - failure.size()), failure) << run.err;
+  EXPECT_EQ(run.err.rfind("echo_band: end of input\n", 0), 0u) << run.err;
+  EXPECT_TRUE(groupGone(run.child));
+}
+
+// bandwrap started as a lockstep partner would: one number, its answer,
+// then the next; returns the child's id.
+struct Session {
+  PidFile pidFile;
+  process::Child bandwrap;
+  pid_t child = -1;
+
+  explicit Session(const std::vector<std::string>& words) {
+    process::Command command = bandwrapCommand(words, pidFile.path());
+    command.err = process::Stdio::null();
+    if (bandwrap.start(command) == 0) child = ownGroupLeader(pidFile.await());
+  }
+
+  std::string answer(Number nbr) {
+    const auto deadline = Clock::now() + kPatience;
+    if (bandwrap.write(std::to_string(nbr) + "\n", deadline).kind !=
+        process::IoResult::Kind::done) {
+      return "(not taken)";
+    }
+    const process::LineResult line = bandwrap.readLine(deadline, 256);
+    return line.kind == process::LineResult::Kind::line ? line.line + "\n" : "(no answer)";
+  }
+};
+
+TEST(Bandwrap, AnswersEachNumberBeforeTheNextArrives) {
+  Session session({"--", fake("echo_band.sh")});
+  ASSERT_GT(session.child, 0);
+  std::vector<Number> nbrs;
+  std::string expected;
+  std::mt19937_64 random(3);
+  for (int t = 0; t < 50; ++t) {
+    nbrs.push_back(static_cast<Number>(random() % 2001) - 1000);
+    // Each answer comes while the next number is not yet written.
+    const std::string all = answers(nearBands(nbrs), nbrs);
+    const std::string got = session.answer(nbrs.back());
+    ASSERT_EQ(expected + got, all) << "at number " << t + 1;
+    expected = all;
+    ASSERT_FALSE(session.bandwrap.hasMoreOutput());
+  }
+  EXPECT_TRUE(session.bandwrap.finish(Clock::now() + kPatience).exitedWith(0));
+  EXPECT_TRUE(groupGone(session.child));
+}
+
+// Ended by a signal while the child waits for its next number: bandwrap
+// ends by that signal, and the child's group, a grandchild included, is
+// gone.
+TEST(Bandwrap, EndedByASignalItEndsTheChildFirst) {
+  for (const int signalNumber : {SIGINT, SIGHUP, SIGTERM}) {
+    Session session({"--", fake("hang.sh")});  // it sleeps in a grandchild at number 3
+    ASSERT_GT(session.child, 0);
+    const std::string first = answers({{9, 11}}, {10});
+    EXPECT_EQ(session.answer(10), first);
+    EXPECT_EQ(first + session.answer(20), answers({{9, 11}, {19, 21}}, {10, 20}));
+    // Number 3 leaves the child asleep and bandwrap waiting for its answer.
+    ASSERT_EQ(session.bandwrap.write("30\n", Clock::now() + kPatience).kind,
+              process::IoResult::Kind::done);
+    ASSERT_EQ(kill(session.bandwrap.pid(), signalNumber), 0);
+    const Ending ending = session.bandwrap.wait(Clock::now() + kPatience);
+    EXPECT_TRUE(ending.signaledBy(signalNumber)) << strsignal(signalNumber);
+    EXPECT_TRUE(groupGone(session.child)) << strsignal(signalNumber);
+  }
+}
+
+TEST(Bandwrap, AClosedOutputPipeEndsItBySigpipeAndTheChildWithIt) {
+  PidFile pidFile;
+  process::Command command = bandwrapCommand({fake("echo_band.sh")}, pidFile.path());
+  command.err = process::Stdio::null();
+  process::Spawned spawned = process::spawn(command);
+  ASSERT_EQ(spawned.error, 0);
+  const pid_t child = pidFile.await();
+  spawned.out.reset();  // nobody reads the answers
+  process::Fd none;
+  const process::Captured captured =
+      process::exchange(spawned.in, none, none, "1\n2\n3\n", Clock::now() + kPatience);
+  EXPECT_EQ(captured.error, 0);
+  const Ending ending = process::reap(spawned.pid);
+  EXPECT_TRUE(ending.signaledBy(SIGPIPE));
+  EXPECT_TRUE(groupGone(child));
+}
+
+}  // namespace
