@@ -68,8 +68,8 @@ TEST(Report, MarkdownShowsTheBestAndTheProblems) {
       "- adaptband -c 0.9 on nile: no answer to number 51 within 5 s\n",
       "- bandwrap not found beside evaluate nor on PATH: left out\n",
       // What the program with a problem wrote on standard error.
-      "```text\nstandard error of adaptband -c 0.9 on nile:\n"
-      "  Traceback (most recent call last):\n  ValueError\n```\n",
+      ("```text\nstandard error of adaptband -c 0.9 on nile:\n"
+       "  Traceback (most recent call last):\n  ValueError\n```\n"),
   };
   for (const char* piece : expected) {
     EXPECT_NE(text.find(piece), std::string::npos) << piece << "\nin\n" << text;
