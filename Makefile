@@ -9,12 +9,17 @@
 #               floor, pinned to CPU BENCH_CPU, BENCH_REPS repetitions
 #   make format-check  check that every C++ file is formatted by clang-format
 #   make format        format every C++ file in place
+#   make evaluate  build in release mode and compare every program and the
+#                  published calibration methods over seeded streams and the
+#                  real series of examples/; the report (markdown) goes to
+#                  standard output and to BUILD/evaluate.md; EVALUATE_ARGS
+#                  are handed to it (see evaluate --help)
 # The test, sanitizer and fuzz builds treat warnings as errors (WERROR=OFF
 # turns that off); the release build does not.
 .POSIX:
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps deps-clang deps-bench demo test build release sanitize fuzz bench install package clean \
-        format format-check
+.PHONY: all deps deps-clang deps-bench demo test build release sanitize fuzz bench evaluate install \
+        package clean format format-check
 
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -24,6 +29,7 @@ FUZZ_RUNS ?= -1
 BENCH_CPU ?= 1
 BENCH_REPS ?= 5
 WERROR ?= ON
+EVALUATE_ARGS ?=
 
 all: release
 
@@ -78,6 +84,9 @@ bench: deps-bench
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	taskset -c $(BENCH_CPU) $(BUILD)/bench/bin/bench $(BUILD)/bench/bin $(BUILD)/bench/bin/floor \
 	  $(BUILD)/bench/streams $(BENCH_REPS)
+
+evaluate: release
+	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md $(EVALUATE_ARGS)
 
 install: release
 	cmake --install $(BUILD)/release --prefix $(PREFIX)

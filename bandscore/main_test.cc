@@ -667,7 +667,7 @@ TEST(Bandscore, JobsGiveTheSameReportAsOneAtATime) {
   const Outcome one = bandscore("-q --format csv -j 1 " + streams);
   ASSERT_EQ(one.status, 0) << one.err;
   const std::string expected = withoutLatencies(one.out);
-  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 25);  // 6 streams x 4 programs
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 31);  // 6 streams x 5 programs
   EXPECT_EQ(expected.find("problem,\nwalk:1500,flatband-1000,1500,1500,1499,1,"),
             expected.find("problem,\n"));
   for (const char* jobs : {"2", "3", "0"}) {

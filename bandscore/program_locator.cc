@@ -71,7 +71,7 @@ std::string formatReason(const std::string& path) {
 
 const std::vector<std::string>& defaultProgramNames() {
   static const std::vector<std::string> names = {"flatband-1000", "flatband-100", "pearsight",
-                                                 "slopecast"};
+                                                 "slopecast", "adaptband"};
   return names;
 }
 

@@ -124,7 +124,8 @@ TEST(ProgramLocator, OwnFolderHoldsThisTest) {
 
 TEST(ProgramLocator, DefaultProgramsAreTheFour) {
   EXPECT_EQ(defaultProgramNames(),
-            (std::vector<std::string>{"flatband-1000", "flatband-100", "pearsight", "slopecast"}));
+            (std::vector<std::string>{"flatband-1000", "flatband-100", "pearsight", "slopecast",
+                                      "adaptband"}));
 }
 
 }  // namespace

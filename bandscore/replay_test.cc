@@ -46,6 +46,16 @@ TEST_F(ReplayTest, ProperPredictorAnswersEveryNumber) {
   EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3, 4, 5}));
 }
 
+TEST_F(ReplayTest, ArgumentsReachTheProgram) {
+  const std::string path = fake("margin_band.sh");
+  const Replay result = replay(path, kFive, kLongTimeout, {}, {"margin_band.sh", "7"});
+  EXPECT_EQ(result.problem, "");
+  ASSERT_EQ(result.bands.size(), kFive.size());
+  for (std::size_t t = 0; t < kFive.size(); ++t) {
+    EXPECT_EQ(result.bands[t], (Band{kFive[t] - 7, kFive[t] + 7}));
+  }
+}
+
 // What each misbehaving predictor leaves: the numbers it took, the answers
 // kept, and the problem named.
 struct MisbehaviourCase {

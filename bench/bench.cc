@@ -175,11 +175,12 @@ int main(int argc, char** argv) {
 
   std::vector<Command> subjects = {{"floor", {floorPath}}};
   std::vector<Command> statistical;
-  for (const char* name : {"flatband-1000", "flatband-100", "pearsight", "slopecast"}) {
+  for (const char* name :
+       {"flatband-1000", "flatband-100", "pearsight", "slopecast", "adaptband"}) {
     const std::string path = programDir + "/" + name;
     if (!executable(path)) continue;
     subjects.push_back({name, {path}});
-    if (std::string(name) == "pearsight" || std::string(name) == "slopecast")
+    if (std::string(name) != "flatband-1000" && std::string(name) != "flatband-100")
       statistical.push_back(subjects.back());
   }
   subjects.push_back(
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
   throughputTable(subjects, stream, repetitions);
   lockstepTable(wrapped, repetitions);
   if (statistical.empty()) {
-    std::printf("\nRun length: no pearsight or slopecast in %s\n", programDir.c_str());
+    std::printf("\nRun length: no pearsight, slopecast or adaptband in %s\n", programDir.c_str());
   } else {
     runLengthTable(statistical, shortStream, longStream, repetitions);
   }

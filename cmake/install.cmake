@@ -7,7 +7,8 @@
 # Programs that this tree does not build are left out, with their pages.
 include(GNUInstallDirs)
 
-set(NUMBERSTREAM_PROGRAMS flatband-1000 flatband-100 pearsight slopecast bandscore bandwrap)
+set(NUMBERSTREAM_PROGRAMS flatband-1000 flatband-100 pearsight slopecast adaptband bandscore
+    bandwrap)
 set(NUMBERSTREAM_MAN_DATE "December 2026")
 # The pages as the build writes them from man/*.1.in; the tests read them here.
 set(NUMBERSTREAM_MAN_DIR ${PROJECT_BINARY_DIR}/man)
@@ -46,7 +47,7 @@ endfunction()
 
 numberstream_flatband_page(flatband-1000 1000 flatband-100)
 numberstream_flatband_page(flatband-100 100 flatband-1000)
-foreach(page pearsight slopecast bandscore bandwrap)
+foreach(page pearsight slopecast adaptband bandscore bandwrap)
   configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in
                  ${NUMBERSTREAM_MAN_DIR}/${page}.1 @ONLY)
 endforeach()

@@ -65,6 +65,7 @@ std::string Finished::describe() const {
 Child start(const Launch& launch) {
   process::Command command;
   command.argv = {launch.program};
+  command.argv.insert(command.argv.end(), launch.arguments.begin(), launch.arguments.end());
   command.in = stdioFor(launch.in);
   command.out = stdioFor(launch.out);
   command.err = stdioFor(launch.err);

@@ -19,6 +19,7 @@ struct Launch {
       : program(std::move(path)), environment(std::move(settings)) {}
 
   std::string program;
+  std::vector<std::string> arguments;    // after the program's own name
   std::vector<std::string> environment;  // "NAME=value"; TZ stays unset unless given
   std::vector<int> ignored;              // signals set to SIG_IGN before exec
   std::vector<int> blocked;              // signals blocked before exec

@@ -19,6 +19,7 @@ inline const Program flatband1000{"flatband-1000", FLATBAND_1000_PATH, true, 100
 inline const Program flatband100{"flatband-100", FLATBAND_100_PATH, true, 100};
 inline const Program pearsight{"pearsight", PEARSIGHT_PATH, false, 10};
 inline const Program slopecast{"slopecast", SLOPECAST_PATH, false, 6};
+inline const Program adaptband{"adaptband", ADAPTBAND_PATH, false, 1};
 
 // Test names and messages show a program by its name.
 inline void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
@@ -36,7 +37,9 @@ std::string testName(const ParamInfo& info) {
   return name;
 }
 
-inline std::vector<Program> all() { return {flatband1000, flatband100, pearsight, slopecast}; }
+inline std::vector<Program> all() {
+  return {flatband1000, flatband100, pearsight, slopecast, adaptband};
+}
 
 }  // namespace programs
 

@@ -62,7 +62,7 @@ awk '
         if (marked != missed) { print "FAIL: row " r " band " lower " .. " upper; bad = 1 }
         bands++
       }
-      if (bands != 4) { print "FAIL: row " r " has " bands " bands"; bad = 1 }
+      if (bands != 5) { print "FAIL: row " r " has " bands " bands"; bad = 1 }
     }
     if (marks == 0) { print "FAIL: no band is marked"; bad = 1 }
     exit bad

@@ -8,7 +8,7 @@ set -u
 cmake=$1
 build=$2
 built=$3
-all="flatband-1000 flatband-100 pearsight slopecast bandscore bandwrap"
+all="flatband-1000 flatband-100 pearsight slopecast adaptband bandscore bandwrap"
 
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -90,6 +90,7 @@ checkAnswers flatband-1000 '5\n-5\nabc\n' '-995 1005\n-1005 995\n-1000 1000\n'
 checkAnswers flatband-100 '5\n0\n' '-95 105\n-100 100\n'
 checkAnswers pearsight '10\nx\n20\n' '0 20\n10 30\n'
 checkAnswers slopecast '1\n2\n3\n' '-5 7\n-2 10\n-1 11\n'
+checkAnswers adaptband 'x\n100\n' '99 101\n'
 
 if isBuilt bandscore; then
   page=$man1/bandscore.1.gz
@@ -114,7 +115,7 @@ if isBuilt bandscore; then
   code=$?
   [ $code -eq 0 ] || fail "bandscore exited with status $code: $(cat "$work/scores.err")"
   predictors=0
-  for program in flatband-1000 flatband-100 pearsight slopecast; do
+  for program in flatband-1000 flatband-100 pearsight slopecast adaptband; do
     isBuilt "$program" || continue
     predictors=$((predictors + 1))
     grep -Eq "\"program\": *\"([^\"]*/)?$program\"" "$work/scores.json" ||

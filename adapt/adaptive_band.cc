@@ -1,0 +1,195 @@
+#include "adapt/adaptive_band.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace adapt {
+namespace {
+
+using stream::Band;
+using stream::kNumberMax;
+using stream::kNumberMin;
+using stream::Number;
+using Wide = __int128;
+
+constexpr const char* kNames[kCenters] = {"last", "smooth", "holt", "seasonal", "ar"};
+
+// Forecasts are held within this many of any distance between two Numbers.
+constexpr double kLargestForecast = 0x1p80;
+// Offsets within this of a whole number count as that number: the answer is
+// rounded outward, but a band around an exact forecast keeps width 0.
+constexpr double kRoundingSlack = 0x1p-20;
+
+int index(Center center) { return static_cast<int>(center); }
+
+Number clampToNumber(Wide x) {
+  if (x > kNumberMax) return kNumberMax;
+  if (x < kNumberMin) return kNumberMin;
+  return static_cast<Number>(x);
+}
+
+// A whole offset held within +-2^100, far beyond any distance between Numbers.
+Wide wholeOffset(double x) {
+  const double limit = 0x1p100;
+  if (!(x > -limit)) return -(static_cast<Wide>(1) << 100);
+  if (!(x < limit)) return static_cast<Wide>(1) << 100;
+  return static_cast<Wide>(x);
+}
+
+double sane(double forecast) {
+  if (!(forecast == forecast)) return 0;  // NaN
+  return std::max(-kLargestForecast, std::min(kLargestForecast, forecast));
+}
+
+void computeCenters(AdaptiveBand& p) {
+  const double scale = divisor(p.differenceScale);
+  p.centers[index(Center::last)] = 0;
+  p.centers[index(Center::smooth)] = sane(forecast(p.smooth));
+  p.centers[index(Center::holt)] = sane(forecast(p.holt));
+  p.centers[index(Center::seasonal)] = sane(forecast(p.seasonal));
+  p.centers[index(Center::ar)] = sane(forecastInScales(p.ar) * scale);
+}
+
+// The centers learn the difference dy; a center whose error is a jump for
+// its band restarts its level.
+void updateCenters(AdaptiveBand& p, Number y, double dy) {
+  auto jumped = [&](Center c) {
+    return isJump(p.bands[kBandsPerCenter * index(c) + kQuickBand], p.centers[index(c)], dy);
+  };
+  update(p.smooth, dy, jumped(Center::smooth));
+  update(p.holt, dy, jumped(Center::holt));
+  update(p.seasonal, dy, jumped(Center::seasonal));
+  const double inScales = dy / divisor(p.differenceScale);
+  update(p.ar, inScales);
+  addNumber(p.finder, y, inScales);
+  setPeriod(p.seasonal, p.finder.period);
+  addMagnitude(p.differenceScale, dy);
+}
+
+// Scores every center's band against dy, then lets each band learn from it.
+void scoreBands(AdaptiveBand& p, double dy) {
+  double scores[kExperts];
+  double common = kLargestForecast;
+  // alpha is the same for every band: intervalScore's division is done once.
+  const double alpha = p.alpha;
+  for (int i = 0; i < kExperts; ++i) {
+    const Offsets o = p.answered[i];
+    scores[i] = intervalScore(o.lower, o.upper, dy, alpha);
+    common = std::min(common, divisor(p.bands[i].scale));
+  }
+  double handicaps[kExperts];
+  for (int i = 0; i < kExperts; ++i) {
+    handicaps[i] = 1 + kHandicapPerParameter * kFittedParameters[i / kBandsPerCenter] +
+                   kSpeedHandicaps[i % kBandsPerCenter];
+  }
+  addScores(p.mixture, scores, handicaps, common);
+  for (int i = 0; i < kExperts; ++i) {
+    update(p.bands[i], p.answered[i], p.centers[i / kBandsPerCenter], dy, p.alpha / 2);
+  }
+}
+
+void renewWeights(AdaptiveBand& p) {
+  bool inUse[kExperts];
+  for (int i = 0; i < kExperts; ++i) inUse[i] = !p.fixed || i / kBandsPerCenter == index(*p.fixed);
+  weights(p.mixture, inUse, p.weights);
+  p.sinceWeights = 0;
+}
+
+// Every band's offsets for the next number, kept to score the band by.
+void computeOffsets(AdaptiveBand& p) {
+  for (int i = 0; i < kExperts; ++i) {
+    p.answered[i] = offsets(p.bands[i], p.centers[i / kBandsPerCenter]);
+  }
+}
+
+Offsets mixedOffsets(AdaptiveBand& p) {
+  if (++p.sinceWeights >= kWeightsEvery) renewWeights(p);
+  // Two sums each side, the steady bands' and the quick ones', so that the
+  // additions need not wait on one another.
+  Offsets steady, quick;
+  for (int i = 0; i < kExperts; i += 2) {
+    steady.lower += p.weights[i] * p.answered[i].lower;
+    steady.upper += p.weights[i] * p.answered[i].upper;
+    quick.lower += p.weights[i + 1] * p.answered[i + 1].lower;
+    quick.upper += p.weights[i + 1] * p.answered[i + 1].upper;
+  }
+  return {steady.lower + quick.lower, steady.upper + quick.upper};
+}
+
+// x rounded down or up to a whole number; below 2^62 without a call to the
+// library: truncate, then move by one where truncation went the other way.
+Wide floorOffset(double x) {
+  if (!(x > -0x1p62 && x < 0x1p62)) return wholeOffset(std::floor(x));
+  const std::int64_t whole = static_cast<std::int64_t>(x);
+  return static_cast<double>(whole) > x ? whole - 1 : whole;
+}
+
+Wide ceilOffset(double x) {
+  if (!(x > -0x1p62 && x < 0x1p62)) return wholeOffset(std::ceil(x));
+  const std::int64_t whole = static_cast<std::int64_t>(x);
+  return static_cast<double>(whole) < x ? whole + 1 : whole;
+}
+
+Band bandAround(Number last, Offsets o) {
+  const Wide lower = static_cast<Wide>(last) + floorOffset(o.lower + kRoundingSlack);
+  const Wide upper = static_cast<Wide>(last) + ceilOffset(o.upper - kRoundingSlack);
+  return {clampToNumber(lower), clampToNumber(std::max(lower, upper))};
+}
+
+}  // namespace
+
+std::optional<Center> centerByName(std::string_view name) {
+  for (int i = 0; i < kCenters; ++i) {
+    if (name == kNames[i]) return static_cast<Center>(i);
+  }
+  return std::nullopt;
+}
+
+const char* centerName(Center center) { return kNames[index(center)]; }
+
+std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed) {
+  const std::optional<conformal::BandCalibrator> calibrator =
+      conformal::makeBandCalibrator(coverage, kCalibratorStepShift);
+  if (!calibrator) return std::nullopt;
+  AdaptiveBand p;
+  p.alpha = 1 - coverage;
+  p.fixed = fixed;
+  p.calibrator = *calibrator;
+  p.smooth.minRate = 0.3;
+  p.holt.levelRate = 0.05;
+  p.holt.trendRate = 0.002;
+  p.seasonal.levelRate = 0.1;
+  p.seasonal.trendRate = 0.001;
+  p.seasonal.seasonRate = 0.02;
+  for (int i = 0; i < kExperts; ++i) {
+    const int speed = i % kBandsPerCenter;
+    p.bands[i] = makeExpertBand(p.alpha / 2, kBandScaleWeights[speed], kBandScaleCaps[speed]);
+  }
+  renewWeights(p);
+  return p;
+}
+
+Band firstBand(Number y) { return {stream::saturatingSub(y, 1), stream::saturatingAdd(y, 1)}; }
+
+Band nextBand(AdaptiveBand& p, Number y) {
+  if (!p.started) {
+    p.started = true;
+    p.last = y;
+    addNumber(p.finder, y, 0);
+    computeCenters(p);
+    computeOffsets(p);
+    return firstBand(y);
+  }
+  const double dy = static_cast<double>(static_cast<Wide>(y) - p.last);
+  scoreBands(p, dy);
+  if (p.calibrating) conformal::observe(p.calibrator, p.raw, y);
+  p.calibrating = true;
+  updateCenters(p, y, dy);
+  p.last = y;
+  computeCenters(p);
+  computeOffsets(p);
+  p.raw = bandAround(y, mixedOffsets(p));
+  return conformal::answer(p.calibrator, p.raw);
+}
+
+}  // namespace adapt

@@ -1,0 +1,38 @@
+// Mixture: weights for the centers' bands from how well each has scored
+// recently. Each band's interval score, divided by a scale common to all
+// bands at that number (so the weights do not depend on the stream's
+// units), is added to a discounted sum; a band weighs (best sum / its sum)
+// to the power 64, so that a band 1% worse than the best weighs about half
+// as much, one 5% worse a twentieth.
+#ifndef ADAPT_MIXTURE_H_
+#define ADAPT_MIXTURE_H_
+
+namespace adapt {
+
+constexpr int kExperts = 10;
+
+struct Mixture {
+  double losses[kExperts] = {};
+};
+
+// The interval score of [lower, upper] for the value y at miscoverage alpha.
+inline double intervalScore(double lower, double upper, double y, double alpha) {
+  const double penalty = 2 / alpha;
+  double score = upper - lower;
+  if (y < lower) score += penalty * (lower - y);
+  if (y > upper) score += penalty * (y - upper);
+  return score;
+}
+
+// Adds one number's scores, each divided by scale and multiplied by its
+// band's handicap (at least 1: a band with more fitted parameters must
+// score clearly better to win).
+void addScores(Mixture& mixture, const double scores[kExperts], const double handicaps[kExperts],
+               double scale);
+
+// The weights of the bands in use, summing to 1; the others weigh 0.
+void weights(const Mixture& mixture, const bool inUse[kExperts], double out[kExperts]);
+
+}  // namespace adapt
+
+#endif  // ADAPT_MIXTURE_H_

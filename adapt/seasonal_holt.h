@@ -1,0 +1,44 @@
+// SeasonalHolt: Holt's level and trend plus a season, one smoothed term per
+// phase of the period (additive Holt-Winters). The period comes from a
+// PeriodFinder and may change: the season is then set afresh from the last
+// numbers of one period. Kept relative to the last number, like the other
+// centers.
+#ifndef ADAPT_SEASONAL_HOLT_H_
+#define ADAPT_SEASONAL_HOLT_H_
+
+#include <cstdint>
+
+#include "adapt/period_finder.h"
+
+namespace adapt {
+
+struct SeasonalHolt {
+  double levelRate = 0.1;
+  double trendRate = 0.005;
+  double seasonRate = 0.2;
+  double relative = 0;  // the deseasonalised level less the last number
+  double trend = 0;
+  double season[kLongestPeriod] = {};
+  // The last differences, newest at (next - 1) mod kLongestPeriod.
+  double differences[kLongestPeriod] = {};
+  int next = 0;
+  int period = 0;                 // 0: no season, a plain Holt
+  std::uint64_t seen = 0;         // differences seen; the next one has this index
+  std::uint64_t periodSince = 0;  // the value of seen when the period was set
+};
+
+double forecast(const SeasonalHolt& holt);
+
+// The error-correction update, the season's term for the new number's phase
+// moved by seasonRate (1 - levelRate) of the error. After a jump the level
+// restarts at the new number, trend and season kept.
+void update(SeasonalHolt& holt, double dy, bool jumped);
+
+// Takes a new period (0 for none): the trend becomes the mean difference
+// over the last whole periods, the level and each phase's term those that
+// fit the last period's numbers.
+void setPeriod(SeasonalHolt& holt, int period);
+
+}  // namespace adapt
+
+#endif  // ADAPT_SEASONAL_HOLT_H_

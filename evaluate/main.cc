@@ -1,0 +1,279 @@
+// evaluate: every predictor and the published calibration methods, side by
+// side, over seeded streams and real series, scored as bandscore scores.
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bandscore/program_locator.h"
+#include "bandscore/stream_input.h"
+#include "evaluate/evaluation.h"
+#include "evaluate/report.h"
+#include "process/signal_policy.h"
+
+namespace {
+
+using namespace evaluate;
+
+constexpr int kUsageError = 2;
+constexpr int kOutputError = 1;
+
+struct Options {
+  double coverage = 0.9;
+  std::size_t length = 10000;
+  std::size_t shortLength = 300;
+  stream::Number seed = 1;
+  std::string format = "markdown";
+  std::vector<std::string> programs;
+  std::vector<std::string> sweep;
+  bool noSweep = false;
+  std::vector<std::string> streams;
+  std::string data = EVALUATE_EXAMPLES;
+  std::string output;
+  double timeout = 5.0;
+  bool quiet = false;
+};
+
+const std::vector<double> kSweepTargets = {0.5, 0.8, 0.9, 0.95, 0.99};
+constexpr double kLongTolerance = 0.015;
+constexpr double kShortTolerance = 0.05;
+
+void addOptions(CLI::App& app, Options& options) {
+  app.add_option("-c,--coverage", options.coverage,
+                 "P: the share of bands that should hold the next number, in (0, 1)")
+      ->capture_default_str();
+  app.add_option("--length", options.length, "Numbers of each generated stream")
+      ->check(CLI::Range(std::size_t{2}, std::size_t{10000000}))
+      ->capture_default_str();
+  app.add_option("--short-length", options.shortLength,
+                 "Numbers of the short streams of the coverage check")
+      ->check(CLI::Range(std::size_t{2}, std::size_t{10000000}))
+      ->capture_default_str();
+  app.add_option("--seed", options.seed, "Seed of the generated streams")->capture_default_str();
+  app.add_option("--format", options.format, "Report format")
+      ->check(CLI::IsMember({"markdown", "csv"}))
+      ->capture_default_str();
+  app.add_option("-p,--program", options.programs,
+                 "A program with its arguments, such as 'adaptband -c 0.9' (repeatable; default: "
+                 "the four predictors, adaptband and bandwrap around each, when found)")
+      ->allow_extra_args(false);
+  app.add_option("--sweep", options.sweep,
+                 "A program whose coverage is checked at P = 0.5, 0.8, 0.9, 0.95, 0.99, written "
+                 "with {P} for P (repeatable; default: 'adaptband -c {P}' and "
+                 "'bandwrap -c {P} -- slopecast', when found)")
+      ->allow_extra_args(false);
+  app.add_flag("--no-sweep", options.noSweep, "No coverage check at several P");
+  app.add_option("-s,--stream", options.streams,
+                 "A generator, a real series of the data folder, or a file of integers "
+                 "(repeatable; default: every generator and every real series)")
+      ->allow_extra_args(false);
+  app.add_option("--data", options.data, "The folder of the real series")->capture_default_str();
+  app.add_option("-o,--output", options.output, "Also write the report to this file");
+  app.add_option("--timeout", options.timeout, "Seconds to wait for each answer")
+      ->capture_default_str();
+  app.add_flag("-q,--quiet", options.quiet, "No progress lines on standard error");
+  app.set_version_flag("--version", std::string("evaluate ") + NUMBERSTREAM_VERSION);
+}
+
+void complain(const std::string& text) { std::fprintf(stderr, "evaluate: %s\n", text.c_str()); }
+
+std::string invalidValue(const Options& options) {
+  if (!(options.coverage > 0.0 && options.coverage < 1.0)) {
+    return "--coverage must lie between 0 and 1";
+  }
+  if (!(options.timeout > 0.0 && options.timeout <= 86400.0)) {
+    return "--timeout must be above 0 and at most 86400 seconds";
+  }
+  return "";
+}
+
+bool isGenerator(const std::string& word) {
+  for (const std::string& name : generatorNames()) {
+    if (name == word) return true;
+  }
+  return false;
+}
+
+const RealSeries* findRealSeries(const std::string& word) {
+  for (const RealSeries& series : realSeries()) {
+    if (word == series.name) return &series;
+  }
+  return nullptr;
+}
+
+// The streams of one run: generated ones at length, and the real series or
+// files. An error for a stream named on the command line that cannot be read.
+struct StreamChoice {
+  std::vector<EvaluationStream> generated;
+  std::vector<EvaluationStream> real;
+  std::vector<std::string> generatorWords;
+  std::string error;
+};
+
+StreamChoice chooseStreams(const Options& options, double alpha, std::vector<std::string>& notes) {
+  StreamChoice choice;
+  std::vector<std::string> words = options.streams;
+  const bool everything = words.empty();
+  if (everything) {
+    words = generatorNames();
+    for (const RealSeries& series : realSeries()) words.push_back(series.name);
+  }
+  for (const std::string& word : words) {
+    if (isGenerator(word)) {
+      choice.generated.push_back(*generatedStream(word, options.length, options.seed, alpha));
+      choice.generatorWords.push_back(word);
+      continue;
+    }
+    if (const RealSeries* series = findRealSeries(word)) {
+      const RealLoad load = loadRealSeries(*series, options.data);
+      if (load.error.empty()) {
+        choice.real.push_back(load.stream);
+      } else if (everything) {
+        notes.push_back(load.error + ": left out");
+      } else {
+        choice.error = load.error;
+        return choice;
+      }
+      continue;
+    }
+    const bandscore::StreamRead read = bandscore::readStreamFile(word);
+    if (!read.ok()) {
+      choice.error = read.error;
+      return choice;
+    }
+    choice.real.push_back({word, read.nbrs, std::nullopt, ""});
+  }
+  return choice;
+}
+
+// The children find the programs beside evaluate first (bandwrap's child
+// slopecast, say), as evaluate does.
+bool searchOwnFolderFirst(const std::string& ownFolder) {
+  if (ownFolder.empty()) return true;
+  const char* path = std::getenv("PATH");
+  const std::string joined = path == nullptr ? ownFolder : ownFolder + ":" + path;
+  return setenv("PATH", joined.c_str(), 1) == 0;
+}
+
+bool writeText(const std::string& text, std::FILE* file) {
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+}
+
+bool writeFile(const std::string& text, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return false;
+  const bool written = writeText(text, file);
+  return std::fclose(file) == 0 && written;
+}
+
+int run(const Options& options) {
+  const double alpha = alphaFor(options.coverage);
+  const bandscore::Clock::duration timeout = std::chrono::duration_cast<bandscore::Clock::duration>(
+      std::chrono::duration<double>(options.timeout));
+  Evaluation evaluation;
+  evaluation.coverage = options.coverage;
+  evaluation.length = options.length;
+  evaluation.seed = options.seed;
+
+  const ProgramSearch search{bandscore::ownFolder(),
+                             std::getenv("PATH") ? std::getenv("PATH") : ""};
+  std::vector<ProgramCommand> programs;
+  if (options.programs.empty()) {
+    ProgramSet set = defaultPrograms(search, options.coverage);
+    programs = set.commands;
+    evaluation.notes = set.notes;
+  }
+  for (const std::string& text : options.programs) {
+    const ProgramResolve resolve = resolveCommand(text, search);
+    if (!resolve.error.empty()) {
+      complain(resolve.error);
+      return kUsageError;
+    }
+    programs.push_back(resolve.command);
+  }
+  std::vector<std::string> sweep = options.sweep;
+  if (sweep.empty() && !options.noSweep) {
+    for (const std::string& text : defaultSweepCommands()) {
+      const ProgramResolve resolve = resolveCommand(withCoverage(text, 0.5), search);
+      if (resolve.error.empty()) sweep.push_back(text);
+    }
+  }
+  if (options.noSweep) sweep.clear();
+
+  const StreamChoice choice = chooseStreams(options, alpha, evaluation.notes);
+  if (!choice.error.empty()) {
+    complain(choice.error);
+    return kUsageError;
+  }
+  if (!searchOwnFolderFirst(search.ownFolder)) {
+    complain(std::string("cannot set PATH: ") + std::strerror(errno));
+    return kOutputError;
+  }
+  const Progress progress = [&options](const std::string& what) {
+    if (!options.quiet) std::fprintf(stderr, "evaluate: %s\n", what.c_str());
+  };
+
+  std::vector<EvaluationStream> streams = choice.generated;
+  streams.insert(streams.end(), choice.real.begin(), choice.real.end());
+  compareAll(streams, programs, timeout, progress, evaluation);
+
+  if (!sweep.empty()) {
+    std::vector<SweepGroup> groups;
+    if (!choice.generated.empty()) {
+      groups.push_back(
+          {std::to_string(options.length) + " numbers", kLongTolerance, choice.generated});
+      SweepGroup shortGroup{std::to_string(options.shortLength) + " numbers", kShortTolerance, {}};
+      for (const std::string& word : choice.generatorWords) {
+        shortGroup.streams.push_back(
+            *generatedStream(word, options.shortLength, options.seed, alpha));
+      }
+      if (options.shortLength != options.length) groups.push_back(shortGroup);
+    }
+    if (!choice.real.empty()) groups.push_back({"real series", kShortTolerance, choice.real});
+    sweepCoverage(sweep, kSweepTargets, groups, search, timeout, progress, evaluation);
+  }
+
+  const std::string report =
+      options.format == "csv" ? csvReport(evaluation) : markdownReport(evaluation);
+  if (!writeText(report, stdout)) {
+    complain(std::string("cannot write the report: ") + std::strerror(errno));
+    return kOutputError;
+  }
+  if (!options.output.empty() && !writeFile(report, options.output)) {
+    complain(options.output + ": " + std::strerror(errno));
+    return kOutputError;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Compares the predictors and the published calibration methods over seeded "
+      "streams and real series"};
+  Options options;
+  addOptions(app, options);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : kUsageError;
+  }
+  const std::string invalid = invalidValue(options);
+  if (!invalid.empty()) {
+    complain(invalid);
+    return kUsageError;
+  }
+  // A closed pipe is an error, not the end of evaluate; an interrupt, hang-up
+  // or termination stops the running program's group before evaluate ends.
+  process::SignalPolicy signalPolicy;
+  if (const int error = signalPolicy.install(); error != 0) {
+    complain(std::string("cannot set the signal handling: ") + std::strerror(error));
+    return kOutputError;
+  }
+  return run(options);
+}

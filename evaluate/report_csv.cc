@@ -1,0 +1,52 @@
+#include "bandscore/report.h"
+#include "evaluate/report.h"
+
+namespace evaluate {
+
+namespace {
+
+// A field quoted when it holds a comma, a quote or a line break.
+std::string field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// The shortest text that reads back as the same double; empty when unset.
+std::string number(const std::optional<double>& value) {
+  return value ? bandscore::shortestDouble(*value) : "";
+}
+
+std::string line(const std::string& table, const bandscore::Row& row, double target,
+                 const std::optional<double>& best) {
+  return field(table) + "," + field(row.stream) + "," + std::to_string(row.numbers) + "," +
+         field(row.program) + "," + number(target) + "," + number(row.score.coverage) + "," +
+         number(row.score.meanWidth) + "," + number(row.score.medianWidth) + "," +
+         number(row.score.intervalScore) + "," + std::to_string(row.score.longestMissRun) + "," +
+         number(best) + "," + field(row.problem.value_or("")) + "\n";
+}
+
+}  // namespace
+
+std::string csvReport(const Evaluation& evaluation) {
+  std::string text =
+      "table,stream,numbers,method,target,coverage,mean_width,median_width,interval_score,"
+      "longest_miss_run,best_possible,problem\n";
+  for (const bandscore::Row& row : evaluation.rows) {
+    std::optional<double> best;
+    for (const StreamSummary& stream : evaluation.streams) {
+      if (stream.name == row.stream) best = stream.bestScore;
+    }
+    text += line("compare", row, evaluation.coverage, best);
+  }
+  for (const SweepRow& row : evaluation.sweep) {
+    text += line("coverage " + row.group, row.row, row.target, std::nullopt);
+  }
+  return text;
+}
+
+}  // namespace evaluate
