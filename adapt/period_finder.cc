@@ -24,23 +24,35 @@ void addDifference(PeriodFinder& finder, double x) {
   ++finder.pending;
 }
 
+// Two doubles side by side: the compiler's vectors, added and multiplied
+// lane by lane with the roundings of plain doubles.
+typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+
+Pair loadPair(const double* from) {
+  Pair pair;
+  std::memcpy(&pair, from, sizeof pair);
+  return pair;
+}
+
 // Adds the block's differences to the sums, each sum in the order the
 // differences came (the same roundings as one difference at a time), a few
 // sums at once so that they stay in registers; then keeps the last kLags - 1.
 void addBlock(PeriodFinder& finder) {
-  constexpr int kAtOnce = 8;
+  constexpr int kPairsAtOnce = 8;
+  constexpr int kAtOnce = 2 * kPairsAtOnce;
   const double* block = finder.history + (kLags - 1);
   const int n = finder.pending;
   int j = 1;
   for (; j + kAtOnce <= kLags; j += kAtOnce) {
-    double sums[kAtOnce];
-    for (int k = 0; k < kAtOnce; ++k) sums[k] = finder.products[j + k];
+    Pair sums[kPairsAtOnce];
+    for (int k = 0; k < kPairsAtOnce; ++k) sums[k] = loadPair(finder.products + j + 2 * k);
     for (int m = 0; m < n; ++m) {
-      // past[k]: the difference kLags - (j + k) numbers before block[m].
+      // past[i]: the difference kLags - (j + i) numbers before block[m].
       const double* past = finder.history + (m - 1 + j);
-      for (int k = 0; k < kAtOnce; ++k) sums[k] += block[m] * past[k];
+      const Pair x = {block[m], block[m]};
+      for (int k = 0; k < kPairsAtOnce; ++k) sums[k] += x * loadPair(past + 2 * k);
     }
-    for (int k = 0; k < kAtOnce; ++k) finder.products[j + k] = sums[k];
+    std::memcpy(finder.products + j, sums, sizeof sums);
   }
   for (; j < kLags; ++j) {
     for (int m = 0; m < n; ++m) finder.products[j] += block[m] * finder.history[m - 1 + j];
