@@ -3,6 +3,11 @@
 namespace adapt {
 namespace {
 
+// std::min (limit, x) and std::max (limit, x), written as the compare the
+// vector instructions make: x unless it passes the limit.
+inline double atMost(double limit, double x) { return x < limit ? x : limit; }
+inline double atLeast(double limit, double x) { return x > limit ? x : limit; }
+
 // The weight each scale gives the newest error: 1 / count while that is the
 // larger (a plain mean of the first errors), its own weight after.
 void errorWeights(BandSet& set, double out[kSetBands]) {
@@ -43,8 +48,8 @@ void update(BandSet& set, double dy, double halfMiscoverage) {
   for (int i = 0; i < kSetBands; ++i) {
     const double l = set.lowerQuantile[i] + (dy < set.lower[i] ? missStep : holdStep);
     const double u = set.upperQuantile[i] + (dy > set.upper[i] ? missStep : holdStep);
-    set.lowerQuantile[i] = std::max(0.0, std::min(kLargestQuantile, l));
-    set.upperQuantile[i] = std::max(0.0, std::min(kLargestQuantile, u));
+    set.lowerQuantile[i] = atLeast(0, atMost(kLargestQuantile, l));
+    set.upperQuantile[i] = atLeast(0, atMost(kLargestQuantile, u));
   }
   if (!set.started) {
     set.started = true;
@@ -59,7 +64,7 @@ void update(BandSet& set, double dy, double halfMiscoverage) {
   errorWeights(set, w);
   for (int i = 0; i < kSetBands; ++i) {
     const double magnitude = std::fabs(dy - set.center[i]);
-    const double capped = std::min(magnitude, set.cap[i] * std::max(1.0, set.scale[i]));
+    const double capped = atMost(set.cap[i] * atLeast(1, set.scale[i]), magnitude);
     const double mean = set.scale[i] + w[i] * (capped - set.scale[i]);
     set.scale[i] = mean < kScaleFloor ? 0 : mean;
   }
