@@ -184,7 +184,7 @@ Band nextBand(AdaptiveBand& p, Number y) {
     computeOffsets(p);
     return firstBand(y);
   }
-  const double dy = static_cast<double>(static_cast<Wide>(y) - p.last);
+  const double dy = stream::differenceAsDouble(y, p.last);
   scoreBands(p, dy);
   if (p.calibrating) conformal::observe(p.calibrator, p.raw, y);
   p.calibrating = true;

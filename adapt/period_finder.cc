@@ -79,7 +79,7 @@ void addSeasonalDifferences(PeriodFinder& finder) {
   for (int j = 0; j < kNearLags; ++j) {
     const int lag = finder.firstNear + j;
     if (lag < 2 || lag > kLongestPeriod || finder.seen <= static_cast<std::uint64_t>(lag)) continue;
-    const double s = static_cast<double>(static_cast<__int128>(y) - numberBack(finder, lag));
+    const double s = stream::differenceAsDouble(y, numberBack(finder, lag));
     finder.nearMean[j] += weight * (s - finder.nearMean[j]);
     finder.nearSquare[j] += weight * (s * s - finder.nearSquare[j]);
   }
