@@ -1,12 +1,9 @@
 #include "adapt/band_set.h"
 
+#include "adapt/pair.h"
+
 namespace adapt {
 namespace {
-
-// std::min (limit, x) and std::max (limit, x), written as the compare the
-// vector instructions make: x unless it passes the limit.
-inline double atMost(double limit, double x) { return x < limit ? x : limit; }
-inline double atLeast(double limit, double x) { return x > limit ? x : limit; }
 
 // The weight each scale gives the newest error: 1 / count while that is the
 // larger (a plain mean of the first errors), its own weight after.
@@ -42,14 +39,20 @@ BandSet makeBandSet(double halfMiscoverage, const double weight[kSetBands],
 }
 
 void update(BandSet& set, double dy, double halfMiscoverage) {
+  static_assert(kSetBands % 2 == 0, "the bands go in pairs");
   // A side's step: kQuantileStep (miss - half miscoverage), miss 1 or 0.
-  const double missStep = kQuantileStep * (1 - halfMiscoverage);
-  const double holdStep = kQuantileStep * (0 - halfMiscoverage);
-  for (int i = 0; i < kSetBands; ++i) {
-    const double l = set.lowerQuantile[i] + (dy < set.lower[i] ? missStep : holdStep);
-    const double u = set.upperQuantile[i] + (dy > set.upper[i] ? missStep : holdStep);
-    set.lowerQuantile[i] = atLeast(0, atMost(kLargestQuantile, l));
-    set.upperQuantile[i] = atLeast(0, atMost(kLargestQuantile, u));
+  const Pair missStep = bothOf(kQuantileStep * (1 - halfMiscoverage));
+  const Pair holdStep = bothOf(kQuantileStep * (0 - halfMiscoverage));
+  const Pair y = bothOf(dy);
+  const Pair zero = bothOf(0);
+  const Pair largest = bothOf(kLargestQuantile);
+  for (int i = 0; i < kSetBands; i += 2) {
+    const Pair l =
+        loadPair(set.lowerQuantile + i) + (y < loadPair(set.lower + i) ? missStep : holdStep);
+    const Pair u =
+        loadPair(set.upperQuantile + i) + (y > loadPair(set.upper + i) ? missStep : holdStep);
+    storePair(set.lowerQuantile + i, atLeast(zero, atMost(largest, l)));
+    storePair(set.upperQuantile + i, atLeast(zero, atMost(largest, u)));
   }
   if (!set.started) {
     set.started = true;
@@ -62,11 +65,15 @@ void update(BandSet& set, double dy, double halfMiscoverage) {
   }
   double w[kSetBands];
   errorWeights(set, w);
-  for (int i = 0; i < kSetBands; ++i) {
-    const double magnitude = std::fabs(dy - set.center[i]);
-    const double capped = atMost(set.cap[i] * atLeast(1, set.scale[i]), magnitude);
-    const double mean = set.scale[i] + w[i] * (capped - set.scale[i]);
-    set.scale[i] = mean < kScaleFloor ? 0 : mean;
+  const Pair one = bothOf(1);
+  const Pair floor = bothOf(kScaleFloor);
+  for (int i = 0; i < kSetBands; i += 2) {
+    const Pair error = y - loadPair(set.center + i);
+    const Pair magnitude = error < zero ? -error : error;
+    const Pair scale = loadPair(set.scale + i);
+    const Pair capped = atMost(loadPair(set.cap + i) * atLeast(one, scale), magnitude);
+    const Pair mean = scale + loadPair(w + i) * (capped - scale);
+    storePair(set.scale + i, mean < floor ? zero : mean);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "adapt/pair.h"
+
 namespace adapt {
 namespace {
 
@@ -24,16 +26,6 @@ void addDifference(PeriodFinder& finder, double x) {
   ++finder.pending;
 }
 
-// Two doubles side by side: the compiler's vectors, added and multiplied
-// lane by lane with the roundings of plain doubles.
-typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
-
-Pair loadPair(const double* from) {
-  Pair pair;
-  std::memcpy(&pair, from, sizeof pair);
-  return pair;
-}
-
 // Adds the block's differences to the sums, each sum in the order the
 // differences came (the same roundings as one difference at a time), a few
 // sums at once so that they stay in registers; then keeps the last kLags - 1.
@@ -49,7 +41,7 @@ void addBlock(PeriodFinder& finder) {
     for (int m = 0; m < n; ++m) {
       // past[i]: the difference kLags - (j + i) numbers before block[m].
       const double* past = finder.history + (m - 1 + j);
-      const Pair x = {block[m], block[m]};
+      const Pair x = bothOf(block[m]);
       for (int k = 0; k < kPairsAtOnce; ++k) sums[k] += x * loadPair(past + 2 * k);
     }
     std::memcpy(finder.products + j, sums, sizeof sums);
