@@ -84,9 +84,7 @@ void scoreBands(AdaptiveBand& p, double dy) {
   double scores[kExperts];
   // alpha is the same for every band: intervalScore's division is done once.
   const double penalty = 2 / p.alpha;
-  for (int i = 0; i < kExperts; ++i) {
-    scores[i] = intervalScoreWithPenalty(p.bands.lower[i], p.bands.upper[i], dy, penalty);
-  }
+  intervalScores(p.bands, dy, penalty, scores);
   addScores(p.mixture, scores, kHandicaps.of, leastDivisor(p.bands));
   update(p.bands, dy, p.alpha / 2);
 }

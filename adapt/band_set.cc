@@ -38,6 +38,20 @@ BandSet makeBandSet(double halfMiscoverage, const double weight[kSetBands],
   return set;
 }
 
+void intervalScores(const BandSet& set, double dy, double penalty, double out[kSetBands]) {
+  const Pair y = bothOf(dy);
+  const Pair p = bothOf(penalty);
+  const Pair zero = bothOf(0);
+  for (int i = 0; i < kSetBands; i += 2) {
+    const Pair lower = loadPair(set.lower + i);
+    const Pair upper = loadPair(set.upper + i);
+    Pair score = upper - lower;
+    score += p * atLeast(zero, lower - y);
+    score += p * atLeast(zero, y - upper);
+    storePair(out + i, score);
+  }
+}
+
 void update(BandSet& set, double dy, double halfMiscoverage) {
   static_assert(kSetBands % 2 == 0, "the bands go in pairs");
   // A side's step: kQuantileStep (miss - half miscoverage), miss 1 or 0.

@@ -57,6 +57,10 @@ inline double leastDivisor(const BandSet& set) {
   return least;
 }
 
+// Each band's interval score for dy, given the penalty 2 / alpha: as
+// intervalScoreWithPenalty for the offsets it answered.
+void intervalScores(const BandSet& set, double dy, double penalty, double out[kSetBands]);
+
 // Every band learns from dy as update does an ExpertBand, given the offsets
 // it answered and its center.
 void update(BandSet& set, double dy, double halfMiscoverage);

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "adapt/mixture.h"
+
 namespace adapt {
 namespace {
 
@@ -15,8 +17,8 @@ constexpr double kWeights[kSetBands] = {1.0 / 512, 1.0 / 16,  1.0 / 512, 1.0 / 1
 constexpr double kCaps[kSetBands] = {8, 16, 8, 16, 16, 2, 8, 16, 8, 16};
 
 // Feeds one stream of differences, each band with its own wandering center,
-// to the set and to ten ExpertBands, and checks that every quantity agrees
-// bit for bit after every number.
+// to the set and to ten ExpertBands, and checks that every quantity and
+// every interval score agrees bit for bit after every number.
 void expectSameAsExpertBands(double halfMiscoverage, const double* dys, int count,
                              std::uint64_t seed) {
   BandSet set = makeBandSet(halfMiscoverage, kWeights, kCaps);
@@ -31,8 +33,13 @@ void expectSameAsExpertBands(double halfMiscoverage, const double* dys, int coun
     for (double& c : center) c = 0.9 * c + wander(random);
     for (int i = 0; i < kSetBands; ++i) set.center[i] = center[i];
     answerOffsets(set);
+    const double alpha = 2 * halfMiscoverage;
+    double scores[kSetBands];
+    intervalScores(set, dys[t], 2 / alpha, scores);
     for (int i = 0; i < kSetBands; ++i) {
       const Offsets o = offsets(bands[i], center[i]);
+      ASSERT_EQ(scores[i], intervalScore(o.lower, o.upper, dys[t], alpha))
+          << "band " << i << " at " << t;
       ASSERT_EQ(set.lower[i], o.lower) << "band " << i << " at " << t;
       ASSERT_EQ(set.upper[i], o.upper) << "band " << i << " at " << t;
       ASSERT_EQ(isJump(set, i, dys[t]), isJump(bands[i], center[i], dys[t]))
