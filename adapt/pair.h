@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace adapt {
 
 typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
@@ -21,9 +25,16 @@ inline void storePair(double* to, Pair pair) { std::memcpy(to, &pair, sizeof pai
 inline Pair bothOf(double x) { return Pair{x, x}; }
 
 // Each lane x unless it passes the limit: std::min (limit, x) and
-// std::max (limit, x) when nothing is NaN.
+// std::max (limit, x) when nothing is NaN. SSE2's min and max are exactly
+// these compares (the second operand where they fail), in one instruction
+// where the compilers would make four.
+#if defined(__SSE2__)
+inline Pair atMost(Pair limit, Pair x) { return _mm_min_pd(x, limit); }
+inline Pair atLeast(Pair limit, Pair x) { return _mm_max_pd(x, limit); }
+#else
 inline Pair atMost(Pair limit, Pair x) { return x < limit ? x : limit; }
 inline Pair atLeast(Pair limit, Pair x) { return x > limit ? x : limit; }
+#endif
 
 }  // namespace adapt
 
