@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "adapt/pair.h"
+
 namespace adapt {
 namespace {
 
@@ -101,16 +103,15 @@ void computeOffsets(AdaptiveBand& p) { answerOffsets(p.bands); }
 
 Offsets mixedOffsets(AdaptiveBand& p) {
   if (++p.sinceWeights >= kWeightsEvery) renewWeights(p);
-  // Two sums each side, the steady bands' and the quick ones', so that the
-  // additions need not wait on one another.
-  double lower[kBandsPerCenter] = {};
-  double upper[kBandsPerCenter] = {};
-  for (int c = 0; c < kCenters; ++c) {
-    for (int s = 0; s < kBandsPerCenter; ++s) {
-      const int i = kBandsPerCenter * c + s;
-      lower[s] += p.weights[i] * p.bands.lower[i];
-      upper[s] += p.weights[i] * p.bands.upper[i];
-    }
+  // Two sums each side, the steady bands' and the quick ones', as the two
+  // lanes of a pair: the additions need not wait on one another.
+  static_assert(kBandsPerCenter == 2, "a center's two bands are one pair");
+  Pair lower = bothOf(0);
+  Pair upper = bothOf(0);
+  for (int i = 0; i < kExperts; i += kBandsPerCenter) {
+    const Pair weight = loadPair(p.weights + i);
+    lower += weight * loadPair(p.bands.lower + i);
+    upper += weight * loadPair(p.bands.upper + i);
   }
   return {lower[0] + lower[1], upper[0] + upper[1]};
 }

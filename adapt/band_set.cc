@@ -38,6 +38,13 @@ BandSet makeBandSet(double halfMiscoverage, const double weight[kSetBands],
   return set;
 }
 
+double leastDivisor(const BandSet& set) {
+  Pair least = loadPair(set.scale);
+  for (int i = 2; i < kSetBands; i += 2) least = atMost(least, loadPair(set.scale + i));
+  const double lane = least[1] < least[0] ? least[1] : least[0];
+  return lane > 1 ? lane : 1;
+}
+
 void intervalScores(const BandSet& set, double dy, double penalty, double out[kSetBands]) {
   const Pair y = bothOf(dy);
   const Pair p = bothOf(penalty);

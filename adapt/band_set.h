@@ -51,11 +51,7 @@ inline bool isJump(const BandSet& set, int i, double dy) {
 }
 
 // The least of the bands' scales, each at least 1.
-inline double leastDivisor(const BandSet& set) {
-  double least = std::max(1.0, set.scale[0]);
-  for (int i = 1; i < kSetBands; ++i) least = std::min(least, std::max(1.0, set.scale[i]));
-  return least;
-}
+double leastDivisor(const BandSet& set);
 
 // Each band's interval score for dy, given the penalty 2 / alpha: as
 // intervalScoreWithPenalty for the offsets it answered.
