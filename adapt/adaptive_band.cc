@@ -84,9 +84,7 @@ constexpr Handicaps kHandicaps;
 // Scores every center's band against dy, then lets each band learn from it.
 void scoreBands(AdaptiveBand& p, double dy) {
   double scores[kExperts];
-  // alpha is the same for every band: intervalScore's division is done once.
-  const double penalty = 2 / p.alpha;
-  intervalScores(p.bands, dy, penalty, scores);
+  intervalScores(p.bands, dy, p.penalty, scores);
   addScores(p.mixture, scores, kHandicaps.of, leastDivisor(p.bands));
   update(p.bands, dy, p.alpha / 2);
 }
@@ -153,6 +151,7 @@ std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Cent
   if (!calibrator) return std::nullopt;
   AdaptiveBand p;
   p.alpha = 1 - coverage;
+  p.penalty = 2 / p.alpha;
   p.fixed = fixed;
   p.calibrator = *calibrator;
   p.smooth.minRate = 0.3;

@@ -60,6 +60,7 @@ const char* centerName(Center center);
 
 struct AdaptiveBand {
   double alpha = 0.1;
+  double penalty = 20;          // the interval score's, 2 / alpha
   std::optional<Center> fixed;  // the one center to use; all, mixed, when empty
   conformal::BandCalibrator calibrator;
 
