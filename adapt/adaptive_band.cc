@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "adapt/pair.h"
+
 namespace adapt {
 namespace {
 
@@ -48,13 +50,14 @@ void computeCenters(AdaptiveBand& p) {
   p.centers[index(Center::holt)] = sane(forecast(p.holt));
   p.centers[index(Center::seasonal)] = sane(forecast(p.seasonal));
   p.centers[index(Center::ar)] = sane(forecastInScales(p.ar) * scale);
+  for (int i = 0; i < kExperts; ++i) p.bands.center[i] = p.centers[i / kBandsPerCenter];
 }
 
 // The centers learn the difference dy; a center whose error is a jump for
 // its band restarts its level.
 void updateCenters(AdaptiveBand& p, Number y, double dy) {
   auto jumped = [&](Center c) {
-    return isJump(p.bands[kBandsPerCenter * index(c) + kQuickBand], p.centers[index(c)], dy);
+    return isJump(p.bands, kBandsPerCenter * index(c) + kQuickBand, dy);
   };
   update(p.smooth, dy, jumped(Center::smooth));
   update(p.holt, dy, jumped(Center::holt));
@@ -66,26 +69,24 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   addMagnitude(p.differenceScale, dy);
 }
 
+// The handicap of each band in the mixture (see kFittedParameters).
+struct Handicaps {
+  double of[kExperts];
+  constexpr Handicaps() : of() {
+    for (int i = 0; i < kExperts; ++i) {
+      of[i] = 1 + kHandicapPerParameter * kFittedParameters[i / kBandsPerCenter] +
+              kSpeedHandicaps[i % kBandsPerCenter];
+    }
+  }
+};
+constexpr Handicaps kHandicaps;
+
 // Scores every center's band against dy, then lets each band learn from it.
 void scoreBands(AdaptiveBand& p, double dy) {
   double scores[kExperts];
-  double common = kLargestForecast;
-  // alpha is the same for every band: intervalScore's division is done once.
-  const double alpha = p.alpha;
-  for (int i = 0; i < kExperts; ++i) {
-    const Offsets o = p.answered[i];
-    scores[i] = intervalScore(o.lower, o.upper, dy, alpha);
-    common = std::min(common, divisor(p.bands[i].scale));
-  }
-  double handicaps[kExperts];
-  for (int i = 0; i < kExperts; ++i) {
-    handicaps[i] = 1 + kHandicapPerParameter * kFittedParameters[i / kBandsPerCenter] +
-                   kSpeedHandicaps[i % kBandsPerCenter];
-  }
-  addScores(p.mixture, scores, handicaps, common);
-  for (int i = 0; i < kExperts; ++i) {
-    update(p.bands[i], p.answered[i], p.centers[i / kBandsPerCenter], dy, p.alpha / 2);
-  }
+  intervalScores(p.bands, dy, p.penalty, scores);
+  addScores(p.mixture, scores, kHandicaps.of, leastDivisor(p.bands));
+  update(p.bands, dy, p.alpha / 2);
 }
 
 void renewWeights(AdaptiveBand& p) {
@@ -96,24 +97,21 @@ void renewWeights(AdaptiveBand& p) {
 }
 
 // Every band's offsets for the next number, kept to score the band by.
-void computeOffsets(AdaptiveBand& p) {
-  for (int i = 0; i < kExperts; ++i) {
-    p.answered[i] = offsets(p.bands[i], p.centers[i / kBandsPerCenter]);
-  }
-}
+void computeOffsets(AdaptiveBand& p) { answerOffsets(p.bands); }
 
 Offsets mixedOffsets(AdaptiveBand& p) {
   if (++p.sinceWeights >= kWeightsEvery) renewWeights(p);
-  // Two sums each side, the steady bands' and the quick ones', so that the
-  // additions need not wait on one another.
-  Offsets steady, quick;
-  for (int i = 0; i < kExperts; i += 2) {
-    steady.lower += p.weights[i] * p.answered[i].lower;
-    steady.upper += p.weights[i] * p.answered[i].upper;
-    quick.lower += p.weights[i + 1] * p.answered[i + 1].lower;
-    quick.upper += p.weights[i + 1] * p.answered[i + 1].upper;
+  // Two sums each side, the steady bands' and the quick ones', as the two
+  // lanes of a pair: the additions need not wait on one another.
+  static_assert(kBandsPerCenter == 2, "a center's two bands are one pair");
+  Pair lower = bothOf(0);
+  Pair upper = bothOf(0);
+  for (int i = 0; i < kExperts; i += kBandsPerCenter) {
+    const Pair weight = loadPair(p.weights + i);
+    lower += weight * loadPair(p.bands.lower + i);
+    upper += weight * loadPair(p.bands.upper + i);
   }
-  return {steady.lower + quick.lower, steady.upper + quick.upper};
+  return {lower[0] + lower[1], upper[0] + upper[1]};
 }
 
 // x rounded down or up to a whole number; below 2^62 without a call to the
@@ -153,6 +151,7 @@ std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Cent
   if (!calibrator) return std::nullopt;
   AdaptiveBand p;
   p.alpha = 1 - coverage;
+  p.penalty = 2 / p.alpha;
   p.fixed = fixed;
   p.calibrator = *calibrator;
   p.smooth.minRate = 0.3;
@@ -161,10 +160,13 @@ std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Cent
   p.seasonal.levelRate = 0.1;
   p.seasonal.trendRate = 0.001;
   p.seasonal.seasonRate = 0.02;
+  double weight[kExperts];
+  double cap[kExperts];
   for (int i = 0; i < kExperts; ++i) {
-    const int speed = i % kBandsPerCenter;
-    p.bands[i] = makeExpertBand(p.alpha / 2, kBandScaleWeights[speed], kBandScaleCaps[speed]);
+    weight[i] = kBandScaleWeights[i % kBandsPerCenter];
+    cap[i] = kBandScaleCaps[i % kBandsPerCenter];
   }
+  p.bands = makeBandSet(p.alpha / 2, weight, cap);
   renewWeights(p);
   return p;
 }
@@ -180,7 +182,7 @@ Band nextBand(AdaptiveBand& p, Number y) {
     computeOffsets(p);
     return firstBand(y);
   }
-  const double dy = static_cast<double>(static_cast<Wide>(y) - p.last);
+  const double dy = stream::differenceAsDouble(y, p.last);
   scoreBands(p, dy);
   if (p.calibrating) conformal::observe(p.calibrator, p.raw, y);
   p.calibrating = true;

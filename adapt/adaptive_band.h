@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "adapt/autoregression.h"
+#include "adapt/band_set.h"
 #include "adapt/expert_band.h"
 #include "adapt/mixture.h"
 #include "adapt/period_finder.h"
@@ -31,6 +32,7 @@ enum class Center { last, smooth, holt, seasonal, ar };
 constexpr int kCenters = 5;
 constexpr int kBandsPerCenter = 2;
 static_assert(kCenters * kBandsPerCenter == kExperts, "one mixture weight a band");
+static_assert(kSetBands == kExperts, "one band of the set a mixture weight");
 static_assert(kBandsPerCenter == 2, "the mixture sums steady and quick bands apart");
 constexpr double kBandScaleWeights[kBandsPerCenter] = {1.0 / 512, 1.0 / 16};
 // A lone large error enters the steady scale capped at 8 scales, the quick
@@ -58,6 +60,7 @@ const char* centerName(Center center);
 
 struct AdaptiveBand {
   double alpha = 0.1;
+  double penalty = 20;          // the interval score's, 2 / alpha
   std::optional<Center> fixed;  // the one center to use; all, mixed, when empty
   conformal::BandCalibrator calibrator;
 
@@ -73,8 +76,7 @@ struct AdaptiveBand {
   SeasonalHolt seasonal;
   Autoregression ar;
   double centers[kCenters] = {};  // forecasts of the next number less the last
-  ExpertBand bands[kExperts];
-  Offsets answered[kExperts];  // each band's offsets for the next number
+  BandSet bands;                  // with each band's offsets for the next number
   Mixture mixture;
   double weights[kExperts] = {};  // the mixture's, renewed every kWeightsEvery numbers
   int sinceWeights = 0;

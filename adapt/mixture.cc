@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "adapt/pair.h"
+
 namespace adapt {
 namespace {
 
@@ -13,9 +15,13 @@ constexpr double kLossFloor = 1;
 
 void addScores(Mixture& mixture, const double scores[kExperts], const double handicaps[kExperts],
                double scale) {
-  const double inverse = 1 / scale;
-  for (int i = 0; i < kExperts; ++i) {
-    mixture.losses[i] = kDiscount * mixture.losses[i] + scores[i] * inverse * handicaps[i];
+  static_assert(kExperts % 2 == 0, "the sums go in pairs");
+  const Pair inverse = bothOf(1 / scale);
+  const Pair discount = bothOf(kDiscount);
+  for (int i = 0; i < kExperts; i += 2) {
+    const Pair loss = discount * loadPair(mixture.losses + i) +
+                      loadPair(scores + i) * inverse * loadPair(handicaps + i);
+    storePair(mixture.losses + i, loss);
   }
 }
 

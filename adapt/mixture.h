@@ -7,6 +7,8 @@
 #ifndef ADAPT_MIXTURE_H_
 #define ADAPT_MIXTURE_H_
 
+#include <algorithm>
+
 namespace adapt {
 
 constexpr int kExperts = 10;
@@ -15,13 +17,19 @@ struct Mixture {
   double losses[kExperts] = {};
 };
 
+// The interval score of [lower, upper] for the value y, with the penalty
+// 2 / alpha for miscoverage alpha worked out by the caller. Without
+// branches: a side that holds y adds penalty times 0.
+inline double intervalScoreWithPenalty(double lower, double upper, double y, double penalty) {
+  double score = upper - lower;
+  score += penalty * std::max(0.0, lower - y);
+  score += penalty * std::max(0.0, y - upper);
+  return score;
+}
+
 // The interval score of [lower, upper] for the value y at miscoverage alpha.
 inline double intervalScore(double lower, double upper, double y, double alpha) {
-  const double penalty = 2 / alpha;
-  double score = upper - lower;
-  if (y < lower) score += penalty * (lower - y);
-  if (y > upper) score += penalty * (y - upper);
-  return score;
+  return intervalScoreWithPenalty(lower, upper, y, 2 / alpha);
 }
 
 // Adds one number's scores, each divided by scale and multiplied by its

@@ -1,6 +1,9 @@
 #include "adapt/period_finder.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "adapt/pair.h"
 
 namespace adapt {
 namespace {
@@ -10,7 +13,8 @@ constexpr double kDiscount16 = 0.9394;  // (1 - 1/256)^16: a memory of about 256
 constexpr double kSeasonStrength = 0.3;
 constexpr double kProminence = 0.5;
 constexpr double kNearBest = 0.9;
-constexpr double kNearWeight = 1.0 / 128;
+constexpr std::uint32_t kNearSpan = 128;
+constexpr double kNearWeight = 1.0 / kNearSpan;
 constexpr std::uint32_t kNearWarmUp = 16;
 constexpr std::uint64_t kWarmUp = 32;
 constexpr std::uint64_t kSettled = 1024;
@@ -18,14 +22,36 @@ constexpr std::uint64_t kSettled = 1024;
 double autocorrelation(const PeriodFinder& finder, int lag) { return finder.products[kLags - lag]; }
 
 void addDifference(PeriodFinder& finder, double x) {
-  x = std::max(-kClip, std::min(kClip, x));
-  const double* past = finder.history + finder.at;
-  // past[j] is the difference kLags - j numbers back, for j = 1 to kLags - 1.
-  for (int j = 1; j < kLags; ++j) finder.products[j] += x * past[j];
-  finder.products[0] += x * x;
-  finder.history[finder.at] = x;
-  finder.history[finder.at + kLags] = x;
-  finder.at = finder.at + 1 == kLags ? 0 : finder.at + 1;
+  finder.history[kLags - 1 + finder.pending] = std::max(-kClip, std::min(kClip, x));
+  ++finder.pending;
+}
+
+// Adds the block's differences to the sums, each sum in the order the
+// differences came (the same roundings as one difference at a time), a few
+// sums at once so that they stay in registers; then keeps the last kLags - 1.
+void addBlock(PeriodFinder& finder) {
+  constexpr int kPairsAtOnce = 8;
+  constexpr int kAtOnce = 2 * kPairsAtOnce;
+  const double* block = finder.history + (kLags - 1);
+  const int n = finder.pending;
+  int j = 1;
+  for (; j + kAtOnce <= kLags; j += kAtOnce) {
+    Pair sums[kPairsAtOnce];
+    for (int k = 0; k < kPairsAtOnce; ++k) sums[k] = loadPair(finder.products + j + 2 * k);
+    for (int m = 0; m < n; ++m) {
+      // past[i]: the difference kLags - (j + i) numbers before block[m].
+      const double* past = finder.history + (m - 1 + j);
+      const Pair x = bothOf(block[m]);
+      for (int k = 0; k < kPairsAtOnce; ++k) sums[k] += x * loadPair(past + 2 * k);
+    }
+    std::memcpy(finder.products + j, sums, sizeof sums);
+  }
+  for (; j < kLags; ++j) {
+    for (int m = 0; m < n; ++m) finder.products[j] += block[m] * finder.history[m - 1 + j];
+  }
+  for (int m = 0; m < n; ++m) finder.products[0] += block[m] * block[m];
+  std::memmove(finder.history, finder.history + n, (kLags - 1) * sizeof(double));
+  finder.pending = 0;
 }
 
 // The number k back from the newest, for k < kLags.
@@ -39,11 +65,13 @@ void addSeasonalDifferences(PeriodFinder& finder) {
   const stream::Number y = numberBack(finder, 0);
   // A plain mean of the first ones, then a running mean.
   if (finder.nearCount < 0xffffffffu) ++finder.nearCount;
-  const double weight = std::max(kNearWeight, 1.0 / finder.nearCount);
+  // Past kNearSpan, 1 / nearCount is below kNearWeight: no division.
+  const double weight =
+      finder.nearCount > kNearSpan ? kNearWeight : std::max(kNearWeight, 1.0 / finder.nearCount);
   for (int j = 0; j < kNearLags; ++j) {
     const int lag = finder.firstNear + j;
     if (lag < 2 || lag > kLongestPeriod || finder.seen <= static_cast<std::uint64_t>(lag)) continue;
-    const double s = static_cast<double>(static_cast<__int128>(y) - numberBack(finder, lag));
+    const double s = stream::differenceAsDouble(y, numberBack(finder, lag));
     finder.nearMean[j] += weight * (s - finder.nearMean[j]);
     finder.nearSquare[j] += weight * (s * s - finder.nearSquare[j]);
   }
@@ -110,6 +138,7 @@ void addNumber(PeriodFinder& finder, stream::Number y, double x) {
   addDifference(finder, x);
   addSeasonalDifferences(finder);
   if (finder.seen % kPeriodEvery != 0) return;
+  addBlock(finder);
   for (double& sum : finder.products) sum *= kDiscount16;
   // Once the stream is known, the period is chosen less often: it changes
   // rarely, and choosing costs a pass over every lag.

@@ -23,13 +23,15 @@ constexpr int kPeriodEvery = 16;
 constexpr int kNearLags = 5;
 
 struct PeriodFinder {
-  // Each difference, normalised and clipped, written twice, at i and i +
-  // kLags, so that the last kLags of them are always one contiguous run.
-  double history[2 * kLags] = {};
+  // The differences, normalised and clipped, oldest first: the kLags - 1
+  // before the current block, then the block's, pending of them.
+  double history[kLags - 1 + kPeriodEvery] = {};
+  int pending = 0;
   // products[j]: the discounted sum of x_t x_{t - (kLags - j)}, j = 1 to
-  // kLags - 1; products[0] the sum of squares.
+  // kLags - 1; products[0] the sum of squares. They take the differences a
+  // block at a time, when the count of numbers is a multiple of
+  // kPeriodEvery.
   double products[kLags] = {};
-  int at = 0;                          // where the next difference is written
   stream::Number numbers[kLags] = {};  // the last numbers, the newest at numberAt - 1
   int numberAt = 0;
   std::uint64_t seen = 0;             // numbers added

@@ -5,12 +5,23 @@
 namespace adapt {
 namespace {
 
-int nextPhase(const SeasonalHolt& holt) {
-  return static_cast<int>(holt.seen % static_cast<std::uint64_t>(holt.period));
-}
+// Past this many whole periods a season rate of at least 1 / kLongCycles
+// is larger than 1 / (cycles + 1): no division.
+constexpr std::uint64_t kLongCycles = 64;
 
 double seasonNext(const SeasonalHolt& holt) {
-  return holt.period == 0 ? 0 : holt.season[nextPhase(holt)];
+  return holt.period == 0 ? 0 : holt.season[holt.phase];
+}
+
+// One more number seen: the phase and the whole periods move with it.
+void advance(SeasonalHolt& holt) {
+  ++holt.seen;
+  if (holt.period == 0) return;
+  if (++holt.phase == holt.period) holt.phase = 0;
+  if (++holt.intoCycle == holt.period) {
+    holt.intoCycle = 0;
+    ++holt.cycles;
+  }
 }
 
 }  // namespace
@@ -28,15 +39,16 @@ void update(SeasonalHolt& holt, double dy, bool jumped) {
     if (holt.period != 0) {
       // Each phase's term starts as the mean of its first numbers: after c
       // whole periods, weight 1/(c + 1), down to seasonRate.
-      const std::uint64_t cycles =
-          (holt.seen - holt.periodSince) / static_cast<std::uint64_t>(holt.period);
-      const double rate = std::max(holt.seasonRate, 1.0 / static_cast<double>(cycles + 1));
-      holt.season[nextPhase(holt)] += rate * (1 - holt.levelRate) * error;
+      const double rate =
+          holt.cycles + 1 > kLongCycles && holt.seasonRate * kLongCycles >= 1
+              ? holt.seasonRate  // 1 / (cycles + 1) is below it
+              : std::max(holt.seasonRate, 1.0 / static_cast<double>(holt.cycles + 1));
+      holt.season[holt.phase] += rate * (1 - holt.levelRate) * error;
     }
   }
   holt.differences[holt.next] = dy;
   holt.next = holt.next + 1 == kLongestPeriod ? 0 : holt.next + 1;
-  ++holt.seen;
+  advance(holt);
 }
 
 void setPeriod(SeasonalHolt& holt, int period) {
@@ -72,6 +84,9 @@ void setPeriod(SeasonalHolt& holt, int period) {
   mean /= period;
   holt.relative = mean + holt.trend * (period - 1) / 2;
   holt.periodSince = holt.seen;
+  holt.phase = static_cast<int>(holt.seen % static_cast<std::uint64_t>(period));
+  holt.cycles = 0;
+  holt.intoCycle = 0;
   const std::uint64_t last = holt.seen - 1;  // the index of the last number
   for (int k = 0; k < period; ++k) {
     const std::uint64_t index = last - static_cast<std::uint64_t>(k);

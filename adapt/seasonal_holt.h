@@ -25,6 +25,11 @@ struct SeasonalHolt {
   int period = 0;                 // 0: no season, a plain Holt
   std::uint64_t seen = 0;         // differences seen; the next one has this index
   std::uint64_t periodSince = 0;  // the value of seen when the period was set
+  // Kept with seen, so that no number needs a division: seen mod period,
+  // and (seen - periodSince) divided by period, with its remainder.
+  int phase = 0;
+  std::uint64_t cycles = 0;
+  int intoCycle = 0;
 };
 
 double forecast(const SeasonalHolt& holt);

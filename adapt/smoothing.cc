@@ -11,7 +11,10 @@ void update(Level& level, double dy, bool jumped) {
     return;
   }
   if (level.since < 0xffffffffu) ++level.since;
-  const double rate = std::max(level.minRate, 1.0 / level.since);
+  // Once since times minRate passes 2, 1 / since is below minRate: no
+  // division.
+  const double rate =
+      level.since * level.minRate > 2 ? level.minRate : std::max(level.minRate, 1.0 / level.since);
   const double error = dy - level.relative;
   level.relative = -(1 - rate) * error;
 }

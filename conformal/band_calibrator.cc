@@ -51,11 +51,11 @@ Wide sideOffset(const BandCalibrator& calibrator, const SideTracker& side) {
 // The scale's new value: the raw band's half-width plus how far y fell
 // outside it, computed exactly before its one rounding to double.
 double spread(Band raw, Number y) {
-  const Wide width = static_cast<Wide>(raw.upper) - raw.lower;
-  Wide beyond = 0;
-  if (y < raw.lower) beyond = static_cast<Wide>(raw.lower) - y;
-  if (y > raw.upper) beyond = static_cast<Wide>(y) - raw.upper;
-  return static_cast<double>(width) / 2 + static_cast<double>(beyond);
+  const double width = stream::differenceAsDouble(raw.upper, raw.lower);
+  double beyond = 0;
+  if (y < raw.lower) beyond = stream::differenceAsDouble(raw.lower, y);
+  if (y > raw.upper) beyond = stream::differenceAsDouble(y, raw.upper);
+  return width / 2 + beyond;
 }
 
 void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {

@@ -27,6 +27,14 @@ inline Number saturatingSub(Number a, Number b) {
   return difference;
 }
 
+// a - b as the nearest double, computed exactly before its one rounding:
+// in 64 bits where it fits, which needs no call to a library, else in 128.
+inline double differenceAsDouble(Number a, Number b) {
+  Number difference = 0;
+  if (!__builtin_sub_overflow(a, b, &difference)) return static_cast<double>(difference);
+  return static_cast<double>(static_cast<__int128>(a) - b);
+}
+
 }  // namespace stream
 
 #endif  // STREAM_NUMBER_H_

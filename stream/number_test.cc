@@ -33,5 +33,25 @@ TEST(Number, SaturatingAddAndSub) {
   }
 }
 
+TEST(Number, DifferenceAsDoubleRoundsOnceFromTheExactDifference) {
+  const struct {
+    Number a, b;
+    double difference;
+  } cases[] = {
+      {5, 1000, -995},
+      {kNumberMax, kNumberMin, 0x1p64},  // 2^64 - 1, beyond 64 bits
+      {kNumberMin, kNumberMax, -0x1p64},
+      {kNumberMin, 1, -0x1p63},  // -2^63 - 1 rounds to -2^63
+      {kNumberMax, -1, 0x1p63},
+      {kNumberMax, 0, 0x1p63},             // 2^63 - 1 rounds up
+      {(Number{1} << 53) + 1, 0, 0x1p53},  // ties to even
+      {(Number{1} << 53) + 3, 0, 0x1p53 + 4},
+      {-(Number{1} << 62), (Number{1} << 62) + 1, -0x1p63},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(differenceAsDouble(c.a, c.b), c.difference) << c.a << " - " << c.b;
+  }
+}
+
 }  // namespace
 }  // namespace stream
