@@ -44,6 +44,9 @@ const std::vector<Column>& columns();
 // The column names, in order, shared by the csv header and the json keys.
 std::vector<std::string> columnNames();
 
+// A csv field, quoted when it holds a comma, a quote or a line break.
+std::string csvField(const std::string& text);
+
 struct TableSettings {
   bool wide = false;   // every column; else the narrow set, problems under the table
   double alpha = 0.1;  // named in the line under the table

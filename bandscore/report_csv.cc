@@ -2,9 +2,6 @@
 
 namespace bandscore {
 
-namespace {
-
-// A field quoted when it holds a comma, a quote or a line break.
 std::string csvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
@@ -14,6 +11,8 @@ std::string csvField(const std::string& text) {
   }
   return quoted + "\"";
 }
+
+namespace {
 
 std::string csvCell(const Cell& cell) {
   switch (cell.kind) {

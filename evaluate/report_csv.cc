@@ -5,16 +5,7 @@ namespace evaluate {
 
 namespace {
 
-// A field quoted when it holds a comma, a quote or a line break.
-std::string field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
+using bandscore::csvField;
 
 // The shortest text that reads back as the same double; empty when unset.
 std::string number(const std::optional<double>& value) {
@@ -23,11 +14,11 @@ std::string number(const std::optional<double>& value) {
 
 std::string line(const std::string& table, const bandscore::Row& row, double target,
                  const std::optional<double>& best) {
-  return field(table) + "," + field(row.stream) + "," + std::to_string(row.numbers) + "," +
-         field(row.program) + "," + number(target) + "," + number(row.score.coverage) + "," +
+  return csvField(table) + "," + csvField(row.stream) + "," + std::to_string(row.numbers) + "," +
+         csvField(row.program) + "," + number(target) + "," + number(row.score.coverage) + "," +
          number(row.score.meanWidth) + "," + number(row.score.medianWidth) + "," +
          number(row.score.intervalScore) + "," + std::to_string(row.score.longestMissRun) + "," +
-         number(best) + "," + field(row.problem.value_or("")) + "\n";
+         number(best) + "," + csvField(row.problem.value_or("")) + "\n";
 }
 
 }  // namespace
