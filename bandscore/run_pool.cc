@@ -43,12 +43,14 @@ class Pool {
   }
 
   // The progress is told by whichever thread finds it free; the bar redraws
-  // a few times a second at most, so a skipped call is not missed.
+  // a few times a second at most, so a skipped call is not missed. The count
+  // is read under the lock, so that a thread that added before another but
+  // reports after it never tells a smaller count than was told already.
   void count(std::size_t more, const std::string& label) {
-    const std::size_t done = done_ += more;
+    done_ += more;
     if (!progress_) return;
     std::unique_lock<std::mutex> lock(progressLock_, std::try_to_lock);
-    if (lock.owns_lock()) progress_(done, label);
+    if (lock.owns_lock()) progress_(done_.load(), label);
   }
 
   const std::vector<PlannedRun>& runs_;
