@@ -147,7 +147,7 @@ const char* centerName(Center center) { return kNames[index(center)]; }
 
 std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed) {
   const std::optional<conformal::BandCalibrator> calibrator =
-      conformal::makeBandCalibrator(coverage, kCalibratorStepShift);
+      conformal::makeBandCalibrator(coverage, kCalibratorStepShift, {}, kCalibratorWarmup);
   if (!calibrator) return std::nullopt;
   AdaptiveBand p;
   p.alpha = 1 - coverage;

@@ -49,6 +49,11 @@ constexpr double kSpeedHandicaps[kBandsPerCenter] = {0, 0.05};
 // steady on steady streams (the bands it calibrates already follow the
 // stream); the bound then allows 2 (3 * 64 + 1) = 386 misses beyond alpha' T.
 constexpr int kCalibratorStepShift = 6;
+// So small a step takes hundreds of numbers to settle: the offsets count 16
+// times their distance at the first number, fading to plain after 375
+// numbers, so that short streams are calibrated early. The warm-up scales
+// distances, not the ticks the bound counts: the 386 stands.
+constexpr conformal::Warmup kCalibratorWarmup{16, 400};
 // The weights change slowly (their sums forget 1% a number): they are
 // worked out anew every few numbers, which saves most of their cost.
 constexpr int kWeightsEvery = 8;

@@ -179,7 +179,10 @@ TEST(BandCalibratorBound, HoldsForEveryStreamRawBandAndCoverage) {
                   {0.9, 0, {1, 1, true}},
                   {0.8, 2, {8, 2, true}, {8, 500}},
                   {0.95, 2, {8, 2, true}, {8, 500}},
-                  {0.9, 3, {}, {64, 6000}}};
+                  {0.9, 3, {}, {64, 6000}},
+                  // A small step with a strong warm-up (as adaptband's).
+                  {0.5, 6, {}, {16, 400}},
+                  {0.99, 6, {}, {16, 400}}};
   for (const auto& setting : settings) {
     for (const Numbers& numbers : numberStreams()) {
       for (const RawBands& raws : rawBands()) {
