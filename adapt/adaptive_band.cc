@@ -22,7 +22,8 @@ constexpr double kLargestForecast = 0x1p80;
 // rounded outward, but a band around an exact forecast keeps width 0.
 constexpr double kRoundingSlack = 0x1p-20;
 
-int index(Center center) { return static_cast<int>(center); }
+constexpr int index(Center center) { return static_cast<int>(center); }
+constexpr int speedIndex(Speed speed) { return static_cast<int>(speed); }
 
 Number clampToNumber(Wide x) {
   if (x > kNumberMax) return kNumberMax;
@@ -44,26 +45,37 @@ double sane(double forecast) {
 }
 
 void computeCenters(AdaptiveBand& p) {
-  const double scale = divisor(p.differenceScale);
+  const double scale = p.units.difference;
   p.centers[index(Center::last)] = 0;
   p.centers[index(Center::smooth)] = sane(forecast(p.smooth));
   p.centers[index(Center::holt)] = sane(forecast(p.holt));
   p.centers[index(Center::seasonal)] = sane(forecast(p.seasonal));
   p.centers[index(Center::ar)] = sane(forecastInScales(p.ar) * scale);
-  for (int i = 0; i < kExperts; ++i) p.bands.center[i] = p.centers[i / kBandsPerCenter];
+  // A pair at a time, as the bands read them: a pair read from two separate
+  // writes would wait for both to reach the cache.
+  if (p.fixed) {
+    for (int i = 0; i < kExperts; i += 2)
+      storePair(p.bands.center + i, bothOf(p.centers[index(*p.fixed)]));
+    return;
+  }
+  for (int i = 0; i < kExperts; i += 2) {
+    storePair(p.bands.center + i, Pair{p.centers[index(kBandKinds[i].center)],
+                                       p.centers[index(kBandKinds[i + 1].center)]});
+  }
 }
 
 // The centers learn the difference dy; a center whose error is a jump for
 // its band restarts its level.
 void updateCenters(AdaptiveBand& p, Number y, double dy) {
   auto jumped = [&](Center c) {
-    return isJump(p.bands, kBandsPerCenter * index(c) + kQuickBand, dy);
+    return isJump(p.bands, p.fixed ? kFixedJumpBand : kJumpBands[index(c)], dy);
   };
-  update(p.smooth, dy, jumped(Center::smooth));
-  update(p.holt, dy, jumped(Center::holt));
-  update(p.seasonal, dy, jumped(Center::seasonal));
-  const double inScales = dy / divisor(p.differenceScale);
-  update(p.ar, inScales);
+  auto used = [&](Center c) { return p.fixed ? *p.fixed == c : c != Center::holt; };
+  if (used(Center::smooth)) update(p.smooth, dy, jumped(Center::smooth));
+  if (used(Center::holt)) update(p.holt, dy, jumped(Center::holt));
+  if (used(Center::seasonal)) update(p.seasonal, dy, jumped(Center::seasonal));
+  const double inScales = dy * p.units.perDifference;
+  if (used(Center::ar)) update(p.ar, inScales);
   addNumber(p.finder, y, inScales);
   setPeriod(p.seasonal, p.finder.period);
   addMagnitude(p.differenceScale, dy);
@@ -74,8 +86,8 @@ struct Handicaps {
   double of[kExperts];
   constexpr Handicaps() : of() {
     for (int i = 0; i < kExperts; ++i) {
-      of[i] = 1 + kHandicapPerParameter * kFittedParameters[i / kBandsPerCenter] +
-              kSpeedHandicaps[i % kBandsPerCenter];
+      of[i] = 1 + kHandicapPerParameter * kFittedParameters[index(kBandKinds[i].center)] +
+              kSpeedHandicaps[speedIndex(kBandKinds[i].speed)];
     }
   }
 };
@@ -85,28 +97,42 @@ constexpr Handicaps kHandicaps;
 void scoreBands(AdaptiveBand& p, double dy) {
   double scores[kExperts];
   intervalScores(p.bands, dy, p.penalty, scores);
-  addScores(p.mixture, scores, kHandicaps.of, leastDivisor(p.bands));
+  addScores(p.mixture, scores, kHandicaps.of, p.units.perScore);
   update(p.bands, dy, p.alpha / 2);
 }
 
 void renewWeights(AdaptiveBand& p) {
   bool inUse[kExperts];
-  for (int i = 0; i < kExperts; ++i) inUse[i] = !p.fixed || i / kBandsPerCenter == index(*p.fixed);
+  for (int i = 0; i < kExperts; ++i) inUse[i] = !p.fixed || i < 2;
   weights(p.mixture, inUse, p.weights);
   p.sinceWeights = 0;
+}
+
+// Once the bands' scales are warm they move by a few percent in
+// kWeightsEvery numbers: the units are then renewed with the weights, not
+// for every number.
+void renewUnits(AdaptiveBand& p) {
+  p.units.difference = divisor(p.differenceScale);
+  p.units.perDifference = 1 / p.units.difference;
+  p.units.perScore = 1 / leastDivisor(p.bands);
 }
 
 // Every band's offsets for the next number, kept to score the band by.
 void computeOffsets(AdaptiveBand& p) { answerOffsets(p.bands); }
 
 Offsets mixedOffsets(AdaptiveBand& p) {
-  if (++p.sinceWeights >= kWeightsEvery) renewWeights(p);
-  // Two sums each side, the steady bands' and the quick ones', as the two
+  if (++p.sinceWeights >= kWeightsEvery) {
+    renewWeights(p);
+    renewUnits(p);
+  } else if (!p.bands.warm) {
+    renewUnits(p);
+  }
+  // Two sums each side, of the bands at even and at odd places, as the two
   // lanes of a pair: the additions need not wait on one another.
-  static_assert(kBandsPerCenter == 2, "a center's two bands are one pair");
+  static_assert(kExperts % 2 == 0, "the bands go in pairs");
   Pair lower = bothOf(0);
   Pair upper = bothOf(0);
-  for (int i = 0; i < kExperts; i += kBandsPerCenter) {
+  for (int i = 0; i < kExperts; i += 2) {
     const Pair weight = loadPair(p.weights + i);
     lower += weight * loadPair(p.bands.lower + i);
     upper += weight * loadPair(p.bands.upper + i);
@@ -136,6 +162,10 @@ Band bandAround(Number last, Offsets o) {
 
 }  // namespace
 
+double calibratorWidthShare(double alpha) {
+  return std::max(1.0 / 8, std::min(1.0 / 2, 1 / (80 * alpha)));
+}
+
 std::optional<Center> centerByName(std::string_view name) {
   for (int i = 0; i < kCenters; ++i) {
     if (name == kNames[i]) return static_cast<Center>(i);
@@ -146,8 +176,9 @@ std::optional<Center> centerByName(std::string_view name) {
 const char* centerName(Center center) { return kNames[index(center)]; }
 
 std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed) {
-  const std::optional<conformal::BandCalibrator> calibrator =
-      conformal::makeBandCalibrator(coverage, kCalibratorStepShift, {}, kCalibratorWarmup);
+  const std::optional<conformal::BandCalibrator> calibrator = conformal::makeBandCalibrator(
+      coverage, kCalibratorStepShift, kCalibratorLimits, kCalibratorWarmup,
+      conformal::ScaleRule{calibratorWidthShare(1 - coverage)});
   if (!calibrator) return std::nullopt;
   AdaptiveBand p;
   p.alpha = 1 - coverage;
@@ -163,8 +194,8 @@ std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Cent
   double weight[kExperts];
   double cap[kExperts];
   for (int i = 0; i < kExperts; ++i) {
-    weight[i] = kBandScaleWeights[i % kBandsPerCenter];
-    cap[i] = kBandScaleCaps[i % kBandsPerCenter];
+    weight[i] = kBandScaleWeights[speedIndex(kBandKinds[i].speed)];
+    cap[i] = kBandScaleCaps[speedIndex(kBandKinds[i].speed)];
   }
   p.bands = makeBandSet(p.alpha / 2, weight, cap);
   renewWeights(p);

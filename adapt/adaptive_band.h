@@ -25,38 +25,68 @@
 
 namespace adapt {
 
-// The centers. Each carries two bands whose scales follow its errors at
-// different speeds: band 2 c + s is center c's, with the scale weight
-// kBandScaleWeights[s] (steady, quick).
+// The centers, and the bands around them. Mixed (auto), every center but
+// Holt has a steady band, whose scale follows its errors slowly, and the
+// last value and the seasonal center a quick one as well, for streams
+// whose volatility changes. Holt takes part only when chosen alone: the
+// seasonal center is Holt's level and trend with a season added, and
+// without a season found it forecasts as Holt does (on every stream
+// measured the mixture did as well without Holt's bands, and the smoothed
+// level and the autoregression gained nothing from quick bands). With one
+// center fixed, the first two bands (one steady, one quick) are built
+// around it and the others weigh nothing.
 enum class Center { last, smooth, holt, seasonal, ar };
 constexpr int kCenters = 5;
-constexpr int kBandsPerCenter = 2;
-static_assert(kCenters * kBandsPerCenter == kExperts, "one mixture weight a band");
+enum class Speed { steady, quick };
+struct BandKind {
+  Center center;
+  Speed speed;
+};
+constexpr BandKind kBandKinds[] = {
+    {Center::last, Speed::steady},    {Center::last, Speed::quick},
+    {Center::smooth, Speed::steady},  {Center::seasonal, Speed::steady},
+    {Center::seasonal, Speed::quick}, {Center::ar, Speed::steady},
+};
+static_assert(sizeof kBandKinds / sizeof kBandKinds[0] == kExperts, "one mixture weight a band");
 static_assert(kSetBands == kExperts, "one band of the set a mixture weight");
-static_assert(kBandsPerCenter == 2, "the mixture sums steady and quick bands apart");
-constexpr double kBandScaleWeights[kBandsPerCenter] = {1.0 / 512, 1.0 / 16};
+static_assert(kBandKinds[0].speed == Speed::steady && kBandKinds[1].speed == Speed::quick,
+              "a fixed center takes the first two bands");
+// The band whose scale tells each center's jumps: its quick one, if any
+// (Holt, not updated when mixed, has none: its entry is not used).
+constexpr int kJumpBands[kCenters] = {1, 2, 0, 4, 5};
+constexpr int kFixedJumpBand = 1;
+constexpr double kBandScaleWeights[2] = {1.0 / 512, 1.0 / 16};  // steady, quick
 // A lone large error enters the steady scale capped at 8 scales, the quick
 // one at 16: heavy tails move the steady band less.
-constexpr double kBandScaleCaps[kBandsPerCenter] = {8, 16};
-constexpr int kQuickBand = 1;  // whose scale tells a center's jumps
+constexpr double kBandScaleCaps[2] = {8, 16};
 // Handicaps in the mixture, so that a band wins only by scoring clearly
 // better: 1% for each parameter its center fits, and more for a band whose
 // scale moves faster (on a steady stream its width only adds noise).
 constexpr double kFittedParameters[kCenters] = {0, 1, 2, 3, 3};
 constexpr double kHandicapPerParameter = 0.01;
-constexpr double kSpeedHandicaps[kBandsPerCenter] = {0, 0.05};
-// The calibrator's step: 1/64 of its scale. A small step keeps the answer
-// steady on steady streams (the bands it calibrates already follow the
-// stream); the bound then allows 2 (3 * 64 + 1) = 386 misses beyond alpha' T.
+constexpr double kSpeedHandicaps[2] = {0, 0.05};
+// The calibrator's step: 1/64 of its scale, and its scale a share of the
+// mixed band's width plus how far the numbers fall outside it (see
+// calibratorWidthShare). The bands it calibrates already follow the
+// stream, so the steps are small where numbers fall near the band (a
+// steady answer on steady streams) and large where misses fall far (heavy
+// tails). The bound allows 2 (3 * 64 + 1) = 386 misses beyond alpha' T;
+// the scale does not enter it. A side may narrow in by up to 8 scales.
 constexpr int kCalibratorStepShift = 6;
-// So small a step takes hundreds of numbers to settle: the offsets count 16
-// times their distance at the first number, fading to plain after 375
+constexpr conformal::SideLimits kCalibratorLimits{3, 8, false};
+// So small a step takes hundreds of numbers to settle: the offsets count 48
+// times their distance at the first number, fading to plain after 294
 // numbers, so that short streams are calibrated early. The warm-up scales
 // distances, not the ticks the bound counts: the 386 stands.
-constexpr conformal::Warmup kCalibratorWarmup{16, 400};
+constexpr conformal::Warmup kCalibratorWarmup{48, 300};
 // The weights change slowly (their sums forget 1% a number): they are
 // worked out anew every few numbers, which saves most of their cost.
 constexpr int kWeightsEvery = 8;
+
+// The share of the mixed band's width in the calibrator's scale: an eighth
+// down to alpha = 0.1, more for rarer misses (a quarter at 0.05, a half
+// from 0.025 down), which come too seldom to move small steps far enough.
+double calibratorWidthShare(double alpha);
 
 // A center by its name; "auto" (mix them all) gives nothing, as does an
 // unknown name: see centerNames.
@@ -85,6 +115,14 @@ struct AdaptiveBand {
   Mixture mixture;
   double weights[kExperts] = {};  // the mixture's, renewed every kWeightsEvery numbers
   int sinceWeights = 0;
+  // Renewed with the weights: the units of the autoregression and the
+  // period finder (the differences' scale, at least 1) and of the mixture's
+  // sums (the least of the bands' scales, at least 1), with reciprocals.
+  struct Units {
+    double difference = 1;
+    double perDifference = 1;
+    double perScore = 1;
+  } units;
 };
 
 // A predictor aiming at this coverage (0 < coverage < 1, else nothing),

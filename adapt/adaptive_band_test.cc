@@ -76,13 +76,14 @@ TEST(AdaptiveBand, ConstantStreamClosesToWidthZero) {
 
 TEST(AdaptiveBand, FixedCenterBuildsOnItsCenterOnly) {
   // A line of slope 50 and small noise: the band around the last value
-  // lags by the slope, the one around Holt does not.
+  // lags by the slope, the one around Holt does not. The calibrator's small
+  // steps take a few thousand numbers to pull in the side no number reaches.
   std::mt19937_64 random(5);
   AdaptiveBand last = made(0.9, Center::last);
   AdaptiveBand holt = made(0.9, Center::holt);
   Band lastBand, holtBand;
   Number y = 0;
-  for (int t = 0; t < 2000; ++t) {
+  for (int t = 0; t < 8000; ++t) {
     y = 50 * t + static_cast<Number>(random() % 11) - 5;
     lastBand = nextBand(last, y);
     holtBand = nextBand(holt, y);

@@ -23,6 +23,18 @@ void regressors(const Autoregression& ar, double out[kRegressors]) {
 
 }  // namespace
 
+void prepare(Autoregression& ar) {
+  const double(&p)[kRegressors][kRegressors] = ar.inverse;
+  const double z0 = ar.last[0];
+  const double z1 = ar.last[1];
+  ar.pz[0] = p[0][0] * z0 + p[0][1] * z1 + p[0][2];
+  ar.pz[1] = p[0][1] * z0 + p[1][1] * z1 + p[1][2];
+  ar.pz[2] = p[0][2] * z0 + p[1][2] * z1 + p[2][2];
+  const double quadratic = 1 + z0 * ar.pz[0] + z1 * ar.pz[1] + ar.pz[2];
+  const double reciprocal = 1 / quadratic;  // one division, not three
+  for (int i = 0; i < kRegressors; ++i) ar.gain[i] = ar.pz[i] * reciprocal;
+}
+
 double forecastInScales(const Autoregression& ar) {
   double x[kRegressors];
   regressors(ar, x);
@@ -32,44 +44,40 @@ double forecastInScales(const Autoregression& ar) {
 }
 
 void update(Autoregression& ar, double x) {
+  static_assert(kRegressors == 3, "the regressors are the last two differences and 1");
   x = std::max(-kClip, std::min(kClip, x));
-  double z[kRegressors];
-  regressors(ar, z);
-  // gain = P z / (1 + z' P z); coefficients += gain e; P = P - gain z' P + kDrift I.
-  double pz[kRegressors];
-  double quadratic = 1;
-  for (int i = 0; i < kRegressors; ++i) {
-    pz[i] = 0;
-    for (int j = 0; j < kRegressors; ++j) pz[i] += ar.inverse[i][j] * z[j];
-    quadratic += z[i] * pz[i];
-  }
+  // gain = P z / (1 + z' P z); coefficients += gain e; P = P - gain z' P + kDrift I,
+  // for z = (last[0], last[1], 1) and P symmetric. The gain and P z were
+  // worked out when z became known (prepare), so that only the error and
+  // the coefficients wait for x.
   const double error = std::max(-kClip, std::min(kClip, x - forecastInScales(ar)));
-  const double reciprocal = 1 / quadratic;  // one division, not nine
-  for (int i = 0; i < kRegressors; ++i) ar.coefficients[i] += pz[i] * reciprocal * error;
-  double trace = 0;
-  bool usable = true;
-  for (int i = 0; i < kRegressors; ++i) {
-    for (int j = i; j < kRegressors; ++j) {
-      // Symmetric by construction: both halves from one value.
-      const double entry = ar.inverse[i][j] - pz[i] * pz[j] * reciprocal + (i == j ? kDrift : 0);
-      ar.inverse[i][j] = ar.inverse[j][i] = entry;
-    }
-    usable = usable && ar.inverse[i][i] > 0;
-    trace += ar.inverse[i][i];
+  for (int i = 0; i < kRegressors; ++i) ar.coefficients[i] += ar.gain[i] * error;
+  for (double& c : ar.coefficients) {
+    if (!(c > -kClip && c < kClip)) c = 0;  // a fit gone astray starts again
   }
+  double(&p)[kRegressors][kRegressors] = ar.inverse;
+  const double* const pz = ar.pz;
+  const double* const gain = ar.gain;
+  // Symmetric by construction: both halves from one value.
+  p[0][0] = p[0][0] - gain[0] * pz[0] + kDrift;
+  p[0][1] = p[1][0] = p[0][1] - gain[0] * pz[1];
+  p[0][2] = p[2][0] = p[0][2] - gain[0] * pz[2];
+  p[1][1] = p[1][1] - gain[1] * pz[1] + kDrift;
+  p[1][2] = p[2][1] = p[1][2] - gain[1] * pz[2];
+  p[2][2] = p[2][2] - gain[2] * pz[2] + kDrift;
+  const bool usable = p[0][0] > 0 && p[1][1] > 0 && p[2][2] > 0;
+  const double trace = p[0][0] + p[1][1] + p[2][2];
   if (!usable || !(trace <= kLargestTrace)) {
     const double shrink = usable && trace > 0 ? kLargestTrace / trace : 0;
     for (int i = 0; i < kRegressors; ++i) {
       for (int j = 0; j < kRegressors; ++j) {
-        ar.inverse[i][j] = shrink > 0 ? ar.inverse[i][j] * shrink : (i == j ? kStart : 0);
+        p[i][j] = shrink > 0 ? p[i][j] * shrink : (i == j ? kStart : 0);
       }
     }
   }
-  for (double& c : ar.coefficients) {
-    if (!(c > -kClip && c < kClip)) c = 0;  // a fit gone astray starts again
-  }
   ar.last[1] = ar.last[0];
   ar.last[0] = x;
+  prepare(ar);
 }
 
 }  // namespace adapt

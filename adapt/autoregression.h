@@ -16,7 +16,16 @@ struct Autoregression {
   // The inverse of the discounted Gram matrix of the regressors, symmetric.
   double inverse[kRegressors][kRegressors] = {{100, 0, 0}, {0, 100, 0}, {0, 0, 100}};
   double last[2] = {};  // the last two differences, in scales, newest first
+  // For the regressors z of the next difference: P z and the gain
+  // P z / (1 + z' P z), which depend on nothing still to come. The starting
+  // values are prepare's for the starting inverse and z = (0, 0, 1).
+  double pz[kRegressors] = {0, 0, 100};
+  double gain[kRegressors] = {0, 0, 100 * (1.0 / 101)};
 };
+
+// Works out pz and gain for the current inverse and regressors: call it
+// after changing either other than by update.
+void prepare(Autoregression& ar);
 
 // The next difference in scales (multiply by the scale for the forecast).
 double forecastInScales(const Autoregression& ar);

@@ -5,13 +5,10 @@
 namespace adapt {
 namespace {
 
-// The weight each scale gives the newest error: 1 / count while that is the
-// larger (a plain mean of the first errors), its own weight after.
+// The weight each scale gives the newest error while some scale is not yet
+// warm: 1 / count while that is the larger (a plain mean of the first
+// errors), its own weight after.
 void errorWeights(BandSet& set, double out[kSetBands]) {
-  if (set.warm) {
-    for (int i = 0; i < kSetBands; ++i) out[i] = set.weight[i];
-    return;
-  }
   set.count += 1;
   const double plain = 1 / set.count;
   bool warm = true;
@@ -85,7 +82,8 @@ void update(BandSet& set, double dy, double halfMiscoverage) {
     return;
   }
   double w[kSetBands];
-  errorWeights(set, w);
+  if (!set.warm) errorWeights(set, w);
+  const double* const weight = set.warm ? set.weight : w;
   const Pair one = bothOf(1);
   const Pair floor = bothOf(kScaleFloor);
   for (int i = 0; i < kSetBands; i += 2) {
@@ -93,7 +91,7 @@ void update(BandSet& set, double dy, double halfMiscoverage) {
     const Pair magnitude = error < zero ? -error : error;
     const Pair scale = loadPair(set.scale + i);
     const Pair capped = atMost(loadPair(set.cap + i) * atLeast(one, scale), magnitude);
-    const Pair mean = scale + loadPair(w + i) * (capped - scale);
+    const Pair mean = scale + loadPair(weight + i) * (capped - scale);
     storePair(set.scale + i, mean < floor ? zero : mean);
   }
 }

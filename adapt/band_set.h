@@ -10,11 +10,12 @@
 #include <cmath>
 
 #include "adapt/expert_band.h"
+#include "adapt/pair.h"
 #include "adapt/running_scale.h"
 
 namespace adapt {
 
-constexpr int kSetBands = 10;
+constexpr int kSetBands = 6;
 
 struct BandSet {
   double weight[kSetBands] = {};         // each scale's weight on the newest error
@@ -37,11 +38,13 @@ BandSet makeBandSet(double halfMiscoverage, const double weight[kSetBands],
                     const double cap[kSetBands]);
 
 // Each band's offsets from the last number around its center, kept in
-// lower and upper.
+// lower and upper; a pair at a time, as they are read.
 inline void answerOffsets(BandSet& set) {
-  for (int i = 0; i < kSetBands; ++i) {
-    set.lower[i] = set.center[i] - set.lowerQuantile[i] * set.scale[i];
-    set.upper[i] = set.center[i] + set.upperQuantile[i] * set.scale[i];
+  for (int i = 0; i < kSetBands; i += 2) {
+    const Pair center = loadPair(set.center + i);
+    const Pair scale = loadPair(set.scale + i);
+    storePair(set.lower + i, center - loadPair(set.lowerQuantile + i) * scale);
+    storePair(set.upper + i, center + loadPair(set.upperQuantile + i) * scale);
   }
 }
 

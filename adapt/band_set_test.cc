@@ -12,12 +12,11 @@
 namespace adapt {
 namespace {
 
-constexpr double kWeights[kSetBands] = {1.0 / 512, 1.0 / 16,  1.0 / 512, 1.0 / 16,  1.0 / 32,
-                                        1.0 / 4,   1.0 / 512, 1.0 / 16,  1.0 / 512, 1};
-constexpr double kCaps[kSetBands] = {8, 16, 8, 16, 16, 2, 8, 16, 8, 16};
+constexpr double kWeights[kSetBands] = {1.0 / 512, 1.0 / 16, 1.0 / 32, 1.0 / 4, 1.0 / 512, 1};
+constexpr double kCaps[kSetBands] = {8, 16, 16, 2, 8, 16};
 
 // Feeds one stream of differences, each band with its own wandering center,
-// to the set and to ten ExpertBands, and checks that every quantity and
+// to the set and to as many ExpertBands, and checks that every quantity and
 // every interval score agrees bit for bit after every number.
 void expectSameAsExpertBands(double halfMiscoverage, const double* dys, int count,
                              std::uint64_t seed) {
@@ -78,7 +77,7 @@ TEST(BandSet, LeastDivisorIsAtLeastOne) {
   BandSet set = makeBandSet(0.05, kWeights, kCaps);
   EXPECT_EQ(leastDivisor(set), 1);
   for (int i = 0; i < kSetBands; ++i) set.scale[i] = 100 - i;
-  EXPECT_EQ(leastDivisor(set), 91);
+  EXPECT_EQ(leastDivisor(set), 100 - (kSetBands - 1));
   set.scale[4] = 0.5;
   EXPECT_EQ(leastDivisor(set), 1);
 }

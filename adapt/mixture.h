@@ -11,7 +11,7 @@
 
 namespace adapt {
 
-constexpr int kExperts = 10;
+constexpr int kExperts = 6;
 
 struct Mixture {
   double losses[kExperts] = {};
@@ -32,11 +32,12 @@ inline double intervalScore(double lower, double upper, double y, double alpha) 
   return intervalScoreWithPenalty(lower, upper, y, 2 / alpha);
 }
 
-// Adds one number's scores, each divided by scale and multiplied by its
-// band's handicap (at least 1: a band with more fitted parameters must
-// score clearly better to win).
+// Adds one number's scores, each multiplied by perUnit (the reciprocal of a
+// scale common to the bands, so that the sums do not depend on the stream's
+// units) and by its band's handicap (at least 1: a band with more fitted
+// parameters must score clearly better to win).
 void addScores(Mixture& mixture, const double scores[kExperts], const double handicaps[kExperts],
-               double scale);
+               double perUnit);
 
 // The weights of the bands in use, summing to 1; the others weigh 0.
 void weights(const Mixture& mixture, const bool inUse[kExperts], double out[kExperts]);

@@ -18,12 +18,19 @@ constexpr double kNearWeight = 1.0 / kNearSpan;
 constexpr std::uint32_t kNearWarmUp = 16;
 constexpr std::uint64_t kWarmUp = 32;
 constexpr std::uint64_t kSettled = 1024;
+constexpr std::uint64_t kSettledEvery = 16;
 
 double autocorrelation(const PeriodFinder& finder, int lag) { return finder.products[kLags - lag]; }
 
 void addDifference(PeriodFinder& finder, double x) {
   finder.history[kLags - 1 + finder.pending] = std::max(-kClip, std::min(kClip, x));
   ++finder.pending;
+}
+
+// Keeps the last kLags - 1 differences, the block's among them.
+void dropBlock(PeriodFinder& finder) {
+  std::memmove(finder.history, finder.history + finder.pending, (kLags - 1) * sizeof(double));
+  finder.pending = 0;
 }
 
 // Adds the block's differences to the sums, each sum in the order the
@@ -50,8 +57,7 @@ void addBlock(PeriodFinder& finder) {
     for (int m = 0; m < n; ++m) finder.products[j] += block[m] * finder.history[m - 1 + j];
   }
   for (int m = 0; m < n; ++m) finder.products[0] += block[m] * block[m];
-  std::memmove(finder.history, finder.history + n, (kLags - 1) * sizeof(double));
-  finder.pending = 0;
+  dropBlock(finder);
 }
 
 // The number k back from the newest, for k < kLags.
@@ -138,12 +144,18 @@ void addNumber(PeriodFinder& finder, stream::Number y, double x) {
   addDifference(finder, x);
   addSeasonalDifferences(finder);
   if (finder.seen % kPeriodEvery != 0) return;
+  // Once the stream is known, only one block in kSettledEvery enters the
+  // sums, and the period is chosen after it: a season changes rarely, and
+  // the sums cost a pass over every lag for every difference of the block.
+  // The sums keep their weights per block, so they then remember about four
+  // times as many numbers.
+  if (finder.seen > kSettled && finder.seen % (kSettledEvery * kPeriodEvery) != 0) {
+    dropBlock(finder);
+    return;
+  }
   addBlock(finder);
   for (double& sum : finder.products) sum *= kDiscount16;
-  // Once the stream is known, the period is chosen less often: it changes
-  // rarely, and choosing costs a pass over every lag.
-  const bool settled = finder.seen > kSettled && finder.seen % (4 * kPeriodEvery) != 0;
-  if (finder.seen >= kWarmUp && !settled) choosePeriod(finder);
+  if (finder.seen >= kWarmUp) choosePeriod(finder);
 }
 
 int roughPeriod(const PeriodFinder& finder) {

@@ -48,14 +48,14 @@ Wide sideOffset(const BandCalibrator& calibrator, const SideTracker& side) {
                     warmupFactor(calibrator) * sideScale(calibrator));
 }
 
-// The scale's new value: the raw band's half-width plus how far y fell
-// outside it, computed exactly before its one rounding to double.
-double spread(Band raw, Number y) {
+// The scale's new value: the raw band's width times the share plus how far
+// y fell outside it.
+double spread(Band raw, Number y, double widthShare) {
   const double width = stream::differenceAsDouble(raw.upper, raw.lower);
   double beyond = 0;
   if (y < raw.lower) beyond = stream::differenceAsDouble(raw.lower, y);
   if (y > raw.upper) beyond = stream::differenceAsDouble(y, raw.upper);
-  return width / 2 + beyond;
+  return width * widthShare + beyond;
 }
 
 void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
@@ -87,7 +87,7 @@ void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
 }  // namespace
 
 std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift, SideLimits limits,
-                                                 Warmup warmup) {
+                                                 Warmup warmup, ScaleRule scaleRule) {
   if (!(coverage > 0 && coverage < 1)) return std::nullopt;
   if (stepShift < 0 || stepShift > kLargestStepShift) return std::nullopt;
   for (const std::int64_t limit : {limits.widen, limits.narrow}) {
@@ -95,10 +95,12 @@ std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift,
   }
   if (!(warmup.boost >= 1 && warmup.boost <= kLargestBoost)) return std::nullopt;
   if (warmup.numbers < 0 || warmup.numbers > kLongestWarmup) return std::nullopt;
+  if (!(scaleRule.widthShare >= 0 && scaleRule.widthShare <= 1)) return std::nullopt;
   BandCalibrator calibrator;
   calibrator.stepShift = stepShift;
   calibrator.limits = limits;
   calibrator.warmup = warmup;
+  calibrator.scaleRule = scaleRule;
   // 2^-(40 + stepShift), exact: a power of two.
   calibrator.tickOffset = 1 / static_cast<double>(std::int64_t{1} << (40 + stepShift));
   const double halfMiscoverage = (1 - coverage) / 2;
@@ -185,7 +187,7 @@ void observe(BandCalibrator& calibrator, Band raw, Number y) {
   track(calibrator, calibrator.upper, upperMiss);
 
   if (calibrator.observed < calibrator.warmup.numbers) ++calibrator.observed;
-  const double value = spread(raw, y);
+  const double value = spread(raw, y, calibrator.scaleRule.widthShare);
   if (!calibrator.scaled) {
     calibrator.scale = value;
     calibrator.scaled = true;

@@ -2,8 +2,8 @@
 // it holds the next number a chosen share of the time, whatever the numbers.
 //
 // Each side of the raw band has an offset tracked online in units of a
-// scale (a running mean of the raw band's half-width plus how far the
-// number fell outside it); a miss on a side pushes that side out, a hold
+// scale (a running mean of the raw band's half-width, or a share of its
+// width, plus how far the number fell outside it); a miss on a side pushes that side out, a hold
 // pulls it in. The bound, for every sequence of raw bands and numbers and
 // every length T, with alpha' the tracked miscoverage (alpha = 1 - coverage
 // rounded to a multiple of 2^-39, so |alpha' - alpha| <= 2^-40):
@@ -65,6 +65,16 @@ struct Warmup {
 constexpr double kLargestBoost = 64;
 constexpr std::int64_t kLongestWarmup = std::int64_t{1} << 40;
 
+// What the scale measures, per instance: each number adds widthShare times
+// the raw band's width plus how far the number fell outside it. A half
+// (the default) measures the raw band's half-width, a step that fits any
+// raw band; a smaller share, for raw bands that are calibrated already,
+// gives smaller steps where the numbers fall close to the band and keeps
+// them large where misses fall far (heavy tails).
+struct ScaleRule {
+  double widthShare = 0.5;
+};
+
 struct SideTracker {
   std::int64_t ticks = 0;  // the offset is ticks 2^-(40 + stepShift) scales
 };
@@ -75,6 +85,7 @@ struct BandCalibrator {
   double tickOffset = 0x1p-43;  // the offset of one tick in scales, 2^-(40 + stepShift)
   SideLimits limits;
   Warmup warmup;
+  ScaleRule scaleRule;
   std::int64_t observed = 0;  // numbers observed, counted up to warmup.numbers
   SideTracker lower;
   SideTracker upper;
@@ -87,13 +98,15 @@ struct BandCalibrator {
 };
 
 // A calibrator aiming at this coverage, with a step of 2^-stepShift
-// scales, these limits and this warm-up; nothing unless 0 < coverage < 1,
-// 0 <= stepShift <= kLargestStepShift, 1 <= each limit <= kLargestLimit,
-// 1 <= boost <= kLargestBoost and 0 <= numbers <= kLongestWarmup. A smaller
-// step answers steadier bands and follows changes more slowly; a smaller
-// step or a wider limit lets the bound allow more misses.
+// scales, these limits, this warm-up and this scale rule; nothing unless
+// 0 < coverage < 1, 0 <= stepShift <= kLargestStepShift, 1 <= each limit
+// <= kLargestLimit, 1 <= boost <= kLargestBoost, 0 <= numbers <=
+// kLongestWarmup and 0 <= widthShare <= 1. A smaller step answers steadier
+// bands and follows changes more slowly; a smaller step or a wider limit
+// lets the bound allow more misses. The scale rule does not enter the bound.
 std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift = kDefaultStepShift,
-                                                 SideLimits limits = {}, Warmup warmup = {});
+                                                 SideLimits limits = {}, Warmup warmup = {},
+                                                 ScaleRule scaleRule = {});
 
 // How many times its plain distance an offset counts now: the warm-up's
 // boost (1 - observed / numbers), at least 1.
