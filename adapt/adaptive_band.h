@@ -75,10 +75,10 @@ constexpr double kSpeedHandicaps[2] = {0, 0.05};
 constexpr int kCalibratorStepShift = 6;
 constexpr conformal::SideLimits kCalibratorLimits{3, 8, false};
 // So small a step takes hundreds of numbers to settle: the offsets count 48
-// times their distance at the first number, fading to plain after 294
+// times their distance at the first number, fading to plain after 392
 // numbers, so that short streams are calibrated early. The warm-up scales
 // distances, not the ticks the bound counts: the 386 stands.
-constexpr conformal::Warmup kCalibratorWarmup{48, 300};
+constexpr conformal::Warmup kCalibratorWarmup{48, 400};
 // The weights change slowly (their sums forget 1% a number): they are
 // worked out anew every few numbers, which saves most of their cost.
 constexpr int kWeightsEvery = 8;

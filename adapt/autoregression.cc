@@ -6,78 +6,65 @@ namespace adapt {
 namespace {
 
 constexpr double kClip = 8;
-// The coefficients may drift: each number adds this to the variance of
-// each (a Kalman filter with a random-walk state), which keeps the inverse
-// positive and lets the fit follow a changing stream.
-constexpr double kDrift = 1e-4;
-// The inverse restarts here when rounding has left it unusable, and is
-// scaled back past kLargestTrace.
-constexpr double kStart = 100;
-constexpr double kLargestTrace = 1e4;
-
-void regressors(const Autoregression& ar, double out[kRegressors]) {
-  out[0] = ar.last[0];
-  out[1] = ar.last[1];
-  out[2] = 1;
-}
+// Each number weighs this much less than the one after it: a memory of
+// about 128 numbers, so that the fit follows a changing stream.
+constexpr double kForget = 1.0 / 128;
+// Added to the diagonal of the sums when solving: a weak pull of each
+// coefficient towards 0, which keeps the solution defined when a
+// regressor has not moved (a constant stream).
+constexpr double kRidge = 0.01;
 
 }  // namespace
 
-void prepare(Autoregression& ar) {
-  const double(&p)[kRegressors][kRegressors] = ar.inverse;
-  const double z0 = ar.last[0];
-  const double z1 = ar.last[1];
-  ar.pz[0] = p[0][0] * z0 + p[0][1] * z1 + p[0][2];
-  ar.pz[1] = p[0][1] * z0 + p[1][1] * z1 + p[1][2];
-  ar.pz[2] = p[0][2] * z0 + p[1][2] * z1 + p[2][2];
-  const double quadratic = 1 + z0 * ar.pz[0] + z1 * ar.pz[1] + ar.pz[2];
-  const double reciprocal = 1 / quadratic;  // one division, not three
-  for (int i = 0; i < kRegressors; ++i) ar.gain[i] = ar.pz[i] * reciprocal;
-}
-
 double forecastInScales(const Autoregression& ar) {
-  double x[kRegressors];
-  regressors(ar, x);
-  double sum = 0;
-  for (int i = 0; i < kRegressors; ++i) sum += ar.coefficients[i] * x[i];
-  return sum;
+  return ar.coefficients[0] * ar.last[0] + ar.coefficients[1] * ar.last[1] + ar.coefficients[2];
 }
 
 void update(Autoregression& ar, double x) {
-  static_assert(kRegressors == 3, "the regressors are the last two differences and 1");
+  static_assert(kRegressors == 3 && kProducts == 6, "the regressors are two differences and 1");
   x = std::max(-kClip, std::min(kClip, x));
-  // gain = P z / (1 + z' P z); coefficients += gain e; P = P - gain z' P + kDrift I,
-  // for z = (last[0], last[1], 1) and P symmetric. The gain and P z were
-  // worked out when z became known (prepare), so that only the error and
-  // the coefficients wait for x.
-  const double error = std::max(-kClip, std::min(kClip, x - forecastInScales(ar)));
-  for (int i = 0; i < kRegressors; ++i) ar.coefficients[i] += ar.gain[i] * error;
-  for (double& c : ar.coefficients) {
-    if (!(c > -kClip && c < kClip)) c = 0;  // a fit gone astray starts again
-  }
-  double(&p)[kRegressors][kRegressors] = ar.inverse;
-  const double* const pz = ar.pz;
-  const double* const gain = ar.gain;
-  // Symmetric by construction: both halves from one value.
-  p[0][0] = p[0][0] - gain[0] * pz[0] + kDrift;
-  p[0][1] = p[1][0] = p[0][1] - gain[0] * pz[1];
-  p[0][2] = p[2][0] = p[0][2] - gain[0] * pz[2];
-  p[1][1] = p[1][1] - gain[1] * pz[1] + kDrift;
-  p[1][2] = p[2][1] = p[1][2] - gain[1] * pz[2];
-  p[2][2] = p[2][2] - gain[2] * pz[2] + kDrift;
-  const bool usable = p[0][0] > 0 && p[1][1] > 0 && p[2][2] > 0;
-  const double trace = p[0][0] + p[1][1] + p[2][2];
-  if (!usable || !(trace <= kLargestTrace)) {
-    const double shrink = usable && trace > 0 ? kLargestTrace / trace : 0;
-    for (int i = 0; i < kRegressors; ++i) {
-      for (int j = 0; j < kRegressors; ++j) {
-        p[i][j] = shrink > 0 ? p[i][j] * shrink : (i == j ? kStart : 0);
-      }
-    }
-  }
+  const double z0 = ar.last[0];
+  const double z1 = ar.last[1];
+  const double products[kProducts] = {z0 * z0, z0 * z1, z0, z1 * z1, z1, 1};
+  const double keep = 1 - kForget;
+  for (int i = 0; i < kProducts; ++i) ar.gram[i] = keep * ar.gram[i] + products[i];
+  ar.cross[0] = keep * ar.cross[0] + z0 * x;
+  ar.cross[1] = keep * ar.cross[1] + z1 * x;
+  ar.cross[2] = keep * ar.cross[2] + x;
   ar.last[1] = ar.last[0];
   ar.last[0] = x;
-  prepare(ar);
+  if (++ar.sinceSolve >= kSolveEvery) solve(ar);
+}
+
+void solve(Autoregression& ar) {
+  ar.sinceSolve = 0;
+  // The symmetric system [a b c; b d e; c e f] coefficients = cross, by its
+  // cofactors.
+  const double a = ar.gram[0] + kRidge;
+  const double b = ar.gram[1];
+  const double c = ar.gram[2];
+  const double d = ar.gram[3] + kRidge;
+  const double e = ar.gram[4];
+  const double f = ar.gram[5] + kRidge;
+  const double c00 = d * f - e * e;
+  const double c01 = c * e - b * f;
+  const double c02 = b * e - c * d;
+  const double c11 = a * f - c * c;
+  const double c12 = b * c - a * e;
+  const double c22 = a * d - b * b;
+  const double determinant = a * c00 + b * c01 + c * c02;
+  if (!(determinant > 0 && determinant < 1e300)) {
+    for (double& coefficient : ar.coefficients) coefficient = 0;
+    return;
+  }
+  const double* r = ar.cross;
+  const double perDeterminant = 1 / determinant;
+  ar.coefficients[0] = (c00 * r[0] + c01 * r[1] + c02 * r[2]) * perDeterminant;
+  ar.coefficients[1] = (c01 * r[0] + c11 * r[1] + c12 * r[2]) * perDeterminant;
+  ar.coefficients[2] = (c02 * r[0] + c12 * r[1] + c22 * r[2]) * perDeterminant;
+  for (double& coefficient : ar.coefficients) {
+    if (!(coefficient > -kClip && coefficient < kClip)) coefficient = 0;  // a fit gone astray
+  }
 }
 
 }  // namespace adapt

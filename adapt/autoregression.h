@@ -1,37 +1,39 @@
 // Autoregression: the next difference as a linear function of the last two
-// differences and a constant, fitted by recursive least squares (a Kalman
-// filter whose coefficients may drift slowly). It catches alternation (a
-// difference that flips sign each number) and short cycles. The
-// differences enter in units of their running scale, clipped, so that a
-// lone jump cannot wreck the fit.
+// differences and a constant, fitted by discounted least squares: running
+// sums of the regressors' products and of their products with the
+// difference that followed, each number weighing 1 - kForget of the one
+// after it, solved anew every kSolveEvery numbers (the fit moves slowly;
+// solving is most of the cost). It catches alternation (a difference that
+// flips sign each number) and short cycles. The differences enter in units
+// of their running scale, clipped, so that a lone jump cannot wreck the fit.
 #ifndef ADAPT_AUTOREGRESSION_H_
 #define ADAPT_AUTOREGRESSION_H_
 
 namespace adapt {
 
 constexpr int kRegressors = 3;
+// The products of the regressors: 00, 01, 02, 11, 12, 22.
+constexpr int kProducts = 6;
+constexpr int kSolveEvery = 8;
 
 struct Autoregression {
   double coefficients[kRegressors] = {};
-  // The inverse of the discounted Gram matrix of the regressors, symmetric.
-  double inverse[kRegressors][kRegressors] = {{100, 0, 0}, {0, 100, 0}, {0, 0, 100}};
-  double last[2] = {};  // the last two differences, in scales, newest first
-  // For the regressors z of the next difference: P z and the gain
-  // P z / (1 + z' P z), which depend on nothing still to come. The starting
-  // values are prepare's for the starting inverse and z = (0, 0, 1).
-  double pz[kRegressors] = {0, 0, 100};
-  double gain[kRegressors] = {0, 0, 100 * (1.0 / 101)};
+  double gram[kProducts] = {};     // discounted sums of z_i z_j
+  double cross[kRegressors] = {};  // and of z_i times the difference after
+  double last[2] = {};             // the last two differences, in scales, newest first
+  int sinceSolve = 0;
 };
-
-// Works out pz and gain for the current inverse and regressors: call it
-// after changing either other than by update.
-void prepare(Autoregression& ar);
 
 // The next difference in scales (multiply by the scale for the forecast).
 double forecastInScales(const Autoregression& ar);
 
-// Fits the new difference x (in scales), then shifts it into the regressors.
+// Adds the new difference x (in scales) to the sums, shifts it into the
+// regressors, and solves for the coefficients every kSolveEvery numbers.
 void update(Autoregression& ar, double x);
+
+// Solves the sums for the coefficients, held at 0 where the fit has gone
+// astray or the sums say nothing.
+void solve(Autoregression& ar);
 
 }  // namespace adapt
 

@@ -42,10 +42,37 @@ Wide ceilOffset(double offset) {
 
 double sideScale(const BandCalibrator& calibrator) { return std::max(1.0, calibrator.scale); }
 
-// How far a side is moved out, in whole numbers, rounded outward.
-Wide sideOffset(const BandCalibrator& calibrator, const SideTracker& side) {
-  return ceilOffset(static_cast<double>(side.ticks) * calibrator.tickOffset *
-                    warmupFactor(calibrator) * sideScale(calibrator));
+// How far a side is moved out, before rounding: its ticks' distance in
+// scales, times the warm-up factor and the scale.
+double sideDistance(const BandCalibrator& calibrator, const SideTracker& side, double warmup,
+                    double scale) {
+  return static_cast<double>(side.ticks) * calibrator.tickOffset * warmup * scale;
+}
+
+// from moved down by the distance rounded up (outward), held at the 64-bit
+// limits. Below 2^62 in 64-bit arithmetic, as ceilOffset's common case;
+// beyond, through the wide type.
+Number movedDown(Number from, double distance) {
+  if (distance > -0x1p62 && distance < 0x1p62) {
+    const std::int64_t whole = static_cast<std::int64_t>(distance);
+    const std::int64_t up = static_cast<double>(whole) < distance ? whole + 1 : whole;
+    Number moved = 0;
+    if (!__builtin_sub_overflow(from, up, &moved)) return moved;
+    return up > 0 ? kNumberMin : kNumberMax;
+  }
+  return clampToNumber(static_cast<Wide>(from) - ceilOffset(distance));
+}
+
+// from moved up by the distance rounded up, held at the 64-bit limits.
+Number movedUp(Number from, double distance) {
+  if (distance > -0x1p62 && distance < 0x1p62) {
+    const std::int64_t whole = static_cast<std::int64_t>(distance);
+    const std::int64_t up = static_cast<double>(whole) < distance ? whole + 1 : whole;
+    Number moved = 0;
+    if (!__builtin_add_overflow(from, up, &moved)) return moved;
+    return up > 0 ? kNumberMax : kNumberMin;
+  }
+  return clampToNumber(static_cast<Wide>(from) + ceilOffset(distance));
 }
 
 // The scale's new value: the raw band's width times the share plus how far
@@ -136,13 +163,16 @@ std::int64_t missAllowance(const BandCalibrator& calibrator) {
 
 Band calibratedBand(const BandCalibrator& calibrator, Band raw) {
   raw = ordered(raw);
+  const double warmup = warmupFactor(calibrator);
+  const double scale = sideScale(calibrator);
+  const std::int64_t widen = widenTicks(calibrator);
   Number lower = kNumberMin;
   Number upper = kNumberMax;
-  if (calibrator.lower.ticks < widenTicks(calibrator)) {
-    lower = clampToNumber(static_cast<Wide>(raw.lower) - sideOffset(calibrator, calibrator.lower));
+  if (calibrator.lower.ticks < widen) {
+    lower = movedDown(raw.lower, sideDistance(calibrator, calibrator.lower, warmup, scale));
   }
-  if (calibrator.upper.ticks < widenTicks(calibrator)) {
-    upper = clampToNumber(static_cast<Wide>(raw.upper) + sideOffset(calibrator, calibrator.upper));
+  if (calibrator.upper.ticks < widen) {
+    upper = movedUp(raw.upper, sideDistance(calibrator, calibrator.upper, warmup, scale));
   }
   // A side narrowed in passes the other side of the raw band only when the
   // limits allow it.
