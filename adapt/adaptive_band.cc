@@ -155,8 +155,18 @@ Wide ceilOffset(double x) {
 }
 
 Band bandAround(Number last, Offsets o) {
-  const Wide lower = static_cast<Wide>(last) + floorOffset(o.lower + kRoundingSlack);
-  const Wide upper = static_cast<Wide>(last) + ceilOffset(o.upper - kRoundingSlack);
+  const double lowerOffset = o.lower + kRoundingSlack;
+  const double upperOffset = o.upper - kRoundingSlack;
+  if (lowerOffset > -0x1p62 && lowerOffset < 0x1p62 && upperOffset > -0x1p62 &&
+      upperOffset < 0x1p62) {
+    // The common case in 64 bits: whole offsets below 2^62, each added
+    // to last with saturation, as the wide sums below would be clamped.
+    const std::int64_t down = static_cast<std::int64_t>(floorOffset(lowerOffset));
+    const std::int64_t up = static_cast<std::int64_t>(ceilOffset(upperOffset));
+    return {stream::saturatingAdd(last, down), stream::saturatingAdd(last, std::max(down, up))};
+  }
+  const Wide lower = static_cast<Wide>(last) + floorOffset(lowerOffset);
+  const Wide upper = static_cast<Wide>(last) + ceilOffset(upperOffset);
   return {clampToNumber(lower), clampToNumber(std::max(lower, upper))};
 }
 
