@@ -70,7 +70,9 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   auto jumped = [&](Center c) {
     return isJump(p.bands, p.fixed ? kFixedJumpBand : kJumpBands[index(c)], dy);
   };
-  auto used = [&](Center c) { return p.fixed ? *p.fixed == c : c != Center::holt; };
+  auto used = [&](Center c) {
+    return p.fixed ? *p.fixed == c : c != Center::holt && c != Center::smooth;
+  };
   if (used(Center::smooth)) update(p.smooth, dy, jumped(Center::smooth));
   if (used(Center::holt)) update(p.holt, dy, jumped(Center::holt));
   if (used(Center::seasonal)) update(p.seasonal, dy, jumped(Center::seasonal));
@@ -96,9 +98,8 @@ constexpr Handicaps kHandicaps;
 // Scores every center's band against dy, then lets each band learn from it.
 void scoreBands(AdaptiveBand& p, double dy) {
   double scores[kExperts];
-  intervalScores(p.bands, dy, p.penalty, scores);
+  update(p.bands, dy, p.alpha / 2, p.penalty, scores);
   addScores(p.mixture, scores, kHandicaps.of, p.units.perScore);
-  update(p.bands, dy, p.alpha / 2);
 }
 
 void renewWeights(AdaptiveBand& p) {
@@ -224,6 +225,7 @@ Band nextBand(AdaptiveBand& p, Number y) {
     return firstBand(y);
   }
   const double dy = stream::differenceAsDouble(y, p.last);
+  if (p.seen < kRefitAt && ++p.seen == kRefitAt) restartScales(p.bands);
   scoreBands(p, dy);
   if (p.calibrating) conformal::observe(p.calibrator, p.raw, y);
   p.calibrating = true;

@@ -25,16 +25,16 @@
 
 namespace adapt {
 
-// The centers, and the bands around them. Mixed (auto), every center but
-// Holt has a steady band, whose scale follows its errors slowly, and the
-// last value and the seasonal center a quick one as well, for streams
-// whose volatility changes. Holt takes part only when chosen alone: the
-// seasonal center is Holt's level and trend with a season added, and
-// without a season found it forecasts as Holt does (on every stream
-// measured the mixture did as well without Holt's bands, and the smoothed
-// level and the autoregression gained nothing from quick bands). With one
-// center fixed, the first two bands (one steady, one quick) are built
-// around it and the others weigh nothing.
+// The centers, and the bands around them. Mixed (auto), the last value, the
+// seasonal center and the autoregression each have a steady band, whose
+// scale follows its errors slowly, and the last value a quick one as well,
+// for streams whose volatility changes. Holt and the smoothed level take
+// part only when chosen alone: the seasonal center is Holt's level and
+// trend with a season added, and without a season found it forecasts as
+// Holt does; and on every stream measured the mixture did nearly as well
+// without the smoothed level and the other quick bands, at two thirds of
+// the cost. With one center fixed, the first two bands (one steady, one
+// quick) are built around it and the others weigh nothing.
 enum class Center { last, smooth, holt, seasonal, ar };
 constexpr int kCenters = 5;
 enum class Speed { steady, quick };
@@ -43,17 +43,19 @@ struct BandKind {
   Speed speed;
 };
 constexpr BandKind kBandKinds[] = {
-    {Center::last, Speed::steady},    {Center::last, Speed::quick},
-    {Center::smooth, Speed::steady},  {Center::seasonal, Speed::steady},
-    {Center::seasonal, Speed::quick}, {Center::ar, Speed::steady},
+    {Center::last, Speed::steady},
+    {Center::last, Speed::quick},
+    {Center::seasonal, Speed::steady},
+    {Center::ar, Speed::steady},
 };
 static_assert(sizeof kBandKinds / sizeof kBandKinds[0] == kExperts, "one mixture weight a band");
 static_assert(kSetBands == kExperts, "one band of the set a mixture weight");
 static_assert(kBandKinds[0].speed == Speed::steady && kBandKinds[1].speed == Speed::quick,
               "a fixed center takes the first two bands");
 // The band whose scale tells each center's jumps: its quick one, if any
-// (Holt, not updated when mixed, has none: its entry is not used).
-constexpr int kJumpBands[kCenters] = {1, 2, 0, 4, 5};
+// (the smoothed level and Holt, not updated when mixed, have none: their
+// entries are not used).
+constexpr int kJumpBands[kCenters] = {1, 0, 0, 2, 3};
 constexpr int kFixedJumpBand = 1;
 constexpr double kBandScaleWeights[2] = {1.0 / 512, 1.0 / 16};  // steady, quick
 // A lone large error enters the steady scale capped at 8 scales, the quick
@@ -79,6 +81,11 @@ constexpr conformal::SideLimits kCalibratorLimits{3, 8, false};
 // numbers, so that short streams are calibrated early. The warm-up scales
 // distances, not the ticks the bound counts: the 386 stands.
 constexpr conformal::Warmup kCalibratorWarmup{48, 400};
+// The centers that fit parameters (the season, the autoregression) have
+// seen enough numbers by the 32nd: the bands' scales then start their plain
+// means over again, so that the large errors of an unfitted center do not
+// widen its band for hundreds of numbers.
+constexpr int kRefitAt = 32;
 // The weights change slowly (their sums forget 1% a number): they are
 // worked out anew every few numbers, which saves most of their cost.
 constexpr int kWeightsEvery = 8;
@@ -115,6 +122,7 @@ struct AdaptiveBand {
   Mixture mixture;
   double weights[kExperts] = {};  // the mixture's, renewed every kWeightsEvery numbers
   int sinceWeights = 0;
+  int seen = 0;  // numbers taken, counted up to kRefitAt
   // Renewed with the weights: the units of the autoregression and the
   // period finder (the differences' scale, at least 1) and of the mixture's
   // sums (the least of the bands' scales, at least 1), with reciprocals.

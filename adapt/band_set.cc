@@ -35,6 +35,11 @@ BandSet makeBandSet(double halfMiscoverage, const double weight[kSetBands],
   return set;
 }
 
+void restartScales(BandSet& set) {
+  set.count = 0;
+  set.warm = false;
+}
+
 double leastDivisor(const BandSet& set) {
   Pair least = loadPair(set.scale);
   for (int i = 2; i < kSetBands; i += 2) least = atMost(least, loadPair(set.scale + i));
@@ -42,21 +47,8 @@ double leastDivisor(const BandSet& set) {
   return lane > 1 ? lane : 1;
 }
 
-void intervalScores(const BandSet& set, double dy, double penalty, double out[kSetBands]) {
-  const Pair y = bothOf(dy);
-  const Pair p = bothOf(penalty);
-  const Pair zero = bothOf(0);
-  for (int i = 0; i < kSetBands; i += 2) {
-    const Pair lower = loadPair(set.lower + i);
-    const Pair upper = loadPair(set.upper + i);
-    Pair score = upper - lower;
-    score += p * atLeast(zero, lower - y);
-    score += p * atLeast(zero, y - upper);
-    storePair(out + i, score);
-  }
-}
-
-void update(BandSet& set, double dy, double halfMiscoverage) {
+void update(BandSet& set, double dy, double halfMiscoverage, double penalty,
+            double scores[kSetBands]) {
   static_assert(kSetBands % 2 == 0, "the bands go in pairs");
   // A side's step: kQuantileStep (miss - half miscoverage), miss 1 or 0.
   const Pair missStep = bothOf(kQuantileStep * (1 - halfMiscoverage));
@@ -64,11 +56,16 @@ void update(BandSet& set, double dy, double halfMiscoverage) {
   const Pair y = bothOf(dy);
   const Pair zero = bothOf(0);
   const Pair largest = bothOf(kLargestQuantile);
+  const Pair p = bothOf(penalty);
   for (int i = 0; i < kSetBands; i += 2) {
-    const Pair l =
-        loadPair(set.lowerQuantile + i) + (y < loadPair(set.lower + i) ? missStep : holdStep);
-    const Pair u =
-        loadPair(set.upperQuantile + i) + (y > loadPair(set.upper + i) ? missStep : holdStep);
+    const Pair lower = loadPair(set.lower + i);
+    const Pair upper = loadPair(set.upper + i);
+    Pair score = upper - lower;
+    score += p * atLeast(zero, lower - y);
+    score += p * atLeast(zero, y - upper);
+    storePair(scores + i, score);
+    const Pair l = loadPair(set.lowerQuantile + i) + (y < lower ? missStep : holdStep);
+    const Pair u = loadPair(set.upperQuantile + i) + (y > upper ? missStep : holdStep);
     storePair(set.lowerQuantile + i, atLeast(zero, atMost(largest, l)));
     storePair(set.upperQuantile + i, atLeast(zero, atMost(largest, u)));
   }

@@ -15,7 +15,7 @@
 
 namespace adapt {
 
-constexpr int kSetBands = 6;
+constexpr int kSetBands = 4;
 
 struct BandSet {
   double weight[kSetBands] = {};         // each scale's weight on the newest error
@@ -53,16 +53,18 @@ inline bool isJump(const BandSet& set, int i, double dy) {
   return set.started && std::fabs(dy - set.center[i]) > kJump * std::max(1.0, set.scale[i]);
 }
 
+// The scales start their plain means over: the next error sets each.
+void restartScales(BandSet& set);
+
 // The least of the bands' scales, each at least 1.
 double leastDivisor(const BandSet& set);
 
-// Each band's interval score for dy, given the penalty 2 / alpha: as
-// intervalScoreWithPenalty for the offsets it answered.
-void intervalScores(const BandSet& set, double dy, double penalty, double out[kSetBands]);
-
 // Every band learns from dy as update does an ExpertBand, given the offsets
-// it answered and its center.
-void update(BandSet& set, double dy, double halfMiscoverage);
+// it answered and its center; first each band's interval score for dy,
+// given the penalty 2 / alpha, goes to scores (as intervalScoreWithPenalty
+// for the offsets it answered): one pass over the offsets serves both.
+void update(BandSet& set, double dy, double halfMiscoverage, double penalty,
+            double scores[kSetBands]);
 
 }  // namespace adapt
 

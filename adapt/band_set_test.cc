@@ -12,8 +12,8 @@
 namespace adapt {
 namespace {
 
-constexpr double kWeights[kSetBands] = {1.0 / 512, 1.0 / 16, 1.0 / 32, 1.0 / 4, 1.0 / 512, 1};
-constexpr double kCaps[kSetBands] = {8, 16, 16, 2, 8, 16};
+constexpr double kWeights[kSetBands] = {1.0 / 512, 1.0 / 16, 1.0 / 4, 1};
+constexpr double kCaps[kSetBands] = {8, 16, 2, 16};
 
 // Feeds one stream of differences, each band with its own wandering center,
 // to the set and to as many ExpertBands, and checks that every quantity and
@@ -33,19 +33,19 @@ void expectSameAsExpertBands(double halfMiscoverage, const double* dys, int coun
     for (int i = 0; i < kSetBands; ++i) set.center[i] = center[i];
     answerOffsets(set);
     const double alpha = 2 * halfMiscoverage;
-    double scores[kSetBands];
-    intervalScores(set, dys[t], 2 / alpha, scores);
     for (int i = 0; i < kSetBands; ++i) {
       const Offsets o = offsets(bands[i], center[i]);
-      ASSERT_EQ(scores[i], intervalScore(o.lower, o.upper, dys[t], alpha))
-          << "band " << i << " at " << t;
       ASSERT_EQ(set.lower[i], o.lower) << "band " << i << " at " << t;
       ASSERT_EQ(set.upper[i], o.upper) << "band " << i << " at " << t;
       ASSERT_EQ(isJump(set, i, dys[t]), isJump(bands[i], center[i], dys[t]))
           << "band " << i << " at " << t;
     }
-    update(set, dys[t], halfMiscoverage);
+    double scores[kSetBands];
+    update(set, dys[t], halfMiscoverage, 2 / alpha, scores);
     for (int i = 0; i < kSetBands; ++i) {
+      const Offsets o = offsets(bands[i], center[i]);
+      ASSERT_EQ(scores[i], intervalScore(o.lower, o.upper, dys[t], alpha))
+          << "band " << i << " at " << t;
       update(bands[i], center[i], dys[t], halfMiscoverage);
       ASSERT_EQ(set.scale[i], bands[i].scale.mean) << "band " << i << " at " << t;
       ASSERT_EQ(set.lowerQuantile[i], bands[i].lowerQuantile) << "band " << i << " at " << t;
@@ -78,7 +78,7 @@ TEST(BandSet, LeastDivisorIsAtLeastOne) {
   EXPECT_EQ(leastDivisor(set), 1);
   for (int i = 0; i < kSetBands; ++i) set.scale[i] = 100 - i;
   EXPECT_EQ(leastDivisor(set), 100 - (kSetBands - 1));
-  set.scale[4] = 0.5;
+  set.scale[kSetBands - 2] = 0.5;
   EXPECT_EQ(leastDivisor(set), 1);
 }
 

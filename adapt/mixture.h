@@ -11,7 +11,7 @@
 
 namespace adapt {
 
-constexpr int kExperts = 6;
+constexpr int kExperts = 4;
 
 struct Mixture {
   double losses[kExperts] = {};

@@ -47,7 +47,8 @@ TEST(Mixture, OnlyTheBandsInUseWeigh) {
   Mixture mixture;
   for (int i = 0; i < kExperts; ++i) mixture.losses[i] = i;
   bool inUse[kExperts] = {};
-  inUse[4] = inUse[5] = true;
+  // The bands not in use have the lower losses: they must weigh 0 all the same.
+  inUse[2] = inUse[3] = true;
   double w[kExperts];
   weights(mixture, inUse, w);
   for (int i = 0; i < kExperts; ++i) {
@@ -55,8 +56,8 @@ TEST(Mixture, OnlyTheBandsInUseWeigh) {
       EXPECT_EQ(w[i], 0) << i;
     }
   }
-  EXPECT_NEAR(w[4] + w[5], 1, 1e-12);
-  EXPECT_NEAR(w[5] / w[4], std::pow(5.0 / 6.0, 64), 1e-12);
+  EXPECT_NEAR(w[2] + w[3], 1, 1e-12);
+  EXPECT_NEAR(w[3] / w[2], std::pow(3.0 / 4.0, 64), 1e-12);
 
   bool none[kExperts] = {};
   weights(mixture, none, w);

@@ -8,7 +8,6 @@
 namespace adapt {
 namespace {
 
-constexpr double kClip = 8;             // differences beyond 8 scales count as 8
 constexpr double kDiscount16 = 0.9394;  // (1 - 1/256)^16: a memory of about 256 numbers
 constexpr double kSeasonStrength = 0.3;
 constexpr double kProminence = 0.5;
@@ -21,11 +20,6 @@ constexpr std::uint64_t kSettled = 1024;
 constexpr std::uint64_t kSettledEvery = 16;
 
 double autocorrelation(const PeriodFinder& finder, int lag) { return finder.products[kLags - lag]; }
-
-void addDifference(PeriodFinder& finder, double x) {
-  finder.history[kLags - 1 + finder.pending] = std::max(-kClip, std::min(kClip, x));
-  ++finder.pending;
-}
 
 // Keeps the last kLags - 1 differences, the block's among them.
 void dropBlock(PeriodFinder& finder) {
@@ -136,19 +130,14 @@ void choosePeriod(PeriodFinder& finder) {
 
 }  // namespace
 
-void addNumber(PeriodFinder& finder, stream::Number y, double x) {
-  finder.numbers[finder.numberAt] = y;
-  finder.numberAt = finder.numberAt + 1 == kLags ? 0 : finder.numberAt + 1;
-  ++finder.seen;
-  if (finder.seen == 1) return;
-  addDifference(finder, x);
+void addSeasonal(PeriodFinder& finder) {
   addSeasonalDifferences(finder);
   if (finder.seen % kPeriodEvery != 0) return;
   // Once the stream is known, only one block in kSettledEvery enters the
   // sums, and the period is chosen after it: a season changes rarely, and
   // the sums cost a pass over every lag for every difference of the block.
-  // The sums keep their weights per block, so they then remember about four
-  // times as many numbers.
+  // The sums keep their weights per block, so they then remember
+  // kSettledEvery times as many numbers.
   if (finder.seen > kSettled && finder.seen % (kSettledEvery * kPeriodEvery) != 0) {
     dropBlock(finder);
     return;

@@ -8,6 +8,7 @@
 #ifndef ADAPT_PERIOD_FINDER_H_
 #define ADAPT_PERIOD_FINDER_H_
 
+#include <algorithm>
 #include <cstdint>
 
 #include "stream/number.h"
@@ -21,6 +22,8 @@ constexpr int kLags = kLongestPeriod + 2;
 constexpr int kPeriodEvery = 16;
 // The lags next to the rough period whose seasonal differences are compared.
 constexpr int kNearLags = 5;
+// Differences beyond 8 scales count as 8.
+constexpr double kClippedDifference = 8;
 
 struct PeriodFinder {
   // The differences, normalised and clipped, oldest first: the kLags - 1
@@ -45,7 +48,24 @@ struct PeriodFinder {
 
 // Adds the number y; x is its difference from the number before, in units
 // of the differences' running scale (0 for the first number).
-void addNumber(PeriodFinder& finder, stream::Number y, double x);
+// Inline, its common case: the number and its difference stored, the rest
+// (addSeasonal) only with a season found or at the end of a block.
+inline void addNumber(PeriodFinder& finder, stream::Number y, double x);
+
+// The seasonal differences of the newest number, and at the end of a block
+// the sums and the period.
+void addSeasonal(PeriodFinder& finder);
+
+inline void addNumber(PeriodFinder& finder, stream::Number y, double x) {
+  finder.numbers[finder.numberAt] = y;
+  finder.numberAt = finder.numberAt + 1 == kLags ? 0 : finder.numberAt + 1;
+  ++finder.seen;
+  if (finder.seen == 1) return;
+  finder.history[kLags - 1 + finder.pending] =
+      std::max(-kClippedDifference, std::min(kClippedDifference, x));
+  ++finder.pending;
+  if (finder.rough != 0 || finder.seen % kPeriodEvery == 0) addSeasonal(finder);
+}
 
 // The rough period from the autocorrelation: among the local peaks that
 // rise above kSeasonStrength of the variance and kProminence of it above the

@@ -51,8 +51,7 @@ void update(SeasonalHolt& holt, double dy, bool jumped) {
   advance(holt);
 }
 
-void setPeriod(SeasonalHolt& holt, int period) {
-  if (period == holt.period) return;
+void changePeriod(SeasonalHolt& holt, int period) {
   holt.period = period;
   if (period == 0 || holt.seen < static_cast<std::uint64_t>(period)) {
     holt.period = 0;

@@ -39,10 +39,16 @@ double forecast(const SeasonalHolt& holt);
 // restarts at the new number, trend and season kept.
 void update(SeasonalHolt& holt, double dy, bool jumped);
 
-// Takes a new period (0 for none): the trend becomes the mean difference
-// over the last whole periods, the level and each phase's term those that
-// fit the last period's numbers.
-void setPeriod(SeasonalHolt& holt, int period);
+// Takes a period different from the current one (0 for none): the trend
+// becomes the mean difference over the last whole periods, the level and
+// each phase's term those that fit the last period's numbers.
+void changePeriod(SeasonalHolt& holt, int period);
+
+// Takes the period (0 for none), as changePeriod where it differs. Inline:
+// it runs for every number, and the period seldom changes.
+inline void setPeriod(SeasonalHolt& holt, int period) {
+  if (period != holt.period) changePeriod(holt, period);
+}
 
 }  // namespace adapt
 
