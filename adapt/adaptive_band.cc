@@ -44,13 +44,20 @@ double sane(double forecast) {
   return std::max(-kLargestForecast, std::min(kLargestForecast, forecast));
 }
 
+// Whether the center is updated and forecasts: the fixed one alone, or
+// every center that has a band when they are mixed.
+bool uses(const AdaptiveBand& p, Center c) {
+  return p.fixed ? *p.fixed == c : c != Center::holt && c != Center::smooth;
+}
+
+// Each center's forecast; 0 for one not in use.
 void computeCenters(AdaptiveBand& p) {
   const double scale = p.units.difference;
   p.centers[index(Center::last)] = 0;
-  p.centers[index(Center::smooth)] = sane(forecast(p.smooth));
-  p.centers[index(Center::holt)] = sane(forecast(p.holt));
-  p.centers[index(Center::seasonal)] = sane(forecast(p.seasonal));
-  p.centers[index(Center::ar)] = sane(forecastInScales(p.ar) * scale);
+  p.centers[index(Center::smooth)] = uses(p, Center::smooth) ? sane(forecast(p.smooth)) : 0;
+  p.centers[index(Center::holt)] = uses(p, Center::holt) ? sane(forecast(p.holt)) : 0;
+  p.centers[index(Center::seasonal)] = uses(p, Center::seasonal) ? sane(forecast(p.seasonal)) : 0;
+  p.centers[index(Center::ar)] = uses(p, Center::ar) ? sane(forecastInScales(p.ar) * scale) : 0;
   // A pair at a time, as the bands read them: a pair read from two separate
   // writes would wait for both to reach the cache.
   if (p.fixed) {
@@ -70,14 +77,11 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   auto jumped = [&](Center c) {
     return isJump(p.bands, p.fixed ? kFixedJumpBand : kJumpBands[index(c)], dy);
   };
-  auto used = [&](Center c) {
-    return p.fixed ? *p.fixed == c : c != Center::holt && c != Center::smooth;
-  };
-  if (used(Center::smooth)) update(p.smooth, dy, jumped(Center::smooth));
-  if (used(Center::holt)) update(p.holt, dy, jumped(Center::holt));
-  if (used(Center::seasonal)) update(p.seasonal, dy, jumped(Center::seasonal));
+  if (uses(p, Center::smooth)) update(p.smooth, dy, jumped(Center::smooth));
+  if (uses(p, Center::holt)) update(p.holt, dy, jumped(Center::holt));
+  if (uses(p, Center::seasonal)) update(p.seasonal, dy, jumped(Center::seasonal));
   const double inScales = dy * p.units.perDifference;
-  if (used(Center::ar)) update(p.ar, inScales);
+  if (uses(p, Center::ar)) update(p.ar, inScales);
   addNumber(p.finder, y, inScales);
   setPeriod(p.seasonal, p.finder.period);
   addMagnitude(p.differenceScale, dy);
