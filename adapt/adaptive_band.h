@@ -25,19 +25,19 @@
 
 namespace adapt {
 
-// The centers, and the bands around them. Mixed (auto), the last value, the
-// seasonal center and the autoregression each have a steady band, whose
-// scale follows its errors slowly, and the last value a quick one as well,
-// for streams whose volatility changes. Holt and the smoothed level take
-// part only when chosen alone: the seasonal center is Holt's level and
-// trend with a season added, and without a season found it forecasts as
-// Holt does; and on every stream measured the mixture did nearly as well
-// without the smoothed level and the other quick bands, at two thirds of
-// the cost. With one center fixed, the first two bands (one steady, one
-// quick) are built around it and the others weigh nothing.
+// The centers, and the bands around them, each band's scale following its
+// center's errors at a speed. Mixed (auto): the last value with a steady
+// band and a quick one (for streams whose volatility changes), the
+// seasonal center with one of medium speed, and the autoregression with a
+// steady one. Holt and the smoothed level take part only when chosen
+// alone: the seasonal center is Holt's level and trend with a season added,
+// and without a season found it forecasts as Holt does; and on every stream
+// measured four bands did nearly as well as ten, at a third of the cost.
+// With one center fixed, the first two bands (one steady, one quick) are
+// built around it and the others weigh nothing.
 enum class Center { last, smooth, holt, seasonal, ar };
 constexpr int kCenters = 5;
-enum class Speed { steady, quick };
+enum class Speed { steady, medium, quick };
 struct BandKind {
   Center center;
   Speed speed;
@@ -45,7 +45,7 @@ struct BandKind {
 constexpr BandKind kBandKinds[] = {
     {Center::last, Speed::steady},
     {Center::last, Speed::quick},
-    {Center::seasonal, Speed::steady},
+    {Center::seasonal, Speed::medium},
     {Center::ar, Speed::steady},
 };
 static_assert(sizeof kBandKinds / sizeof kBandKinds[0] == kExperts, "one mixture weight a band");
@@ -57,16 +57,16 @@ static_assert(kBandKinds[0].speed == Speed::steady && kBandKinds[1].speed == Spe
 // entries are not used).
 constexpr int kJumpBands[kCenters] = {1, 0, 0, 2, 3};
 constexpr int kFixedJumpBand = 1;
-constexpr double kBandScaleWeights[2] = {1.0 / 512, 1.0 / 16};  // steady, quick
-// A lone large error enters the steady scale capped at 8 scales, the quick
-// one at 16: heavy tails move the steady band less.
-constexpr double kBandScaleCaps[2] = {8, 16};
+constexpr double kBandScaleWeights[3] = {1.0 / 512, 1.0 / 64, 1.0 / 16};  // by speed
+// A lone large error enters the steady and medium scales capped at 8
+// scales, the quick one at 16: heavy tails move the slower bands less.
+constexpr double kBandScaleCaps[3] = {8, 8, 16};
 // Handicaps in the mixture, so that a band wins only by scoring clearly
 // better: 1% for each parameter its center fits, and more for a band whose
 // scale moves faster (on a steady stream its width only adds noise).
 constexpr double kFittedParameters[kCenters] = {0, 1, 2, 3, 3};
 constexpr double kHandicapPerParameter = 0.01;
-constexpr double kSpeedHandicaps[2] = {0, 0.05};
+constexpr double kSpeedHandicaps[3] = {0, 0, 0.05};
 // The calibrator's step: 1/64 of its scale, and its scale a share of the
 // mixed band's width plus how far the numbers fall outside it (see
 // calibratorWidthShare). The bands it calibrates already follow the
