@@ -84,8 +84,8 @@ std::string usage() {
          "  -c, --coverage P   the share of bands that hold the next number,\n"
          "                     0 < P < 1 (default 0.9)\n"
          "      --center NAME  the point forecast the band is built around: auto (the\n"
-         "                     default: all of them, mixed by their recent scores), last,\n"
-         "                     smooth, holt, seasonal or ar\n"
+         "                     default: last, seasonal and ar, mixed by their recent\n"
+         "                     scores), last, smooth, holt, seasonal or ar\n"
          "  -h, --help         show this help and exit\n"
          "      --version      show the version and exit\n";
 }
