@@ -4,15 +4,13 @@
 #include <cmath>
 
 #include "adapt/pair.h"
+#include "exact/real_to_number.h"
 
 namespace adapt {
 namespace {
 
 using stream::Band;
-using stream::kNumberMax;
-using stream::kNumberMin;
 using stream::Number;
-using Wide = __int128;
 
 constexpr const char* kNames[kCenters] = {"last", "smooth", "holt", "seasonal", "ar"};
 
@@ -24,20 +22,6 @@ constexpr double kRoundingSlack = 0x1p-20;
 
 constexpr int index(Center center) { return static_cast<int>(center); }
 constexpr int speedIndex(Speed speed) { return static_cast<int>(speed); }
-
-Number clampToNumber(Wide x) {
-  if (x > kNumberMax) return kNumberMax;
-  if (x < kNumberMin) return kNumberMin;
-  return static_cast<Number>(x);
-}
-
-// A whole offset held within +-2^100, far beyond any distance between Numbers.
-Wide wholeOffset(double x) {
-  const double limit = 0x1p100;
-  if (!(x > -limit)) return -(static_cast<Wide>(1) << 100);
-  if (!(x < limit)) return static_cast<Wide>(1) << 100;
-  return static_cast<Wide>(x);
-}
 
 double sane(double forecast) {
   if (!(forecast == forecast)) return 0;  // NaN
@@ -145,34 +129,11 @@ Offsets mixedOffsets(AdaptiveBand& p) {
   return {lower[0] + lower[1], upper[0] + upper[1]};
 }
 
-// x rounded down or up to a whole number; below 2^62 without a call to the
-// library: truncate, then move by one where truncation went the other way.
-Wide floorOffset(double x) {
-  if (!(x > -0x1p62 && x < 0x1p62)) return wholeOffset(std::floor(x));
-  const std::int64_t whole = static_cast<std::int64_t>(x);
-  return static_cast<double>(whole) > x ? whole - 1 : whole;
-}
-
-Wide ceilOffset(double x) {
-  if (!(x > -0x1p62 && x < 0x1p62)) return wholeOffset(std::ceil(x));
-  const std::int64_t whole = static_cast<std::int64_t>(x);
-  return static_cast<double>(whole) < x ? whole + 1 : whole;
-}
-
+// The band last + offsets, lower rounded down and upper up, held at the
+// 64-bit limits, the upper bound never below the lower.
 Band bandAround(Number last, Offsets o) {
-  const double lowerOffset = o.lower + kRoundingSlack;
-  const double upperOffset = o.upper - kRoundingSlack;
-  if (lowerOffset > -0x1p62 && lowerOffset < 0x1p62 && upperOffset > -0x1p62 &&
-      upperOffset < 0x1p62) {
-    // The common case in 64 bits: whole offsets below 2^62, each added
-    // to last with saturation, as the wide sums below would be clamped.
-    const std::int64_t down = static_cast<std::int64_t>(floorOffset(lowerOffset));
-    const std::int64_t up = static_cast<std::int64_t>(ceilOffset(upperOffset));
-    return {stream::saturatingAdd(last, down), stream::saturatingAdd(last, std::max(down, up))};
-  }
-  const Wide lower = static_cast<Wide>(last) + floorOffset(lowerOffset);
-  const Wide upper = static_cast<Wide>(last) + ceilOffset(upperOffset);
-  return {clampToNumber(lower), clampToNumber(std::max(lower, upper))};
+  const Number lower = exact::addRoundedDown(last, o.lower + kRoundingSlack);
+  return {lower, std::max(lower, exact::addRoundedUp(last, o.upper - kRoundingSlack))};
 }
 
 }  // namespace

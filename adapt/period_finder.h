@@ -46,16 +46,14 @@ struct PeriodFinder {
   int period = 0;                     // 0: no season found
 };
 
-// Adds the number y; x is its difference from the number before, in units
-// of the differences' running scale (0 for the first number).
-// Inline, its common case: the number and its difference stored, the rest
-// (addSeasonal) only with a season found or at the end of a block.
-inline void addNumber(PeriodFinder& finder, stream::Number y, double x);
-
 // The seasonal differences of the newest number, and at the end of a block
-// the sums and the period.
+// the sums and the period: addNumber's part beyond its common case.
 void addSeasonal(PeriodFinder& finder);
 
+// Adds the number y; x is its difference from the number before, in units
+// of the differences' running scale (0 for the first number). Inline, its
+// common case: the number and its difference stored, the rest (addSeasonal)
+// only with a season found or at the end of a block.
 inline void addNumber(PeriodFinder& finder, stream::Number y, double x) {
   finder.numbers[finder.numberAt] = y;
   finder.numberAt = finder.numberAt + 1 == kLags ? 0 : finder.numberAt + 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "exact/real_to_number.h"
+
 namespace conformal {
 namespace {
 
@@ -13,31 +15,9 @@ using stream::Number;
 
 using Wide = __int128;
 
-Number clampToNumber(Wide x) {
-  if (x > kNumberMax) return kNumberMax;
-  if (x < kNumberMin) return kNumberMin;
-  return static_cast<Number>(x);
-}
-
 Band ordered(Band raw) {
   if (raw.lower > raw.upper) return {raw.upper, raw.lower};
   return raw;
-}
-
-// The offset rounded up to a whole number, in a type that holds it: offsets
-// beyond 2^100 (far past any distance between two Numbers) are held there.
-Wide ceilOffset(double offset) {
-  if (offset > -0x1p62 && offset < 0x1p62) {
-    // The common case, without a call: truncate, then up by one where that
-    // went down (exact: both are whole numbers below 2^62).
-    const std::int64_t whole = static_cast<std::int64_t>(offset);
-    return static_cast<double>(whole) < offset ? whole + 1 : whole;
-  }
-  const double limit = 0x1p100;
-  const double up = std::ceil(offset);
-  if (!(up < limit)) return static_cast<Wide>(1) << 100;
-  if (up <= -limit) return -(static_cast<Wide>(1) << 100);
-  return static_cast<Wide>(up);
 }
 
 double sideScale(const BandCalibrator& calibrator) { return std::max(1.0, calibrator.scale); }
@@ -47,32 +27,6 @@ double sideScale(const BandCalibrator& calibrator) { return std::max(1.0, calibr
 double sideDistance(const BandCalibrator& calibrator, const SideTracker& side, double warmup,
                     double scale) {
   return static_cast<double>(side.ticks) * calibrator.tickOffset * warmup * scale;
-}
-
-// from moved down by the distance rounded up (outward), held at the 64-bit
-// limits. Below 2^62 in 64-bit arithmetic, as ceilOffset's common case;
-// beyond, through the wide type.
-Number movedDown(Number from, double distance) {
-  if (distance > -0x1p62 && distance < 0x1p62) {
-    const std::int64_t whole = static_cast<std::int64_t>(distance);
-    const std::int64_t up = static_cast<double>(whole) < distance ? whole + 1 : whole;
-    Number moved = 0;
-    if (!__builtin_sub_overflow(from, up, &moved)) return moved;
-    return up > 0 ? kNumberMin : kNumberMax;
-  }
-  return clampToNumber(static_cast<Wide>(from) - ceilOffset(distance));
-}
-
-// from moved up by the distance rounded up, held at the 64-bit limits.
-Number movedUp(Number from, double distance) {
-  if (distance > -0x1p62 && distance < 0x1p62) {
-    const std::int64_t whole = static_cast<std::int64_t>(distance);
-    const std::int64_t up = static_cast<double>(whole) < distance ? whole + 1 : whole;
-    Number moved = 0;
-    if (!__builtin_add_overflow(from, up, &moved)) return moved;
-    return up > 0 ? kNumberMax : kNumberMin;
-  }
-  return clampToNumber(static_cast<Wide>(from) + ceilOffset(distance));
 }
 
 // The scale's new value: the raw band's width times the share plus how far
@@ -169,10 +123,14 @@ Band calibratedBand(const BandCalibrator& calibrator, Band raw) {
   Number lower = kNumberMin;
   Number upper = kNumberMax;
   if (calibrator.lower.ticks < widen) {
-    lower = movedDown(raw.lower, sideDistance(calibrator, calibrator.lower, warmup, scale));
+    // Moved down by the distance rounded up (outward): minus the distance
+    // rounded down, exactly.
+    lower = exact::addRoundedDown(raw.lower,
+                                  -sideDistance(calibrator, calibrator.lower, warmup, scale));
   }
   if (calibrator.upper.ticks < widen) {
-    upper = movedUp(raw.upper, sideDistance(calibrator, calibrator.upper, warmup, scale));
+    upper =
+        exact::addRoundedUp(raw.upper, sideDistance(calibrator, calibrator.upper, warmup, scale));
   }
   // A side narrowed in passes the other side of the raw band only when the
   // limits allow it.
