@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "adapt/adaptive_band.h"
+#include "adaptband/adaptive_band.h"
 #include "exact/pi.h"
 
 namespace {
@@ -48,11 +48,11 @@ std::vector<Number> wholeRange() {
 // The stream is replayed in a loop: its last number to its first is one
 // jump among 65536 numbers.
 void timeRule(benchmark::State& state, const std::vector<Number>& numbers) {
-  adapt::AdaptiveBand predictor = adapt::makeAdaptiveBand(0.9, std::nullopt).value();
-  for (Number y : numbers) benchmark::DoNotOptimize(adapt::nextBand(predictor, y));
+  adaptband::AdaptiveBand predictor = adaptband::makeAdaptiveBand(0.9, std::nullopt).value();
+  for (Number y : numbers) benchmark::DoNotOptimize(adaptband::nextBand(predictor, y));
   std::size_t index = 0;
   for (auto _ : state) {
-    stream::Band band = adapt::nextBand(predictor, numbers[index]);
+    stream::Band band = adaptband::nextBand(predictor, numbers[index]);
     benchmark::DoNotOptimize(band);
     index = (index + 1) % numbers.size();
   }

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "ai/pearsight_band.h"
-#include "ai/slopecast_band.h"
 #include "exact/ten_decimals.h"
+#include "predictors/pearsight_band.h"
+#include "predictors/slopecast_band.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #   hardening-no-fortify-functions, for the four predictors. They are built
 #   with -D_FORTIFY_SOURCE=2 like everything else, but no call of theirs
 #   needs a run-time check, so no checked __*_chk function shows in them;
-#   ai/CMakeLists.txt (predictor_program) says why. Expected, not overridden.
+#   CMakeLists.txt (predictor_program) says why. Expected, not overridden.
 include(${CMAKE_CURRENT_LIST_DIR}/package_docs.cmake)
 
 set(CPACK_GENERATOR DEB)

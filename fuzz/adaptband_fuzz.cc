@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "adapt/adaptive_band.h"
+#include "adaptband/adaptive_band.h"
 #include "conformal/band_calibrator.h"
 #include "stream/number.h"
 
@@ -62,12 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::uint8_t> centerByte = reader.byte();
   if (!coverageByte || !centerByte) return 0;
   const double coverage = kCoverages[*coverageByte % 8];
-  const int centerCode = *centerByte % (adapt::kCenters + 1);
-  const std::optional<adapt::Center> center =
-      centerCode == adapt::kCenters
+  const int centerCode = *centerByte % (adaptband::kCenters + 1);
+  const std::optional<adaptband::Center> center =
+      centerCode == adaptband::kCenters
           ? std::nullopt
-          : std::optional<adapt::Center>(static_cast<adapt::Center>(centerCode));
-  adapt::AdaptiveBand predictor = adapt::makeAdaptiveBand(coverage, center).value();
+          : std::optional<adaptband::Center>(static_cast<adaptband::Center>(centerCode));
+  adaptband::AdaptiveBand predictor = adaptband::makeAdaptiveBand(coverage, center).value();
   conformal::BandCalibrator calibrator = conformal::makeBandCalibrator(coverage).value();
 
   Band answer;
@@ -101,9 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The predictor.
-    answer = adapt::nextBand(predictor, *y);
+    answer = adaptband::nextBand(predictor, *y);
     if (answer.lower > answer.upper) fail("adaptband: lower above upper", position, answer);
-    if (position == 0 && answer != adapt::firstBand(*y)) fail("adaptband: first answer", 0, answer);
+    if (position == 0 && answer != adaptband::firstBand(*y))
+      fail("adaptband: first answer", 0, answer);
   }
   return 0;
 }

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ai/pearsight_band.h"
-#include "ai/slopecast_band.h"
+#include "predictors/pearsight_band.h"
+#include "predictors/slopecast_band.h"
 #include "stream/number.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "adapt/adaptive_band.h"
-#include "adapt/command_line.h"
+#include "adaptband/adaptive_band.h"
+#include "adaptband/command_line.h"
 #include "tests/child.h"
 #include "tests/programs.h"
 
@@ -56,7 +56,8 @@ TEST(Adaptband, BadOptionsAreNamedWithTheUsageAndNothingIsRead) {
     Launch launch = withArguments(c.arguments);
     launch.in = fileno(input);
     const Finished finished = testing_child::run(launch, "");
-    EXPECT_EQ(finished.err, "adaptband: " + c.line + "\n" + adapt::usage()) << shown(c.arguments);
+    EXPECT_EQ(finished.err, "adaptband: " + c.line + "\n" + adaptband::usage())
+        << shown(c.arguments);
     EXPECT_EQ(finished.out, "") << shown(c.arguments);
     EXPECT_TRUE(finished.exitedWith(2)) << shown(c.arguments) << finished.describe();
     EXPECT_EQ(lseek(fileno(input), 0, SEEK_CUR), 0) << shown(c.arguments) << ": input was read";
@@ -67,7 +68,7 @@ TEST(Adaptband, BadOptionsAreNamedWithTheUsageAndNothingIsRead) {
 TEST(Adaptband, HelpAndVersionGoToStandardOutput) {
   for (const char* help : {"-h", "--help"}) {
     const Finished finished = testing_child::run(withArguments({help}), "5\n");
-    EXPECT_EQ(finished.out, adapt::usage()) << help;
+    EXPECT_EQ(finished.out, adaptband::usage()) << help;
     EXPECT_TRUE(finished.exitedWith(0) && finished.err.empty()) << help << finished.describe();
   }
   const Finished version = testing_child::run(withArguments({"--version"}), "5\n");
@@ -80,11 +81,11 @@ std::string answerLine(stream::Band band) {
 }
 
 // The rule's answers for these numbers, as lines.
-std::string ruleAnswers(double coverage, std::optional<adapt::Center> center,
+std::string ruleAnswers(double coverage, std::optional<adaptband::Center> center,
                         const std::vector<stream::Number>& numbers) {
-  adapt::AdaptiveBand predictor = adapt::makeAdaptiveBand(coverage, center).value();
+  adaptband::AdaptiveBand predictor = adaptband::makeAdaptiveBand(coverage, center).value();
   std::string out;
-  for (stream::Number y : numbers) out += answerLine(adapt::nextBand(predictor, y));
+  for (stream::Number y : numbers) out += answerLine(adaptband::nextBand(predictor, y));
   return out;
 }
 
@@ -104,12 +105,12 @@ TEST(Adaptband, AnswersAsItsRuleForEveryOption) {
   const struct {
     std::vector<std::string> arguments;
     double coverage;
-    std::optional<adapt::Center> center;
+    std::optional<adaptband::Center> center;
   } cases[] = {
       {{}, 0.9, std::nullopt},
       {{"-c", "0.5"}, 0.5, std::nullopt},
-      {{"--coverage=0.99", "--center", "seasonal"}, 0.99, adapt::Center::seasonal},
-      {{"--center=last"}, 0.9, adapt::Center::last},
+      {{"--coverage=0.99", "--center", "seasonal"}, 0.99, adaptband::Center::seasonal},
+      {{"--center=last"}, 0.9, adaptband::Center::last},
   };
   for (const auto& c : cases) {
     const Finished finished = testing_child::run(withArguments(c.arguments), input);

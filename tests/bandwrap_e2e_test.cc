@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "ai/bandwrap_calibration.h"
-#include "ai/testing/calibrated_answers.h"
+#include "bandwrap/calibration.h"
+#include "bandwrap/testing/calibrated_answers.h"
 #include "process/capture.h"
 #include "process/child.h"
 #include "process/reap.h"

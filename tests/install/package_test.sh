@@ -5,7 +5,7 @@
 # on every program in /usr/bin; the package's version is VERSION, and every
 # program whose --version prints something prints VERSION. PROGRAM... are
 # the programs that hardening-check's fortify test cannot judge (see
-# predictor_program in ai/CMakeLists.txt): they are checked with --nofortify.
+# predictor_program in CMakeLists.txt): they are checked with --nofortify.
 # Without lintian, hardening-check (devscripts) or dpkg-shlibdeps (dpkg-dev)
 # the test is skipped with status 77.
 set -u

@@ -1,0 +1,205 @@
+#include "adaptband/adaptive_band.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "adaptband/pair.h"
+#include "exact/real_to_number.h"
+
+namespace adaptband {
+namespace {
+
+using stream::Band;
+using stream::Number;
+
+constexpr const char* kNames[kCenters] = {"last", "smooth", "holt", "seasonal", "ar"};
+
+// Forecasts are held within this many of any distance between two Numbers.
+constexpr double kLargestForecast = 0x1p80;
+// Offsets within this of a whole number count as that number: the answer is
+// rounded outward, but a band around an exact forecast keeps width 0.
+constexpr double kRoundingSlack = 0x1p-20;
+
+constexpr int index(Center center) { return static_cast<int>(center); }
+constexpr int speedIndex(Speed speed) { return static_cast<int>(speed); }
+
+double sane(double forecast) {
+  if (!(forecast == forecast)) return 0;  // NaN
+  return std::max(-kLargestForecast, std::min(kLargestForecast, forecast));
+}
+
+// Whether the center is updated and forecasts: the fixed one alone, or
+// every center that has a band when they are mixed.
+bool uses(const AdaptiveBand& p, Center c) {
+  return p.fixed ? *p.fixed == c : c != Center::holt && c != Center::smooth;
+}
+
+// Each center's forecast; 0 for one not in use.
+void computeCenters(AdaptiveBand& p) {
+  const double scale = p.units.difference;
+  p.centers[index(Center::last)] = 0;
+  p.centers[index(Center::smooth)] = uses(p, Center::smooth) ? sane(forecast(p.smooth)) : 0;
+  p.centers[index(Center::holt)] = uses(p, Center::holt) ? sane(forecast(p.holt)) : 0;
+  p.centers[index(Center::seasonal)] = uses(p, Center::seasonal) ? sane(forecast(p.seasonal)) : 0;
+  p.centers[index(Center::ar)] = uses(p, Center::ar) ? sane(forecastInScales(p.ar) * scale) : 0;
+  // A pair at a time, as the bands read them: a pair read from two separate
+  // writes would wait for both to reach the cache.
+  if (p.fixed) {
+    for (int i = 0; i < kExperts; i += 2)
+      storePair(p.bands.center + i, bothOf(p.centers[index(*p.fixed)]));
+    return;
+  }
+  for (int i = 0; i < kExperts; i += 2) {
+    storePair(p.bands.center + i, Pair{p.centers[index(kBandKinds[i].center)],
+                                       p.centers[index(kBandKinds[i + 1].center)]});
+  }
+}
+
+// The centers learn the difference dy; a center whose error is a jump for
+// its band restarts its level.
+void updateCenters(AdaptiveBand& p, Number y, double dy) {
+  auto jumped = [&](Center c) {
+    return isJump(p.bands, p.fixed ? kFixedJumpBand : kJumpBands[index(c)], dy);
+  };
+  if (uses(p, Center::smooth)) update(p.smooth, dy, jumped(Center::smooth));
+  if (uses(p, Center::holt)) update(p.holt, dy, jumped(Center::holt));
+  if (uses(p, Center::seasonal)) update(p.seasonal, dy, jumped(Center::seasonal));
+  const double inScales = dy * p.units.perDifference;
+  if (uses(p, Center::ar)) update(p.ar, inScales);
+  addNumber(p.finder, y, inScales);
+  setPeriod(p.seasonal, p.finder.period);
+  addMagnitude(p.differenceScale, dy);
+}
+
+// The handicap of each band in the mixture (see kFittedParameters).
+struct Handicaps {
+  double of[kExperts];
+  constexpr Handicaps() : of() {
+    for (int i = 0; i < kExperts; ++i) {
+      of[i] = 1 + kHandicapPerParameter * kFittedParameters[index(kBandKinds[i].center)] +
+              kSpeedHandicaps[speedIndex(kBandKinds[i].speed)];
+    }
+  }
+};
+constexpr Handicaps kHandicaps;
+
+// Scores every center's band against dy, then lets each band learn from it.
+void scoreBands(AdaptiveBand& p, double dy) {
+  double scores[kExperts];
+  update(p.bands, dy, p.alpha / 2, p.penalty, scores);
+  addScores(p.mixture, scores, kHandicaps.of, p.units.perScore);
+}
+
+void renewWeights(AdaptiveBand& p) {
+  bool inUse[kExperts];
+  for (int i = 0; i < kExperts; ++i) inUse[i] = !p.fixed || i < 2;
+  weights(p.mixture, inUse, p.weights);
+  p.sinceWeights = 0;
+}
+
+// Once the bands' scales are warm they move by a few percent in
+// kWeightsEvery numbers: the units are then renewed with the weights, not
+// for every number.
+void renewUnits(AdaptiveBand& p) {
+  p.units.difference = divisor(p.differenceScale);
+  p.units.perDifference = 1 / p.units.difference;
+  p.units.perScore = 1 / leastDivisor(p.bands);
+}
+
+// Every band's offsets for the next number, kept to score the band by.
+void computeOffsets(AdaptiveBand& p) { answerOffsets(p.bands); }
+
+Offsets mixedOffsets(AdaptiveBand& p) {
+  if (++p.sinceWeights >= kWeightsEvery) {
+    renewWeights(p);
+    renewUnits(p);
+  } else if (!p.bands.warm) {
+    renewUnits(p);
+  }
+  // Two sums each side, of the bands at even and at odd places, as the two
+  // lanes of a pair: the additions need not wait on one another.
+  static_assert(kExperts % 2 == 0, "the bands go in pairs");
+  Pair lower = bothOf(0);
+  Pair upper = bothOf(0);
+  for (int i = 0; i < kExperts; i += 2) {
+    const Pair weight = loadPair(p.weights + i);
+    lower += weight * loadPair(p.bands.lower + i);
+    upper += weight * loadPair(p.bands.upper + i);
+  }
+  return {lower[0] + lower[1], upper[0] + upper[1]};
+}
+
+// The band last + offsets, lower rounded down and upper up, held at the
+// 64-bit limits, the upper bound never below the lower.
+Band bandAround(Number last, Offsets o) {
+  const Number lower = exact::addRoundedDown(last, o.lower + kRoundingSlack);
+  return {lower, std::max(lower, exact::addRoundedUp(last, o.upper - kRoundingSlack))};
+}
+
+}  // namespace
+
+double calibratorWidthShare(double alpha) {
+  return std::max(1.0 / 8, std::min(1.0 / 2, 1 / (80 * alpha)));
+}
+
+std::optional<Center> centerByName(std::string_view name) {
+  for (int i = 0; i < kCenters; ++i) {
+    if (name == kNames[i]) return static_cast<Center>(i);
+  }
+  return std::nullopt;
+}
+
+const char* centerName(Center center) { return kNames[index(center)]; }
+
+std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed) {
+  const std::optional<conformal::BandCalibrator> calibrator = conformal::makeBandCalibrator(
+      coverage, kCalibratorStepShift, kCalibratorLimits, kCalibratorWarmup,
+      conformal::ScaleRule{calibratorWidthShare(1 - coverage)});
+  if (!calibrator) return std::nullopt;
+  AdaptiveBand p;
+  p.alpha = 1 - coverage;
+  p.penalty = 2 / p.alpha;
+  p.fixed = fixed;
+  p.calibrator = *calibrator;
+  p.smooth.minRate = 0.3;
+  p.holt.levelRate = 0.05;
+  p.holt.trendRate = 0.002;
+  p.seasonal.levelRate = 0.1;
+  p.seasonal.trendRate = 0.001;
+  p.seasonal.seasonRate = 0.02;
+  double weight[kExperts];
+  double cap[kExperts];
+  for (int i = 0; i < kExperts; ++i) {
+    weight[i] = kBandScaleWeights[speedIndex(kBandKinds[i].speed)];
+    cap[i] = kBandScaleCaps[speedIndex(kBandKinds[i].speed)];
+  }
+  p.bands = makeBandSet(p.alpha / 2, weight, cap);
+  renewWeights(p);
+  return p;
+}
+
+Band firstBand(Number y) { return {stream::saturatingSub(y, 1), stream::saturatingAdd(y, 1)}; }
+
+Band nextBand(AdaptiveBand& p, Number y) {
+  if (!p.started) {
+    p.started = true;
+    p.last = y;
+    addNumber(p.finder, y, 0);
+    computeCenters(p);
+    computeOffsets(p);
+    return firstBand(y);
+  }
+  const double dy = stream::differenceAsDouble(y, p.last);
+  if (p.seen < kRefitAt && ++p.seen == kRefitAt) restartScales(p.bands);
+  scoreBands(p, dy);
+  if (p.calibrating) conformal::observe(p.calibrator, p.raw, y);
+  p.calibrating = true;
+  updateCenters(p, y, dy);
+  p.last = y;
+  computeCenters(p);
+  computeOffsets(p);
+  p.raw = bandAround(y, mixedOffsets(p));
+  return conformal::answer(p.calibrator, p.raw);
+}
+
+}  // namespace adaptband

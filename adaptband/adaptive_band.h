@@ -1,0 +1,150 @@
+// AdaptiveBand: the rule of adaptband. Five centers forecast the next number
+// (the last number, a level that is the mean since the last jump and then a
+// smoothed one, Holt's level and trend, Holt-Winters with a period found
+// online, and a short autoregression of the differences); each carries two
+// bands calibrated on their own; the bands are mixed by how well each has
+// scored recently, never with the number to come; and the mixed band is
+// calibrated by the shared BandCalibrator, which carries the coverage bound.
+#ifndef ADAPTBAND_ADAPTIVE_BAND_H_
+#define ADAPTBAND_ADAPTIVE_BAND_H_
+
+#include <optional>
+#include <string_view>
+
+#include "adaptband/autoregression.h"
+#include "adaptband/band_set.h"
+#include "adaptband/expert_band.h"
+#include "adaptband/mixture.h"
+#include "adaptband/period_finder.h"
+#include "adaptband/running_scale.h"
+#include "adaptband/seasonal_holt.h"
+#include "adaptband/smoothing.h"
+#include "conformal/band_calibrator.h"
+#include "stream/band.h"
+#include "stream/number.h"
+
+namespace adaptband {
+
+// The centers, and the bands around them, each band's scale following its
+// center's errors at a speed. Mixed (auto): the last value with a steady
+// band and a quick one (for streams whose volatility changes), the
+// seasonal center with one of medium speed, and the autoregression with a
+// steady one. Holt and the smoothed level take part only when chosen
+// alone: the seasonal center is Holt's level and trend with a season added,
+// and without a season found it forecasts as Holt does; and on every stream
+// measured four bands did nearly as well as ten, at a third of the cost.
+// With one center fixed, the first two bands (one steady, one quick) are
+// built around it and the others weigh nothing.
+enum class Center { last, smooth, holt, seasonal, ar };
+constexpr int kCenters = 5;
+enum class Speed { steady, medium, quick };
+struct BandKind {
+  Center center;
+  Speed speed;
+};
+constexpr BandKind kBandKinds[] = {
+    {Center::last, Speed::steady},
+    {Center::last, Speed::quick},
+    {Center::seasonal, Speed::medium},
+    {Center::ar, Speed::steady},
+};
+static_assert(sizeof kBandKinds / sizeof kBandKinds[0] == kExperts, "one mixture weight a band");
+static_assert(kSetBands == kExperts, "one band of the set a mixture weight");
+static_assert(kBandKinds[0].speed == Speed::steady && kBandKinds[1].speed == Speed::quick,
+              "a fixed center takes the first two bands");
+// The band whose scale tells each center's jumps: its quick one, if any
+// (the smoothed level and Holt, not updated when mixed, have none: their
+// entries are not used).
+constexpr int kJumpBands[kCenters] = {1, 0, 0, 2, 3};
+constexpr int kFixedJumpBand = 1;
+constexpr double kBandScaleWeights[3] = {1.0 / 512, 1.0 / 64, 1.0 / 16};  // by speed
+// A lone large error enters the steady and medium scales capped at 8
+// scales, the quick one at 16: heavy tails move the slower bands less.
+constexpr double kBandScaleCaps[3] = {8, 8, 16};
+// Handicaps in the mixture, so that a band wins only by scoring clearly
+// better: 1% for each parameter its center fits, and more for a band whose
+// scale moves faster (on a steady stream its width only adds noise).
+constexpr double kFittedParameters[kCenters] = {0, 1, 2, 3, 3};
+constexpr double kHandicapPerParameter = 0.01;
+constexpr double kSpeedHandicaps[3] = {0, 0, 0.05};
+// The calibrator's step: 1/64 of its scale, and its scale a share of the
+// mixed band's width plus how far the numbers fall outside it (see
+// calibratorWidthShare). The bands it calibrates already follow the
+// stream, so the steps are small where numbers fall near the band (a
+// steady answer on steady streams) and large where misses fall far (heavy
+// tails). The bound allows 2 (3 * 64 + 1) = 386 misses beyond alpha' T;
+// the scale does not enter it. A side may narrow in by up to 8 scales.
+constexpr int kCalibratorStepShift = 6;
+constexpr conformal::SideLimits kCalibratorLimits{3, 8, false};
+// So small a step takes hundreds of numbers to settle: the offsets count 48
+// times their distance at the first number, fading to plain after 392
+// numbers, so that short streams are calibrated early. The warm-up scales
+// distances, not the ticks the bound counts: the 386 stands.
+constexpr conformal::Warmup kCalibratorWarmup{48, 400};
+// The centers that fit parameters (the season, the autoregression) have
+// seen enough numbers by the 32nd: the bands' scales then start their plain
+// means over again, so that the large errors of an unfitted center do not
+// widen its band for hundreds of numbers.
+constexpr int kRefitAt = 32;
+// The weights change slowly (their sums forget 1% a number): they are
+// worked out anew every few numbers, which saves most of their cost.
+constexpr int kWeightsEvery = 8;
+
+// The share of the mixed band's width in the calibrator's scale: an eighth
+// down to alpha = 0.1, more for rarer misses (a quarter at 0.05, a half
+// from 0.025 down), which come too seldom to move small steps far enough.
+double calibratorWidthShare(double alpha);
+
+// A center by its name; "auto" (mix them all) gives nothing, as does an
+// unknown name: see centerNames.
+std::optional<Center> centerByName(std::string_view name);
+const char* centerName(Center center);
+
+struct AdaptiveBand {
+  double alpha = 0.1;
+  double penalty = 20;          // the interval score's, 2 / alpha
+  std::optional<Center> fixed;  // the one center to use; all, mixed, when empty
+  conformal::BandCalibrator calibrator;
+
+  bool started = false;
+  stream::Number last = 0;
+  stream::Band raw;          // the mixed band for the next number, before calibration
+  bool calibrating = false;  // whether the last answer came from the calibrator
+
+  RunningScale differenceScale;  // of the differences between numbers
+  PeriodFinder finder;
+  Level smooth;
+  Holt holt;
+  SeasonalHolt seasonal;
+  Autoregression ar;
+  double centers[kCenters] = {};  // forecasts of the next number less the last
+  BandSet bands;                  // with each band's offsets for the next number
+  Mixture mixture;
+  double weights[kExperts] = {};  // the mixture's, renewed every kWeightsEvery numbers
+  int sinceWeights = 0;
+  int seen = 0;  // numbers taken, counted up to kRefitAt
+  // Renewed with the weights: the units of the autoregression and the
+  // period finder (the differences' scale, at least 1) and of the mixture's
+  // sums (the least of the bands' scales, at least 1), with reciprocals.
+  struct Units {
+    double difference = 1;
+    double perDifference = 1;
+    double perScore = 1;
+  } units;
+};
+
+// A predictor aiming at this coverage (0 < coverage < 1, else nothing),
+// with one center or, without one, all of them mixed.
+std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed);
+
+// Takes the next number and returns the band for the number after it.
+stream::Band nextBand(AdaptiveBand& predictor, stream::Number y);
+
+// The first answer, before anything is known of the stream's spread (one
+// number has none): y less and plus 1, held at the 64-bit limits. From the
+// second number on, every answer comes from the calibrator.
+stream::Band firstBand(stream::Number y);
+
+}  // namespace adaptband
+
+#endif  // ADAPTBAND_ADAPTIVE_BAND_H_

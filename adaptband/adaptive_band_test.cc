@@ -1,0 +1,157 @@
+#include "adaptband/adaptive_band.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace adaptband {
+namespace {
+
+using stream::Band;
+using stream::kNumberMax;
+using stream::kNumberMin;
+using stream::Number;
+
+AdaptiveBand made(double coverage, std::optional<Center> center = std::nullopt) {
+  return makeAdaptiveBand(coverage, center).value();
+}
+
+TEST(AdaptiveBand, TakesOnlyCoveragesStrictlyBetweenZeroAndOne) {
+  for (double coverage : {0.0, 1.0, -1.0, 2.0, std::nan("")}) {
+    EXPECT_FALSE(makeAdaptiveBand(coverage, std::nullopt).has_value()) << coverage;
+  }
+  EXPECT_TRUE(makeAdaptiveBand(0.9, Center::holt).has_value());
+}
+
+TEST(AdaptiveBand, CentersByName) {
+  const char* names[] = {"last", "smooth", "holt", "seasonal", "ar"};
+  for (int i = 0; i < kCenters; ++i) {
+    const std::optional<Center> center = centerByName(names[i]);
+    ASSERT_TRUE(center.has_value()) << names[i];
+    EXPECT_EQ(static_cast<int>(*center), i);
+    EXPECT_STREQ(centerName(*center), names[i]);
+  }
+  for (const char* name : {"auto", "", "Last", "lastx", "mean"})
+    EXPECT_FALSE(centerByName(name)) << name;
+}
+
+TEST(AdaptiveBand, FirstAnswerIsTheNumberLessAndPlusOne) {
+  const struct {
+    Number y;
+    Band band;
+  } cases[] = {
+      {0, {-1, 1}},
+      {-7, {-8, -6}},
+      {kNumberMax, {kNumberMax - 1, kNumberMax}},
+      {kNumberMin, {kNumberMin, kNumberMin + 1}},
+  };
+  for (const auto& c : cases) {
+    AdaptiveBand predictor = made(0.9);
+    EXPECT_EQ(nextBand(predictor, c.y), c.band) << c.y;
+    EXPECT_EQ(firstBand(c.y), c.band) << c.y;
+  }
+}
+
+TEST(AdaptiveBand, SecondAnswerSpreadsTheFirstDifferenceAsANormalQuantile) {
+  // After 100 and 110 every band is centered near 110 (the centers know
+  // one difference) with a scale of 10: 110 -+ 1.645 * 1.2533 * 10.
+  AdaptiveBand predictor = made(0.9, Center::last);
+  nextBand(predictor, 100);
+  EXPECT_EQ(nextBand(predictor, 110), (Band{89, 131}));
+}
+
+TEST(AdaptiveBand, ConstantStreamClosesToWidthZero) {
+  for (Number value : {Number{0}, Number{-412}, kNumberMax, kNumberMin}) {
+    AdaptiveBand predictor = made(0.9);
+    Band band;
+    for (int t = 0; t < 200; ++t) band = nextBand(predictor, value);
+    EXPECT_EQ(band, (Band{value, value})) << value;
+  }
+}
+
+TEST(AdaptiveBand, FixedCenterBuildsOnItsCenterOnly) {
+  // A line of slope 50 and small noise: the band around the last value
+  // lags by the slope, the one around Holt does not. The calibrator's small
+  // steps take a few thousand numbers to pull in the side no number reaches.
+  std::mt19937_64 random(5);
+  AdaptiveBand last = made(0.9, Center::last);
+  AdaptiveBand holt = made(0.9, Center::holt);
+  Band lastBand, holtBand;
+  Number y = 0;
+  for (int t = 0; t < 8000; ++t) {
+    y = 50 * t + static_cast<Number>(random() % 11) - 5;
+    lastBand = nextBand(last, y);
+    holtBand = nextBand(holt, y);
+  }
+  const Number next = y + 50;
+  EXPECT_TRUE(stream::holds(holtBand, next)) << holtBand.lower << " " << holtBand.upper;
+  EXPECT_LT(holtBand.upper - holtBand.lower, 40);
+  // The last value's errors are all near +50: its band reaches up by that.
+  EXPECT_GE(lastBand.lower, y - 5);
+  EXPECT_GT(lastBand.upper - lastBand.lower, holtBand.upper - holtBand.lower + 10);
+}
+
+// Hostile streams: the answers stay ordered and the calibrator's bound holds
+// from the second answer on (the first is not calibrated).
+TEST(AdaptiveBand, BoundHoldsOnHostileStreams) {
+  const std::vector<std::pair<std::string, std::function<Number(int, std::mt19937_64&)>>> streams =
+      {
+          {"alternating extremes",
+           [](int t, std::mt19937_64&) { return t % 2 ? kNumberMax : kNumberMin; }},
+          {"1e15 jumps",
+           [](int t, std::mt19937_64& r) {
+             return static_cast<Number>(r() % 100) + (t / 300 % 2 ? Number{1000000000000000} : 0);
+           }},
+          {"constant then exploding",
+           [](int t, std::mt19937_64& r) {
+             if (t < 1000) return Number{3};
+             const int bits = std::min(62, (t - 1000) / 20);
+             return static_cast<Number>(r() >> (63 - bits)) * (t % 2 ? 1 : -1);
+           }},
+          {"at the limits",
+           [](int, std::mt19937_64& r) {
+             const Number limits[] = {kNumberMin, kNumberMin + 1, kNumberMax - 1, kNumberMax, 0};
+             return limits[r() % 5];
+           }},
+          {"long runs",
+           [](int t, std::mt19937_64& r) {
+             static Number value = 0;
+             if (t % 700 == 0) value = static_cast<Number>(r());
+             return value;
+           }},
+          {"swinging by 1e18",
+           [](int t, std::mt19937_64& r) {
+             return (t / 40 % 2 ? 1000000000000000000 : -1000000000000000000) +
+                    static_cast<Number>(r() % 1000);
+           }},
+          {"any 64-bit numbers", [](int, std::mt19937_64& r) { return static_cast<Number>(r()); }},
+      };
+  for (double coverage : {0.5, 0.9, 0.99}) {
+    for (const auto& [name, next] : streams) {
+      std::mt19937_64 random(3);
+      AdaptiveBand predictor = made(coverage);
+      const __int128 hold = predictor.calibrator.holdTicks;
+      const __int128 perMiss = conformal::kTicksPerMiss;
+      const __int128 allowance = conformal::missAllowance(predictor.calibrator);
+      Band band = nextBand(predictor, next(0, random));
+      __int128 misses = 0;
+      for (int t = 1; t <= 5000; ++t) {
+        const Number y = next(t, random);
+        if (t > 1) misses += stream::holds(band, y) ? 0 : 1;  // calibrated answers only
+        band = nextBand(predictor, y);
+        ASSERT_LE(band.lower, band.upper) << name << " t " << t;
+        const __int128 calibrated = t - 1;
+        ASSERT_LE(perMiss * misses, 2 * hold * calibrated + allowance * perMiss)
+            << name << " coverage " << coverage << " t " << t;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace adaptband

@@ -1,0 +1,40 @@
+// Autoregression: the next difference as a linear function of the last two
+// differences and a constant, fitted by discounted least squares: running
+// sums of the regressors' products and of their products with the
+// difference that followed, each number weighing 1 - kForget of the one
+// after it, solved anew every kSolveEvery numbers (the fit moves slowly;
+// solving is most of the cost). It catches alternation (a difference that
+// flips sign each number) and short cycles. The differences enter in units
+// of their running scale, clipped, so that a lone jump cannot wreck the fit.
+#ifndef ADAPTBAND_AUTOREGRESSION_H_
+#define ADAPTBAND_AUTOREGRESSION_H_
+
+namespace adaptband {
+
+constexpr int kRegressors = 3;
+// The products of the regressors: 00, 01, 02, 11, 12, 22.
+constexpr int kProducts = 6;
+constexpr int kSolveEvery = 8;
+
+struct Autoregression {
+  double coefficients[kRegressors] = {};
+  double gram[kProducts] = {};     // discounted sums of z_i z_j
+  double cross[kRegressors] = {};  // and of z_i times the difference after
+  double last[2] = {};             // the last two differences, in scales, newest first
+  int sinceSolve = 0;
+};
+
+// The next difference in scales (multiply by the scale for the forecast).
+double forecastInScales(const Autoregression& ar);
+
+// Adds the new difference x (in scales) to the sums, shifts it into the
+// regressors, and solves for the coefficients every kSolveEvery numbers.
+void update(Autoregression& ar, double x);
+
+// Solves the sums for the coefficients, held at 0 where the fit has gone
+// astray or the sums say nothing.
+void solve(Autoregression& ar);
+
+}  // namespace adaptband
+
+#endif  // ADAPTBAND_AUTOREGRESSION_H_

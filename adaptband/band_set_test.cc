@@ -1,0 +1,86 @@
+#include "adaptband/band_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "adaptband/mixture.h"
+
+namespace adaptband {
+namespace {
+
+constexpr double kWeights[kSetBands] = {1.0 / 512, 1.0 / 16, 1.0 / 4, 1};
+constexpr double kCaps[kSetBands] = {8, 16, 2, 16};
+
+// Feeds one stream of differences, each band with its own wandering center,
+// to the set and to as many ExpertBands, and checks that every quantity and
+// every interval score agrees bit for bit after every number.
+void expectSameAsExpertBands(double halfMiscoverage, const double* dys, int count,
+                             std::uint64_t seed) {
+  BandSet set = makeBandSet(halfMiscoverage, kWeights, kCaps);
+  ExpertBand bands[kSetBands];
+  for (int i = 0; i < kSetBands; ++i) {
+    bands[i] = makeExpertBand(halfMiscoverage, kWeights[i], kCaps[i]);
+  }
+  std::mt19937_64 random(seed);
+  std::normal_distribution<double> wander(0, 5);
+  double center[kSetBands] = {};
+  for (int t = 0; t < count; ++t) {
+    for (double& c : center) c = 0.9 * c + wander(random);
+    for (int i = 0; i < kSetBands; ++i) set.center[i] = center[i];
+    answerOffsets(set);
+    const double alpha = 2 * halfMiscoverage;
+    for (int i = 0; i < kSetBands; ++i) {
+      const Offsets o = offsets(bands[i], center[i]);
+      ASSERT_EQ(set.lower[i], o.lower) << "band " << i << " at " << t;
+      ASSERT_EQ(set.upper[i], o.upper) << "band " << i << " at " << t;
+      ASSERT_EQ(isJump(set, i, dys[t]), isJump(bands[i], center[i], dys[t]))
+          << "band " << i << " at " << t;
+    }
+    double scores[kSetBands];
+    update(set, dys[t], halfMiscoverage, 2 / alpha, scores);
+    for (int i = 0; i < kSetBands; ++i) {
+      const Offsets o = offsets(bands[i], center[i]);
+      ASSERT_EQ(scores[i], intervalScore(o.lower, o.upper, dys[t], alpha))
+          << "band " << i << " at " << t;
+      update(bands[i], center[i], dys[t], halfMiscoverage);
+      ASSERT_EQ(set.scale[i], bands[i].scale.mean) << "band " << i << " at " << t;
+      ASSERT_EQ(set.lowerQuantile[i], bands[i].lowerQuantile) << "band " << i << " at " << t;
+      ASSERT_EQ(set.upperQuantile[i], bands[i].upperQuantile) << "band " << i << " at " << t;
+    }
+  }
+}
+
+TEST(BandSet, MovesAsExpertBandsOnRandomStreams) {
+  std::mt19937_64 random(7);
+  std::student_t_distribution<double> heavy(2);
+  std::vector<double> dys(3000);
+  for (double& dy : dys) dy = std::round(100 * heavy(random));
+  for (double halfMiscoverage : {0.25, 0.05, 0.005}) {
+    expectSameAsExpertBands(halfMiscoverage, dys.data(), static_cast<int>(dys.size()), 11);
+  }
+}
+
+TEST(BandSet, MovesAsExpertBandsOnHostileStreams) {
+  std::vector<double> dys;
+  for (int t = 0; t < 600; ++t) dys.push_back(0);  // constant: scales close to 0
+  for (int t = 0; t < 100; ++t) dys.push_back(t % 2 == 0 ? 0x1p63 : -0x1p63);
+  for (int t = 0; t < 100; ++t) dys.push_back(t == 50 ? 1e15 : 1);
+  for (int t = 0; t < 100; ++t) dys.push_back(0x1p64 * (t % 3 == 0 ? 1 : -1));
+  expectSameAsExpertBands(0.05, dys.data(), static_cast<int>(dys.size()), 3);
+}
+
+TEST(BandSet, LeastDivisorIsAtLeastOne) {
+  BandSet set = makeBandSet(0.05, kWeights, kCaps);
+  EXPECT_EQ(leastDivisor(set), 1);
+  for (int i = 0; i < kSetBands; ++i) set.scale[i] = 100 - i;
+  EXPECT_EQ(leastDivisor(set), 100 - (kSetBands - 1));
+  set.scale[kSetBands - 2] = 0.5;
+  EXPECT_EQ(leastDivisor(set), 1);
+}
+
+}  // namespace
+}  // namespace adaptband

@@ -1,0 +1,30 @@
+// The command line of adaptband, read with getopt_long.
+#ifndef ADAPTBAND_COMMAND_LINE_H_
+#define ADAPTBAND_COMMAND_LINE_H_
+
+#include <optional>
+#include <string>
+
+#include "adaptband/adaptive_band.h"
+
+namespace adaptband {
+
+constexpr double kDefaultCoverage = 0.9;
+
+struct Command {
+  enum class Action { run, help, version, usageError };
+  Action action = Action::run;
+  double coverage = kDefaultCoverage;
+  std::optional<Center> center;  // empty: auto, every center mixed
+  std::string error;             // for usageError: one line naming the fault
+};
+
+// Reads the options (argv[0] is the program's name).
+Command readCommandLine(int argc, char* const argv[]);
+
+// The help text, also shown after a usage error.
+std::string usage();
+
+}  // namespace adaptband
+
+#endif  // ADAPTBAND_COMMAND_LINE_H_

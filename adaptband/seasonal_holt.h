@@ -1,0 +1,55 @@
+// SeasonalHolt: Holt's level and trend plus a season, one smoothed term per
+// phase of the period (additive Holt-Winters). The period comes from a
+// PeriodFinder and may change: the season is then set afresh from the last
+// numbers of one period. Kept relative to the last number, like the other
+// centers.
+#ifndef ADAPTBAND_SEASONAL_HOLT_H_
+#define ADAPTBAND_SEASONAL_HOLT_H_
+
+#include <cstdint>
+
+#include "adaptband/period_finder.h"
+
+namespace adaptband {
+
+struct SeasonalHolt {
+  double levelRate = 0.1;
+  double trendRate = 0.005;
+  double seasonRate = 0.2;
+  double relative = 0;  // the deseasonalised level less the last number
+  double trend = 0;
+  double season[kLongestPeriod] = {};
+  // The last differences, newest at (next - 1) mod kLongestPeriod.
+  double differences[kLongestPeriod] = {};
+  int next = 0;
+  int period = 0;                 // 0: no season, a plain Holt
+  std::uint64_t seen = 0;         // differences seen; the next one has this index
+  std::uint64_t periodSince = 0;  // the value of seen when the period was set
+  // Kept with seen, so that no number needs a division: seen mod period,
+  // and (seen - periodSince) divided by period, with its remainder.
+  int phase = 0;
+  std::uint64_t cycles = 0;
+  int intoCycle = 0;
+};
+
+double forecast(const SeasonalHolt& holt);
+
+// The error-correction update, the season's term for the new number's phase
+// moved by seasonRate (1 - levelRate) of the error. After a jump the level
+// restarts at the new number, trend and season kept.
+void update(SeasonalHolt& holt, double dy, bool jumped);
+
+// Takes a period different from the current one (0 for none): the trend
+// becomes the mean difference over the last whole periods, the level and
+// each phase's term those that fit the last period's numbers.
+void changePeriod(SeasonalHolt& holt, int period);
+
+// Takes the period (0 for none), as changePeriod where it differs. Inline:
+// it runs for every number, and the period seldom changes.
+inline void setPeriod(SeasonalHolt& holt, int period) {
+  if (period != holt.period) changePeriod(holt, period);
+}
+
+}  // namespace adaptband
+
+#endif  // ADAPTBAND_SEASONAL_HOLT_H_

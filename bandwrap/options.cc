@@ -1,0 +1,95 @@
+#include "bandwrap/options.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace bandwrap {
+namespace {
+
+enum LongOnly { kTimeout = 256, kVersion };
+
+const option kLongOptions[] = {
+    {"coverage", required_argument, nullptr, 'c'},
+    {"timeout", required_argument, nullptr, kTimeout},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The whole of text as a finite real; false when it is not one.
+bool readReal(const char* text, double& value) {
+  if (*text == '\0') return false;
+  char* end = nullptr;
+  errno = 0;
+  const double read = std::strtod(text, &end);
+  if (*end != '\0' || errno == ERANGE || !std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
+Parsed usageError(std::string error) {
+  Parsed parsed;
+  parsed.error = std::move(error);
+  return parsed;
+}
+
+}  // namespace
+
+std::string usageText() {
+  return "usage: bandwrap [-c P] [--timeout SECONDS] [--] PROGRAM [ARG...]\n"
+         "Runs PROGRAM, a predictor of the number stream line protocol, and answers\n"
+         "each of its bands widened or narrowed so that the next number falls in it\n"
+         "with the asked share P in the long run.\n"
+         "  -c, --coverage P     the share of bands that hold the next number,\n"
+         "                       0 < P < 1 (default 0.9)\n"
+         "      --timeout SECONDS  how long to wait for each answer of PROGRAM\n"
+         "                       (default 5, at most 86400)\n"
+         "  -h, --help           this text\n"
+         "      --version        the version\n";
+}
+
+Parsed parseOptions(int argc, char** argv) {
+  Parsed parsed;
+  parsed.kind = Parsed::Kind::run;
+  opterr = 0;  // the one error line is ours
+  optind = 0;  // a full restart: glibc resets its state for each parse
+  for (;;) {
+    const int previous = optind > 0 ? optind : 1;  // the word the next option starts in
+    const int option = getopt_long(argc, argv, "+:c:h", kLongOptions, nullptr);
+    if (option == -1) break;
+    switch (option) {
+      case 'c':
+        if (!readReal(optarg, parsed.options.coverage) || !(parsed.options.coverage > 0.0) ||
+            !(parsed.options.coverage < 1.0)) {
+          return usageError(std::string("coverage must lie between 0 and 1: ") + optarg);
+        }
+        break;
+      case kTimeout:
+        if (!readReal(optarg, parsed.options.timeoutSeconds) ||
+            !(parsed.options.timeoutSeconds > 0.0) ||
+            !(parsed.options.timeoutSeconds <= kLongestTimeoutSeconds)) {
+          return usageError(std::string("timeout must be above 0 and at most 86400 seconds: ") +
+                            optarg);
+        }
+        break;
+      case 'h':
+        parsed.kind = Parsed::Kind::help;
+        return parsed;
+      case kVersion:
+        parsed.kind = Parsed::Kind::version;
+        return parsed;
+      case ':':
+        return usageError(std::string("option needs a value: ") + argv[previous]);
+      default:
+        return usageError(std::string("bad option: ") + argv[previous]);
+    }
+  }
+  if (optind >= argc) return usageError("no PROGRAM to run");
+  for (int i = optind; i < argc; ++i) parsed.options.command.emplace_back(argv[i]);
+  return parsed;
+}
+
+}  // namespace bandwrap

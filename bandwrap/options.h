@@ -1,0 +1,40 @@
+// The command line of bandwrap: options, then the program to wrap and its
+// arguments.
+#ifndef BANDWRAP_OPTIONS_H_
+#define BANDWRAP_OPTIONS_H_
+
+#include <string>
+#include <vector>
+
+namespace bandwrap {
+
+constexpr double kDefaultCoverage = 0.9;
+constexpr double kDefaultTimeoutSeconds = 5.0;
+constexpr double kLongestTimeoutSeconds = 86400.0;
+
+struct Options {
+  double coverage = kDefaultCoverage;
+  double timeoutSeconds = kDefaultTimeoutSeconds;
+  std::vector<std::string> command;  // PROGRAM [ARG...]
+};
+
+// What the command line asks for.
+struct Parsed {
+  enum class Kind { run, help, version, usageError };
+  Kind kind = Kind::usageError;
+  Options options;
+  std::string error;  // for usageError: one line naming what is wrong
+};
+
+// Reads argv with getopt_long: -c/--coverage P, --timeout SECONDS, -h/--help,
+// --version, then PROGRAM [ARG...] (after "--" or the first word that is not
+// an option). Options after PROGRAM belong to PROGRAM.
+Parsed parseOptions(int argc, char** argv);
+
+// The usage text, for --help on standard output and after an error on
+// standard error.
+std::string usageText();
+
+}  // namespace bandwrap
+
+#endif  // BANDWRAP_OPTIONS_H_

@@ -1,0 +1,93 @@
+#include "bandwrap/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace bandwrap {
+namespace {
+
+// parseOptions on the words, "bandwrap" before them.
+Parsed parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "bandwrap");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return parseOptions(static_cast<int>(words.size()), argv.data());
+}
+
+struct RunCase {
+  std::vector<std::string> words;
+  double coverage;
+  double timeoutSeconds;
+  std::vector<std::string> command;
+};
+
+TEST(BandwrapOptions, RunsTheProgramWithItsOwnOptions) {
+  const RunCase cases[] = {
+      {{"slopecast"}, 0.9, 5, {"slopecast"}},
+      {{"-c", "0.8", "slopecast"}, 0.8, 5, {"slopecast"}},
+      {{"-c0.95", "--", "slopecast"}, 0.95, 5, {"slopecast"}},
+      {{"--coverage=0.5", "--timeout", "0.25", "x"}, 0.5, 0.25, {"x"}},
+      {{"--coverage", "1e-3", "--timeout=86400", "x"}, 0.001, 86400, {"x"}},
+      // After PROGRAM every word is PROGRAM's, options included.
+      {{"./p", "-c", "0.1", "--help"}, 0.9, 5, {"./p", "-c", "0.1", "--help"}},
+      {{"--", "-p", "--version"}, 0.9, 5, {"-p", "--version"}},
+      {{"-c", "0.7", "--", "--", "a"}, 0.7, 5, {"--", "a"}},
+  };
+  for (const RunCase& c : cases) {
+    const Parsed parsed = parse(c.words);
+    const std::string shown = ::testing::PrintToString(c.words);
+    ASSERT_EQ(parsed.kind, Parsed::Kind::run) << shown << ": " << parsed.error;
+    EXPECT_EQ(parsed.options.coverage, c.coverage) << shown;
+    EXPECT_EQ(parsed.options.timeoutSeconds, c.timeoutSeconds) << shown;
+    EXPECT_EQ(parsed.options.command, c.command) << shown;
+  }
+}
+
+struct ErrorCase {
+  std::vector<std::string> words;
+  std::string error;
+};
+
+TEST(BandwrapOptions, BadCommandLinesNameTheirFault) {
+  const ErrorCase cases[] = {
+      {{}, "no PROGRAM to run"},
+      {{"-c", "0.9"}, "no PROGRAM to run"},
+      {{"--"}, "no PROGRAM to run"},
+      {{"-c", "1", "x"}, "coverage must lie between 0 and 1: 1"},
+      {{"-c", "0", "x"}, "coverage must lie between 0 and 1: 0"},
+      {{"-c", "-0.5", "x"}, "coverage must lie between 0 and 1: -0.5"},
+      {{"-c", "nan", "x"}, "coverage must lie between 0 and 1: nan"},
+      {{"-c", "0.9x", "x"}, "coverage must lie between 0 and 1: 0.9x"},
+      {{"-c", "", "x"}, "coverage must lie between 0 and 1: "},
+      {{"--timeout", "0", "x"}, "timeout must be above 0 and at most 86400 seconds: 0"},
+      {{"--timeout", "86401", "x"}, "timeout must be above 0 and at most 86400 seconds: 86401"},
+      {{"--timeout", "inf", "x"}, "timeout must be above 0 and at most 86400 seconds: inf"},
+      {{"--timeout", "1e999", "x"}, "timeout must be above 0 and at most 86400 seconds: 1e999"},
+      {{"-c"}, "option needs a value: -c"},
+      {{"--timeout"}, "option needs a value: --timeout"},
+      {{"-x", "p"}, "bad option: -x"},
+      {{"--covers", "p"}, "bad option: --covers"},
+      {{"--help=1", "p"}, "bad option: --help=1"},
+  };
+  for (const ErrorCase& c : cases) {
+    const Parsed parsed = parse(c.words);
+    const std::string shown = ::testing::PrintToString(c.words);
+    EXPECT_EQ(parsed.kind, Parsed::Kind::usageError) << shown;
+    EXPECT_EQ(parsed.error, c.error) << shown;
+  }
+}
+
+TEST(BandwrapOptions, HelpAndVersionStopBeforeTheProgram) {
+  EXPECT_EQ(parse({"-h"}).kind, Parsed::Kind::help);
+  EXPECT_EQ(parse({"--help", "x"}).kind, Parsed::Kind::help);
+  EXPECT_EQ(parse({"-c", "0.5", "--version"}).kind, Parsed::Kind::version);
+  // A bad option before them is still the error.
+  EXPECT_EQ(parse({"-c", "2", "--help"}).kind, Parsed::Kind::usageError);
+  EXPECT_NE(usageText().find("PROGRAM [ARG...]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bandwrap
