@@ -7,6 +7,7 @@
 #define CLI_CLI11_OPTION_H_
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -33,6 +34,20 @@ CLI::Option* addValueOption(CLI::App& app, const std::string& names, T& target, 
       },
       description);
   return option->type_name(CLI::detail::type_name<T>())->default_str(shown.str());
+}
+
+// Adds an option whose value is a count from low to high (read with
+// readCount, named by the last of names in a refusal), its range shown in the
+// help.
+template <typename T>
+CLI::Option* addCountOption(CLI::App& app, const std::string& names, T& target, std::uint64_t low,
+                            std::uint64_t high, const std::string& description) {
+  const std::string name = names.substr(names.rfind(',') + 1);
+  return addValueOption(
+             app, names, target,
+             [name, low, high](std::string_view text) { return readCount(name, text, low, high); },
+             description)
+      ->type_name("UINT in [" + std::to_string(low) + " - " + std::to_string(high) + "]");
 }
 
 // CLI11's parse errors told as "PROGRAM: FAULT" and the hint to run with --help.

@@ -69,7 +69,8 @@ ValueRead<double> readCoverage(std::string_view text) { return readShare("the co
 ValueRead<double> readTimeout(std::string_view text) {
   const std::optional<double> value = readDecimal(text);
   if (value && *value > 0.0 && *value <= kLongestTimeoutSeconds) return {value, ""};
-  return {std::nullopt, refusal("the timeout", "a number of seconds above 0 and at most 86400", text)};
+  return {std::nullopt,
+          refusal("the timeout", "a number of seconds above 0 and at most 86400", text)};
 }
 
 ValueRead<std::int64_t> readSeed(std::string_view text) {
@@ -85,10 +86,10 @@ ValueRead<std::uint64_t> readCount(const std::string& name, std::string_view tex
       static_cast<std::uint64_t>(*value) <= high) {
     return {static_cast<std::uint64_t>(*value), ""};
   }
-  return {std::nullopt, refusal(name,
-                                "a whole number from " + std::to_string(low) + " to " +
-                                    std::to_string(high),
-                                text)};
+  return {
+      std::nullopt,
+      refusal(name, "a whole number from " + std::to_string(low) + " to " + std::to_string(high),
+              text)};
 }
 
 }  // namespace cli

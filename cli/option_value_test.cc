@@ -14,15 +14,37 @@ TEST(OptionValue, ReadsPlainDecimalsOnly) {
     std::string text;
     std::optional<double> value;
   } cases[] = {
-      {"0.5", 0.5},       {".5", 0.5},        {"5.", 5.0},         {"+0.25", 0.25},
-      {"-0.5", -0.5},     {"8e-1", 0.8},      {"8E-1", 0.8},       {"1e+2", 100.0},
-      {"0.9", 0.9},       {"007", 7.0},       {"1e-400", 0.0},     {"", std::nullopt},
-      {".", std::nullopt}, {"-", std::nullopt}, {"e5", std::nullopt}, {"1e", std::nullopt},
-      {"1e+", std::nullopt}, {" 0.5", std::nullopt}, {"0.5 ", std::nullopt},
-      {"\t0.5", std::nullopt}, {"0x0.8", std::nullopt}, {"0x1p-1", std::nullopt},
-      {"inf", std::nullopt}, {"nan", std::nullopt}, {"infinity", std::nullopt},
-      {"1e999", std::nullopt}, {"-1e999", std::nullopt}, {"1..2", std::nullopt},
-      {"0.5x", std::nullopt}, {"1,5", std::nullopt}, {"+-1", std::nullopt},
+      {"0.5", 0.5},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"+0.25", 0.25},
+      {"-0.5", -0.5},
+      {"8e-1", 0.8},
+      {"8E-1", 0.8},
+      {"1e+2", 100.0},
+      {"0.9", 0.9},
+      {"007", 7.0},
+      {"1e-400", 0.0},
+      {"", std::nullopt},
+      {".", std::nullopt},
+      {"-", std::nullopt},
+      {"e5", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {" 0.5", std::nullopt},
+      {"0.5 ", std::nullopt},
+      {"\t0.5", std::nullopt},
+      {"0x0.8", std::nullopt},
+      {"0x1p-1", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"infinity", std::nullopt},
+      {"1e999", std::nullopt},
+      {"-1e999", std::nullopt},
+      {"1..2", std::nullopt},
+      {"0.5x", std::nullopt},
+      {"1,5", std::nullopt},
+      {"+-1", std::nullopt},
       {std::string("0.5\0", 4), std::nullopt},
   };
   for (const auto& c : cases) {
@@ -59,7 +81,8 @@ TEST(OptionValue, KeepsEachValueInItsRange) {
   EXPECT_EQ(readCoverage("1").error, "the coverage must be a number between 0 and 1, not '1'");
   EXPECT_FALSE(readCoverage("0").value);
   EXPECT_FALSE(readCoverage("1e-400").value);  // read as 0
-  EXPECT_EQ(readShare("--alpha", "1.5").error, "--alpha must be a number between 0 and 1, not '1.5'");
+  EXPECT_EQ(readShare("--alpha", "1.5").error,
+            "--alpha must be a number between 0 and 1, not '1.5'");
   EXPECT_EQ(readTimeout("86400").value, 86400.0);
   EXPECT_EQ(readTimeout("0.001").value, 0.001);
   EXPECT_EQ(readTimeout("0x10").error,
