@@ -91,9 +91,9 @@ TEST(Bandscore, UsageAndStreamErrorsExitTwo) {
       {"", "STREAM is required"},
       {"--bogus walk:5", "--bogus"},
       {"--format xml walk:5", "xml"},
-      {"--alpha 0 walk:5", "--alpha must lie between 0 and 1"},
-      {"--alpha 1.5 walk:5", "--alpha must lie between 0 and 1"},
-      {"--timeout 0 walk:5", "--timeout must be above 0"},
+      {"--alpha 0 walk:5", "--alpha must be a number between 0 and 1"},
+      {"--alpha 1.5 walk:5", "--alpha must be a number between 0 and 1"},
+      {"--timeout 0 walk:5", "the timeout must be a number of seconds above 0"},
       {"--plot-points 1 walk:5", "--plot-points"},
       {"walk:0", "walk:0: the length must be"},
       {"/nonexistent/stream.txt", "/nonexistent/stream.txt: No such file or directory"},
@@ -115,7 +115,7 @@ TEST(Bandscore, EveryMessageInBandscoresVoice) {
       {"--bogus walk:5", "The following argument was not expected: --bogus"},
       {"--format xml walk:5", "--format: xml not in {table,csv,json}"},
       {"", "STREAM is required"},
-      {"--alpha 2 walk:5", "--alpha must lie between 0 and 1"},
+      {"--alpha 2 walk:5", "--alpha must be a number between 0 and 1, not '2'"},
       {"--plot out.png walk:5",
        "--plot out.png: the picture is SVG: name a file ending in .svg, or - for standard "
        "output"},
@@ -633,7 +633,7 @@ TEST(Bandscore, BadDecimalsAndJobsAreUsageErrors) {
       {"--decimals 19 walk:5", "--decimals"},
       {"--decimals -1 walk:5", "--decimals"},
       {"--decimals x walk:5", "--decimals"},
-      {"-j 257 walk:5", "--jobs must be at most 256"},
+      {"-j 257 walk:5", "--jobs must be a whole number from 0 to 256, not '257'"},
       {"-j x walk:5", "--jobs"},
   };
   for (const UsageCase& c : cases) {

@@ -189,9 +189,9 @@ struct UsageCase {
 
 TEST(Evaluate, UsageErrorsExitWithTwo) {
   const UsageCase cases[] = {
-      {{"--coverage", "1.5"}, "evaluate: --coverage must lie between 0 and 1"},
-      {{"--coverage", "0"}, "evaluate: --coverage must lie between 0 and 1"},
-      {{"--timeout", "-1"}, "evaluate: --timeout must be above 0"},
+      {{"--coverage", "1.5"}, "evaluate: the coverage must be a number between 0 and 1, not '1.5'"},
+      {{"--coverage", "0"}, "evaluate: the coverage must be a number between 0 and 1, not '0'"},
+      {{"--timeout", "-1"}, "evaluate: the timeout must be a number of seconds above 0"},
       {{"-p", "nosuch-program-here"}, "nosuch-program-here: program not found"},
       {{"-p", "slopecast 'x"}, "single quote"},
       {{"-s", "/nonexistent/stream.txt"}, "/nonexistent/stream.txt"},
