@@ -25,6 +25,7 @@
 #include "bandscore/run_pool.h"
 #include "bandscore/stream_source.h"
 #include "cli/cli11_option.h"
+#include "generated/program_list.h"
 #include "process/signal_policy.h"
 #include "stream/exit_status.h"
 
@@ -78,10 +79,10 @@ void addOptions(CLI::App& app, Options& options) {
                  "A file of integers one per line, - for standard input, or a generator "
                  "NAME:LENGTH[:SEED] with NAME one of " +
                      generatorNameList());
-  app.add_option(
-         "-p,--program", options.programs,
-         "A predictor to run: a path or a name, with arguments as a shell would split "
-         "them (repeatable; default: flatband-1000, flatband-100, pearsight, slopecast, adaptband)")
+  app.add_option("-p,--program", options.programs,
+                 std::string("A predictor to run: a path or a name, with arguments as a shell "
+                             "would split them (repeatable; default: ") +
+                     program_list::kPredictorPhrase + ")")
       ->allow_extra_args(false);
   app.add_option("--format", options.format, "Report format")
       ->check(CLI::IsMember({"table", "csv", "json"}))

@@ -25,7 +25,7 @@ Finished runWith(const char* program, const std::vector<std::string>& arguments)
 }
 
 Finished evaluate(const std::vector<std::string>& arguments) {
-  return runWith(EVALUATE_BINARY, arguments);
+  return runWith(EVALUATE_PATH, arguments);
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -88,7 +88,7 @@ TEST(Evaluate, ScoresAProgramAsBandscoreDoes) {
 
     std::vector<std::string> theirs = {"--format", "csv", "-q", "-p", c.program};
     theirs.insert(theirs.end(), c.bandscoreArguments.begin(), c.bandscoreArguments.end());
-    const Finished scored = runWith(BANDSCORE_BINARY, theirs);
+    const Finished scored = runWith(BANDSCORE_PATH, theirs);
     ASSERT_TRUE(scored.exitedWith(0)) << scored.describe();
 
     // bandscore: stream,program,numbers,answers,scored,coverage,mean_width,

@@ -26,8 +26,8 @@ struct ValueKind {
 // Blanks, hexadecimal, words for infinity and not-a-number, and overflow:
 // refused by every kind.
 const std::vector<std::string> kNeverTaken = {
-    "",     " 1",  "1 ",   "\t1", "0x10", "0x1p-1", "0x0.8", "inf",
-    "nan", "1,5", "1..2", "1e",  "+-1",  "99999999999999999999999999999999e999999"};
+    "",    " 1",  "1 ",  "\t1",  "0x10", "0x1p-1", "0x0.8",
+    "inf", "nan", "1,5", "1..2", "1e",   "+-1",    "99999999999999999999999999999999e999999"};
 
 std::vector<std::string> plus(std::vector<std::string> values) {
   values.insert(values.end(), kNeverTaken.begin(), kNeverTaken.end());
@@ -49,9 +49,8 @@ const ValueKind kJobs{{"0", "1", "256", "+2"},
 const ValueKind kDecimals{{"0", "2", "18"},
                           plus({"-1", "19", "1.0", "18446744073709551616"}),
                           "a whole number from 0 to 18"};
-const ValueKind kLength{{"2", "300"},
-                        plus({"1", "0", "-2", "10000001", "2.0"}),
-                        "a whole number from 2 to 10000000"};
+const ValueKind kLength{
+    {"2", "300"}, plus({"1", "0", "-2", "10000001", "2.0"}), "a whole number from 2 to 10000000"};
 
 // One option of one program: how a run with a value is made, and the name
 // the refusal uses.
@@ -101,8 +100,8 @@ TEST(OptionValues, EveryProgramTakesTheSameValues) {
   for (const ProgramOption& o : programOptions()) {
     for (const std::string& value : o.kind->taken) {
       const Finished run = runWith(o, value);
-      EXPECT_TRUE(run.exitedWith(0)) << o.program << " " << o.option << " '" << value << "': "
-                                     << run.describe();
+      EXPECT_TRUE(run.exitedWith(0))
+          << o.program << " " << o.option << " '" << value << "': " << run.describe();
     }
   }
 }
