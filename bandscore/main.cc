@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bandscore/command_words.h"
 #include "bandscore/decimal_number.h"
 #include "bandscore/error_tails.h"
 #include "bandscore/generator.h"
@@ -150,14 +151,16 @@ bool locatePrograms(const Options& options, std::vector<ProgramLocation>& progra
   const std::vector<std::string>& commands =
       options.programs.empty() ? defaultProgramNames() : options.programs;
   bool fine = true;
+  bool malformed = false;  // a -p value that does not split into words
   for (const std::string& command : commands) {
     programs.push_back(locateCommand(command, folder, searchPath));
     if (!programs.back().error.empty()) {
       complain(programs.back().error);
       fine = false;
+      malformed = malformed || !splitCommand(command).ok();
     }
   }
-  if (!fine) std::fputs("Run with --help for more information.\n", stderr);
+  if (malformed) std::fputs("Run with --help for more information.\n", stderr);
   return fine;
 }
 

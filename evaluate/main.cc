@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bandscore/command_words.h"
 #include "bandscore/program_locator.h"
 #include "bandscore/stream_input.h"
 #include "cli/cli11_option.h"
@@ -178,7 +179,12 @@ int run(const Options& options) {
   }
   for (const std::string& text : options.programs) {
     const ProgramResolve resolve = resolveCommand(text, search);
-    if (!resolve.error.empty()) return cli::usageFailure("evaluate", resolve.error);
+    if (!resolve.error.empty()) {
+      // A command that does not split into words is a fault of the command line.
+      if (!bandscore::splitCommand(text).ok()) return cli::usageFailure("evaluate", resolve.error);
+      complain(resolve.error);
+      return kUsageError;
+    }
     programs.push_back(resolve.command);
   }
   std::vector<std::string> sweep = options.sweep;

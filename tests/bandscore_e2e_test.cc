@@ -475,10 +475,11 @@ TEST(Bandscore, ProgramsThatCannotStartStopEverythingBeforeAnythingRuns) {
        "bandscore: cannot start " + testdata("dos_shebang.sh") +
            ": bad interpreter \"/bin/sh\\x0d\": No such file or directory\n"},
       {fakePredictor("echo") + " \"x",
-       "bandscore: -p \"" + fakePredictor("echo") + " \"x\": unbalanced double quote\n"},
+       "bandscore: -p \"" + fakePredictor("echo") +
+           " \"x\": unbalanced double quote\nRun with --help for more information.\n"},
       {fakePredictor("echo") + " | tee", "bandscore: -p \"" + fakePredictor("echo") +
                                              " | tee\": '|' needs a shell: quote it, or run one "
-                                             "with sh -c\n"},
+                                             "with sh -c\nRun with --help for more information.\n"},
   };
   for (const StartCase& c : cases) {
     std::remove(pidFile.c_str());
