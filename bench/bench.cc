@@ -206,7 +206,8 @@ int main(int argc, char** argv) {
   throughputTable(subjects, stream, repetitions);
   lockstepTable(wrapped, repetitions);
   if (statistical.empty()) {
-    std::printf("\n## Run length\n\nNo pearsight, slopecast or adaptband in %s\n", programDir.c_str());
+    std::printf("\n## Run length\n\nNo pearsight, slopecast or adaptband in %s\n",
+                programDir.c_str());
   } else {
     runLengthTable(statistical, shortStream, longStream, repetitions);
   }
