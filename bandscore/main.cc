@@ -13,22 +13,26 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/decimal_number.h"
-#include "bandscore/error_tails.h"
-#include "bandscore/generator.h"
+#include "bandscore/default_programs.h"
 #include "bandscore/plot_file.h"
 #include "bandscore/plot_svg.h"
-#include "bandscore/program_locator.h"
 #include "bandscore/progress_bar.h"
-#include "bandscore/replay.h"
 #include "bandscore/report.h"
 #include "bandscore/run_pool.h"
 #include "bandscore/stream_source.h"
+#include "process/program_locator.h"
 #include "process/signal_policy.h"
+#include "scoring/decimal_number.h"
+#include "scoring/error_tails.h"
+#include "scoring/generator.h"
+#include "scoring/replay.h"
 
 namespace {
 
 using namespace bandscore;
+using namespace scoring;
+using process::locateCommand;
+using process::ownFolder;
 
 constexpr int kUsageError = 2;
 constexpr int kOutputError = 1;

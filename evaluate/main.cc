@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/program_locator.h"
-#include "bandscore/stream_input.h"
 #include "evaluate/evaluation.h"
 #include "evaluate/report.h"
+#include "process/program_locator.h"
 #include "process/signal_policy.h"
+#include "scoring/stream_input.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ StreamChoice chooseStreams(const Options& options, double alpha, std::vector<std
       }
       continue;
     }
-    const bandscore::StreamRead read = bandscore::readStreamFile(word);
+    const scoring::StreamRead read = scoring::readStreamFile(word);
     if (!read.ok()) {
       choice.error = read.error;
       return choice;
@@ -171,15 +171,14 @@ bool writeFile(const std::string& text, const std::string& path) {
 
 int run(const Options& options) {
   const double alpha = alphaFor(options.coverage);
-  const bandscore::Clock::duration timeout = std::chrono::duration_cast<bandscore::Clock::duration>(
+  const process::Clock::duration timeout = std::chrono::duration_cast<process::Clock::duration>(
       std::chrono::duration<double>(options.timeout));
   Evaluation evaluation;
   evaluation.coverage = options.coverage;
   evaluation.length = options.length;
   evaluation.seed = options.seed;
 
-  const ProgramSearch search{bandscore::ownFolder(),
-                             std::getenv("PATH") ? std::getenv("PATH") : ""};
+  const ProgramSearch search{process::ownFolder(), std::getenv("PATH") ? std::getenv("PATH") : ""};
   std::vector<ProgramCommand> programs;
   if (options.programs.empty()) {
     ProgramSet set = defaultPrograms(search, options.coverage);

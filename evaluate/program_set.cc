@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "bandscore/program_locator.h"
+#include "process/program_locator.h"
 
 namespace evaluate {
 
@@ -14,8 +14,8 @@ const std::vector<std::string> kPredictors = {"flatband-1000", "flatband-100", "
 }  // namespace
 
 ProgramResolve resolveCommand(const std::string& text, const ProgramSearch& search) {
-  const bandscore::ProgramLocation location =
-      bandscore::locateCommand(text, search.ownFolder, search.path);
+  const process::ProgramLocation location =
+      process::locateCommand(text, search.ownFolder, search.path);
   ProgramResolve resolve;
   resolve.command = {location.label, location.path, location.argv};
   if (!location.error.empty()) resolve.error = "--program " + location.error;

@@ -1,19 +1,10 @@
-#include "bandwrap/child.h"
+#include "lockstep/child_partner.h"
 
 #include "stream/answer_line.h"
 
-namespace bandwrap {
+namespace lockstep {
 
-int ChildPartner::start(const std::vector<std::string>& argv) {
-  process::Command command;
-  command.argv = argv;
-  command.searchPath = true;
-  command.ownGroup = true;
-  command.in = process::Stdio::pipe();
-  command.out = process::Stdio::pipe();
-  command.err = process::Stdio::inherit();
-  return child_.start(command);
-}
+int ChildPartner::start(const process::Command& command) { return child_.start(command); }
 
 process::IoResult ChildPartner::send(std::string_view bytes, Deadline deadline) {
   return child_.write(bytes, deadline);
@@ -29,4 +20,4 @@ process::Ending ChildPartner::finish(Deadline deadline) { return child_.finish(d
 
 process::Ending ChildPartner::stop() { return child_.kill(); }
 
-}  // namespace bandwrap
+}  // namespace lockstep

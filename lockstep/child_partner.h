@@ -1,22 +1,20 @@
 // ChildPartner: the predictor program run as a child process through the
-// process library: pipes on its standard input and output, its standard
-// error inherited (it passes through), every signal at its default action,
-// a process group of its own that is killed whole when it misbehaves.
-#ifndef BANDWRAP_CHILD_H_
-#define BANDWRAP_CHILD_H_
+// process library, as the lockstep exchange talks to it. The caller's
+// command says how: pipes on its standard input and output (needed), its
+// standard error a pipe (kept as a tail) or inherited (passed through), a
+// process group of its own that is killed whole when it misbehaves.
+#ifndef LOCKSTEP_CHILD_PARTNER_H_
+#define LOCKSTEP_CHILD_PARTNER_H_
 
-#include <string>
-#include <vector>
+#include "lockstep/partner.h"
+#include "process/child.h"
 
-#include "bandwrap/partner.h"
-
-namespace bandwrap {
+namespace lockstep {
 
 class ChildPartner : public Partner {
  public:
-  // Starts argv (argv[0] looked up in PATH when it has no slash). 0, or the
-  // errno value of why it did not start.
-  int start(const std::vector<std::string>& argv);
+  // Starts the command. 0, or the errno value of why it did not start.
+  int start(const process::Command& command);
 
   process::IoResult send(std::string_view bytes, Deadline deadline) override;
   process::LineResult readLine(Deadline deadline) override;
@@ -24,10 +22,13 @@ class ChildPartner : public Partner {
   process::Ending finish(Deadline deadline) override;
   process::Ending stop() override;
 
+  // The last lines the child wrote on standard error, when that is a pipe.
+  const process::OutputTail& errorTail() const { return child_.errorTail(); }
+
  private:
   process::Child child_;
 };
 
-}  // namespace bandwrap
+}  // namespace lockstep
 
-#endif  // BANDWRAP_CHILD_H_
+#endif  // LOCKSTEP_CHILD_PARTNER_H_

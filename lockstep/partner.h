@@ -1,15 +1,15 @@
-// Partner: the predictor program bandwrap talks to, as the lockstep loop
-// sees it: send a number's line, read one answer line, look for output
-// beyond it, and end it. In the program it is a child process (see
-// bandwrap_child.h); tests hand in scripted partners.
-#ifndef BANDWRAP_PARTNER_H_
-#define BANDWRAP_PARTNER_H_
+// Partner: a predictor program as the lockstep exchange sees it: send a
+// number's line, read one answer line, look for output beyond it, and end
+// it. In the programs it is a child process (see child_partner.h); tests
+// hand in scripted partners.
+#ifndef LOCKSTEP_PARTNER_H_
+#define LOCKSTEP_PARTNER_H_
 
 #include <string_view>
 
 #include "process/child.h"
 
-namespace bandwrap {
+namespace lockstep {
 
 using process::Clock;
 using process::Deadline;
@@ -38,6 +38,6 @@ class Partner {
   virtual process::Ending stop() = 0;
 };
 
-}  // namespace bandwrap
+}  // namespace lockstep
 
-#endif  // BANDWRAP_PARTNER_H_
+#endif  // LOCKSTEP_PARTNER_H_

@@ -1,6 +1,6 @@
-#include "bandscore/command_words.h"
+#include "process/command_words.h"
 
-namespace bandscore {
+namespace process {
 
 namespace {
 
@@ -102,4 +102,4 @@ class Splitter {
 
 CommandWords splitCommand(std::string_view text) { return Splitter(text).run(); }
 
-}  // namespace bandscore
+}  // namespace process

@@ -4,14 +4,14 @@
 // a backslash before $, `, ", \ or a line feed; outside quotes a backslash
 // keeps the next byte. Nothing is expanded and no shell runs, so the bytes
 // a shell would act on ($, `, |, &, ;, <, >, (, )) are refused unquoted.
-#ifndef BANDSCORE_COMMAND_WORDS_H_
-#define BANDSCORE_COMMAND_WORDS_H_
+#ifndef PROCESS_COMMAND_WORDS_H_
+#define PROCESS_COMMAND_WORDS_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace bandscore {
+namespace process {
 
 struct CommandWords {
   std::vector<std::string> words;
@@ -22,6 +22,6 @@ struct CommandWords {
 
 CommandWords splitCommand(std::string_view text);
 
-}  // namespace bandscore
+}  // namespace process
 
-#endif  // BANDSCORE_COMMAND_WORDS_H_
+#endif  // PROCESS_COMMAND_WORDS_H_

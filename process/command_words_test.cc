@@ -1,8 +1,8 @@
-#include "bandscore/command_words.h"
+#include "process/command_words.h"
 
 #include <gtest/gtest.h>
 
-namespace bandscore {
+namespace process {
 namespace {
 
 struct SplitCase {
@@ -62,4 +62,4 @@ TEST(CommandWords, RefusesWhatOnlyAShellCouldDo) {
 }
 
 }  // namespace
-}  // namespace bandscore
+}  // namespace process

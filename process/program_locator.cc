@@ -1,4 +1,4 @@
-#include "bandscore/program_locator.h"
+#include "process/program_locator.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <optional>
 #include <string_view>
 
-#include "bandscore/command_words.h"
+#include "process/command_words.h"
 #include "stream/answer_line.h"
 
-namespace bandscore {
+namespace process {
 
 namespace {
 
@@ -68,12 +68,6 @@ std::string formatReason(const std::string& path) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& defaultProgramNames() {
-  static const std::vector<std::string> names = {"flatband-1000", "flatband-100", "pearsight",
-                                                 "slopecast", "adaptband"};
-  return names;
-}
 
 bool isExecutableFile(const std::string& path) {
   struct stat status {};
@@ -140,4 +134,4 @@ std::string ownFolder() {
   return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
-}  // namespace bandscore
+}  // namespace process

@@ -3,13 +3,13 @@
 // word with a slash is a path; a bare name is taken from the folder
 // bandscore itself is in, else from the folders of PATH. A program that
 // cannot be found or cannot be started is told before any stream is replayed.
-#ifndef BANDSCORE_PROGRAM_LOCATOR_H_
-#define BANDSCORE_PROGRAM_LOCATOR_H_
+#ifndef PROCESS_PROGRAM_LOCATOR_H_
+#define PROCESS_PROGRAM_LOCATOR_H_
 
 #include <string>
 #include <vector>
 
-namespace bandscore {
+namespace process {
 
 struct ProgramLocation {
   std::string label;              // the command as written: the name the reports show
@@ -17,8 +17,6 @@ struct ProgramLocation {
   std::vector<std::string> argv;  // the words, the first one as written
   std::string error;              // why it cannot run; empty when it can
 };
-
-const std::vector<std::string>& defaultProgramNames();
 
 // True for a regular file this process may execute.
 bool isExecutableFile(const std::string& path);
@@ -42,6 +40,6 @@ ProgramLocation locateCommand(const std::string& command, const std::string& own
 // The folder of the running executable ("" when it cannot be told).
 std::string ownFolder();
 
-}  // namespace bandscore
+}  // namespace process
 
-#endif  // BANDSCORE_PROGRAM_LOCATOR_H_
+#endif  // PROCESS_PROGRAM_LOCATOR_H_

@@ -1,11 +1,11 @@
-#include "bandscore/program_locator.h"
+#include "process/program_locator.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
-namespace bandscore {
+namespace process {
 namespace {
 
 class ProgramLocatorTest : public ::testing::Test {
@@ -119,14 +119,8 @@ TEST_F(ProgramLocatorTest, WithoutOwnFolderOnlyThePath) {
 TEST(ProgramLocator, OwnFolderHoldsThisTest) {
   const std::string folder = ownFolder();
   ASSERT_FALSE(folder.empty());
-  EXPECT_TRUE(isExecutableFile(folder + "/bandscore_test"));
-}
-
-TEST(ProgramLocator, DefaultProgramsAreTheFour) {
-  EXPECT_EQ(defaultProgramNames(),
-            (std::vector<std::string>{"flatband-1000", "flatband-100", "pearsight", "slopecast",
-                                      "adaptband"}));
+  EXPECT_TRUE(isExecutableFile(folder + "/process_test"));
 }
 
 }  // namespace
-}  // namespace bandscore
+}  // namespace process

@@ -1,8 +1,8 @@
-#include "bandscore/decimal_number.h"
+#include "scoring/decimal_number.h"
 
 #include <cstdint>
 
-namespace bandscore {
+namespace scoring {
 
 namespace {
 
@@ -63,4 +63,4 @@ DecimalParse parseDecimal(std::string_view text, unsigned decimals) {
   return parse;
 }
 
-}  // namespace bandscore
+}  // namespace scoring

@@ -2,14 +2,14 @@
 // "20.05" with 2 decimals is 2005. The digits are shifted as text, never
 // taken through a binary fraction, so every value within the range reads
 // back exactly.
-#ifndef BANDSCORE_DECIMAL_NUMBER_H_
-#define BANDSCORE_DECIMAL_NUMBER_H_
+#ifndef SCORING_DECIMAL_NUMBER_H_
+#define SCORING_DECIMAL_NUMBER_H_
 
 #include <string_view>
 
 #include "stream/number.h"
 
-namespace bandscore {
+namespace scoring {
 
 using stream::Number;
 
@@ -28,6 +28,6 @@ struct DecimalParse {
 // and it may not have more than decimals digits after the point.
 DecimalParse parseDecimal(std::string_view text, unsigned decimals);
 
-}  // namespace bandscore
+}  // namespace scoring
 
-#endif  // BANDSCORE_DECIMAL_NUMBER_H_
+#endif  // SCORING_DECIMAL_NUMBER_H_

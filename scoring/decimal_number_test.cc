@@ -1,8 +1,8 @@
-#include "bandscore/decimal_number.h"
+#include "scoring/decimal_number.h"
 
 #include <gtest/gtest.h>
 
-namespace bandscore {
+namespace scoring {
 namespace {
 
 using Kind = DecimalParse::Kind;
@@ -64,4 +64,4 @@ TEST(DecimalNumber, ShiftsTheDigitsExactly) {
 }
 
 }  // namespace
-}  // namespace bandscore
+}  // namespace scoring

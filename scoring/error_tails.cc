@@ -1,6 +1,6 @@
-#include "bandscore/error_tails.h"
+#include "scoring/error_tails.h"
 
-namespace bandscore {
+namespace scoring {
 namespace {
 
 // The line with the bytes that could move a terminal's cursor or change its
@@ -25,4 +25,4 @@ std::string errorTails(const std::vector<Row>& rows) {
   return text;
 }
 
-}  // namespace bandscore
+}  // namespace scoring

@@ -1,14 +1,14 @@
 // The last lines each program with a problem wrote on standard error, for
 // under the table: often the reason it failed (a traceback, a message).
-#ifndef BANDSCORE_ERROR_TAILS_H_
-#define BANDSCORE_ERROR_TAILS_H_
+#ifndef SCORING_ERROR_TAILS_H_
+#define SCORING_ERROR_TAILS_H_
 
 #include <string>
 #include <vector>
 
-#include "bandscore/row.h"
+#include "scoring/row.h"
 
-namespace bandscore {
+namespace scoring {
 
 // For each row with a problem and something on standard error, in the
 // order given:
@@ -20,6 +20,6 @@ namespace bandscore {
 // when no row has one.
 std::string errorTails(const std::vector<Row>& rows);
 
-}  // namespace bandscore
+}  // namespace scoring
 
-#endif  // BANDSCORE_ERROR_TAILS_H_
+#endif  // SCORING_ERROR_TAILS_H_

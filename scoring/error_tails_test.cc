@@ -1,8 +1,8 @@
-#include "bandscore/error_tails.h"
+#include "scoring/error_tails.h"
 
 #include <gtest/gtest.h>
 
-namespace bandscore {
+namespace scoring {
 namespace {
 
 Row rowOf(const char* program, const char* problem, std::vector<std::string> tail) {
@@ -36,4 +36,4 @@ TEST(ErrorTails, EmptyWhenNoProblem) {
 }
 
 }  // namespace
-}  // namespace bandscore
+}  // namespace scoring

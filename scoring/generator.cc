@@ -1,14 +1,14 @@
-#include "bandscore/generator.h"
+#include "scoring/generator.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "bandscore/random_source.h"
 #include "exact/pi.h"
 #include "exact/real_to_number.h"
+#include "scoring/random_source.h"
 #include "stream/parse_number.h"
 
-namespace bandscore {
+namespace scoring {
 
 namespace {
 
@@ -158,4 +158,4 @@ std::vector<Number> generate(const GeneratorSettings& settings) {
   return settings.generator->function(settings.length, random);
 }
 
-}  // namespace bandscore
+}  // namespace scoring

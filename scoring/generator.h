@@ -1,7 +1,7 @@
 // Built-in stream generators, written NAME:LENGTH[:SEED] on the command
 // line. The same name, length and seed give the same numbers every time.
-#ifndef BANDSCORE_GENERATOR_H_
-#define BANDSCORE_GENERATOR_H_
+#ifndef SCORING_GENERATOR_H_
+#define SCORING_GENERATOR_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "stream/number.h"
 
-namespace bandscore {
+namespace scoring {
 
 using stream::Number;
 
@@ -60,6 +60,6 @@ GeneratorParse parseGeneratorWord(std::string_view word);
 
 std::vector<Number> generate(const GeneratorSettings& settings);
 
-}  // namespace bandscore
+}  // namespace scoring
 
-#endif  // BANDSCORE_GENERATOR_H_
+#endif  // SCORING_GENERATOR_H_

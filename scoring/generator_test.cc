@@ -1,4 +1,4 @@
-#include "bandscore/generator.h"
+#include "scoring/generator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <iterator>
 
-namespace bandscore {
+namespace scoring {
 namespace {
 
 using Kind = GeneratorParse::Kind;
@@ -229,4 +229,4 @@ TEST(Generator, StreamsStayTheSameAcrossVersions) {
 }
 
 }  // namespace
-}  // namespace bandscore
+}  // namespace scoring

@@ -1,10 +1,10 @@
-#include "bandscore/random_source.h"
+#include "scoring/random_source.h"
 
 #include <cmath>
 
 #include "exact/pi.h"
 
-namespace bandscore {
+namespace scoring {
 
 using exact::kPi;
 
@@ -31,4 +31,4 @@ double RandomSource::cauchy() {
   return std::tan(kPi * (u - 0.5));
 }
 
-}  // namespace bandscore
+}  // namespace scoring

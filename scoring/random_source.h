@@ -1,11 +1,11 @@
 // RandomSource: a small seeded generator (SplitMix64) whose sequence is the
 // same on every machine, so that a generated stream is fixed by its seed.
-#ifndef BANDSCORE_RANDOM_SOURCE_H_
-#define BANDSCORE_RANDOM_SOURCE_H_
+#ifndef SCORING_RANDOM_SOURCE_H_
+#define SCORING_RANDOM_SOURCE_H_
 
 #include <cstdint>
 
-namespace bandscore {
+namespace scoring {
 
 class RandomSource {
  public:
@@ -27,6 +27,6 @@ class RandomSource {
   std::uint64_t state_;
 };
 
-}  // namespace bandscore
+}  // namespace scoring
 
-#endif  // BANDSCORE_RANDOM_SOURCE_H_
+#endif  // SCORING_RANDOM_SOURCE_H_

@@ -1,10 +1,10 @@
-#include "bandscore/random_source.h"
+#include "scoring/random_source.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace bandscore {
+namespace scoring {
 namespace {
 
 TEST(RandomSource, FollowsTheSplitMix64Reference) {
@@ -72,4 +72,4 @@ TEST(RandomSource, CauchyHasHeavyTailsAndMedianZero) {
 }
 
 }  // namespace
-}  // namespace bandscore
+}  // namespace scoring

@@ -1,8 +1,8 @@
 // Replay: one stream sent to one predictor program exactly as a partner
 // sends it, in lockstep: one number, then wait for its answer line (up to the
 // timeout), and only then the next number.
-#ifndef BANDSCORE_REPLAY_H_
-#define BANDSCORE_REPLAY_H_
+#ifndef SCORING_REPLAY_H_
+#define SCORING_REPLAY_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "process/child.h"
 #include "stream/band.h"
 
-namespace bandscore {
+namespace scoring {
 
 using process::Clock;
 using process::Deadline;
@@ -35,12 +35,14 @@ using AnswerCallback = std::function<void(std::size_t)>;
 // program that misbehaves (hangs, ends early, answers garbage or lower above
 // upper) is stopped at once; the replay keeps what it answered until then
 // and names the problem. More answer lines than numbers are found at the
-// latest once its input has ended and its output is drained. A program that
-// skips a number meets the timeout. The program gets arguments as its argv
+// latest once its input has ended and its output is drained; since where
+// they are found depends on timing, such a replay keeps no numbers, bands
+// or latencies, and its problem is the same wherever they were found. A
+// program that skips a number meets the timeout. The program gets arguments as its argv
 // (argv[0] first), or path alone.
 Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::duration timeout,
               const AnswerCallback& onAnswer = {}, const std::vector<std::string>& arguments = {});
 
-}  // namespace bandscore
+}  // namespace scoring
 
-#endif  // BANDSCORE_REPLAY_H_
+#endif  // SCORING_REPLAY_H_

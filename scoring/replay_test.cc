@@ -1,4 +1,4 @@
-#include "bandscore/replay.h"
+#include "scoring/replay.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -6,10 +6,10 @@
 
 #include <fstream>
 
-#include "bandscore/testing/test_support.h"
 #include "process/signal_policy.h"
+#include "scoring/testing/test_support.h"
 
-namespace bandscore {
+namespace scoring {
 namespace {
 
 class ReplayTest : public ::testing::Test {
@@ -29,6 +29,8 @@ class ReplayTest : public ::testing::Test {
 };
 
 const std::vector<Number> kFive = {1, 2, 3, 3, 10};
+const std::string kMisaligned =
+    "more answer lines than numbers: answers and numbers out of step, not scored";
 
 TEST_F(ReplayTest, ProperPredictorAnswersEveryNumber) {
   std::vector<std::size_t> progress;
@@ -63,24 +65,25 @@ struct MisbehaviourCase {
   bool timesOut;  // run with the short timeout, else with the long one
   std::size_t numbersSent;
   std::size_t answers;
-  const char* problem;
+  std::string problem;
 };
 
 TEST_F(ReplayTest, MisbehavingPredictorsAreStoppedWithTheirProblem) {
   const MisbehaviourCase cases[] = {
-      {"hang.sh", true, 3, 2, "no answer to number 3 within 0.2 s"},
+      {"hang.sh", true, 3, 2, "no answer within 0.2 s at number 3"},
       {"silent.sh", true, 1, 0,
-       "no answer to number 1 within 0.2 s (is its output buffered? flush after each line)"},
-      {"skip_third.sh", true, 3, 2, "no answer to number 3 within 0.2 s"},
+       "no answer within 0.2 s (is its output buffered? flush after each line) at number 1"},
+      {"skip_third.sh", true, 3, 2, "no answer within 0.2 s at number 3"},
       {"exit_early.sh", false, 3, 2, "ended early (exit status 3) at number 3"},
       {"killed.sh", false, 2, 1, "ended early (signal SIGUSR1) at number 2"},
-      {"garbage.sh", false, 2, 1, "malformed answer to number 2: \"hello there\""},
-      {"lower_above_upper.sh", false, 2, 1, "lower above upper in the answer to number 2: \"3 1\""},
-      {"overlong.sh", false, 1, 0, "malformed answer to number 1: longer than 256 bytes"},
-      {"flood.sh", false, 1, 1, "more than one answer line to number 1"},
+      {"garbage.sh", false, 2, 1, "malformed answer \"hello there\" at number 2"},
+      {"lower_above_upper.sh", false, 2, 1, "lower above upper in the answer \"3 1\" at number 2"},
+      {"overlong.sh", false, 1, 0, "malformed answer, longer than 256 bytes at number 1"},
+      // More lines than numbers: nothing of the run is kept (see below).
+      {"flood.sh", false, 0, 0, kMisaligned},
       {"no_end.sh", true, 5, 5, "did not end within 0.2 s of the end of input"},
       // Its extra line comes after the input ended: found while it ends.
-      {"extra_at_end.sh", false, 5, 5, "more than one answer line to number 5"},
+      {"extra_at_end.sh", false, 0, 0, kMisaligned},
       {"fails_at_end.sh", false, 5, 5, "ended with exit status 4 at the end of input"},
   };
   for (const MisbehaviourCase& c : cases) {
@@ -94,21 +97,19 @@ TEST_F(ReplayTest, MisbehavingPredictorsAreStoppedWithTheirProblem) {
   }
 }
 
-TEST_F(ReplayTest, ALateSecondLineIsFoundEveryTime) {
+TEST_F(ReplayTest, ALateSecondLineIsFoundEveryTimeAndTheReplayIsTheSame) {
   // After one number the late line comes only once the input has ended:
   // it is found while the program ends. After five, where it is found
   // depends on timing (a late line may be taken as the next number's
-  // answer); that it is found does not.
+  // answer); that it is found does not, and the replay keeps nothing of
+  // what depended on timing.
   for (int run = 0; run < 20; ++run) {
     const std::vector<Number> nbrs = run % 2 == 0 ? std::vector<Number>{7} : kFive;
     const Replay result = replay(fake("late_double.sh"), nbrs, kLongTimeout);
-    if (nbrs.size() == 1) {
-      EXPECT_EQ(result.problem, "more than one answer line to number 1") << "run " << run;
-    } else {
-      EXPECT_EQ(result.problem.rfind("more than one answer line to number ", 0), 0u)
-          << "run " << run << ": " << result.problem;
-    }
-    EXPECT_EQ(result.numbersSent, result.bands.size()) << "run " << run;
+    EXPECT_EQ(result.problem, kMisaligned) << "run " << run;
+    EXPECT_EQ(result.numbersSent, 0u) << "run " << run;
+    EXPECT_TRUE(result.bands.empty()) << "run " << run;
+    EXPECT_TRUE(result.latenciesNs.empty()) << "run " << run;
   }
 }
 
@@ -132,8 +133,8 @@ TEST_F(ReplayTest, OutputBeforeTheFirstNumberIsAProblem) {
   // Whether the greeting is seen before the first number is sent or read as
   // its answer depends on timing; either way the program is stopped.
   const Replay result = replay(fake("banner.sh"), kFive, kLongTimeout);
-  EXPECT_TRUE(result.problem == "wrote output before the first number" ||
-              result.problem == "malformed answer to number 1: \"ready\"")
+  EXPECT_TRUE(result.problem == kMisaligned ||
+              result.problem == "malformed answer \"ready\" at number 1")
       << result.problem;
   EXPECT_TRUE(result.bands.empty());
 }
@@ -166,4 +167,4 @@ TEST_F(ReplayTest, ScriptedAnswersPassThroughAsTheyStand) {
 }
 
 }  // namespace
-}  // namespace bandscore
+}  // namespace scoring

@@ -1,9 +1,9 @@
-#include "bandscore/row.h"
+#include "scoring/row.h"
 
 #include <algorithm>
 #include <map>
 
-namespace bandscore {
+namespace scoring {
 
 std::vector<Row> tableOrder(std::vector<Row> rows) {
   std::map<std::string, std::size_t> streamRank;
@@ -23,4 +23,4 @@ std::vector<Row> tableOrder(std::vector<Row> rows) {
   return rows;
 }
 
-}  // namespace bandscore
+}  // namespace scoring

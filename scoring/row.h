@@ -1,15 +1,15 @@
 // Row: the result of one program over one stream, as every report shows it.
-#ifndef BANDSCORE_ROW_H_
-#define BANDSCORE_ROW_H_
+#ifndef SCORING_ROW_H_
+#define SCORING_ROW_H_
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "bandscore/score.h"
+#include "scoring/score.h"
 
-namespace bandscore {
+namespace scoring {
 
 struct Row {
   std::string stream;
@@ -28,6 +28,6 @@ struct Row {
 // interval score first; rows without a score last. Stable.
 std::vector<Row> tableOrder(std::vector<Row> rows);
 
-}  // namespace bandscore
+}  // namespace scoring
 
-#endif  // BANDSCORE_ROW_H_
+#endif  // SCORING_ROW_H_

@@ -1,9 +1,9 @@
-#include "bandscore/score.h"
+#include "scoring/score.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace bandscore {
+namespace scoring {
 
 namespace {
 
@@ -99,4 +99,4 @@ LatencySummary summarizeLatencies(std::vector<std::int64_t> latenciesNs) {
   return summary;
 }
 
-}  // namespace bandscore
+}  // namespace scoring

@@ -1,8 +1,8 @@
 // Scoring the bands a predictor answered against the numbers that came
 // next: coverage, widths, the interval (Winkler) score, the longest run of
 // misses, and the answer latencies.
-#ifndef BANDSCORE_SCORE_H_
-#define BANDSCORE_SCORE_H_
+#ifndef SCORING_SCORE_H_
+#define SCORING_SCORE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "stream/band.h"
 
-namespace bandscore {
+namespace scoring {
 
 using stream::Band;
 using stream::Number;
@@ -60,6 +60,6 @@ LatencySummary summarizeLatencies(std::vector<std::int64_t> latenciesNs);
 // value with at least a share p of the values at or below it.
 std::int64_t nearestRank(const std::vector<std::int64_t>& sorted, double p);
 
-}  // namespace bandscore
+}  // namespace scoring
 
-#endif  // BANDSCORE_SCORE_H_
+#endif  // SCORING_SCORE_H_

@@ -1,8 +1,8 @@
-#include "bandscore/score.h"
+#include "scoring/score.h"
 
 #include <gtest/gtest.h>
 
-namespace bandscore {
+namespace scoring {
 namespace {
 
 constexpr Number kMin = stream::kNumberMin;
@@ -162,4 +162,4 @@ TEST(Score, InStreamUnitsDividesWidthsAndTheIntervalScore) {
 }
 
 }  // namespace
-}  // namespace bandscore
+}  // namespace scoring

@@ -1,4 +1,4 @@
-#include "bandscore/stream_input.h"
+#include "scoring/stream_input.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "bandscore/decimal_number.h"
+#include "scoring/decimal_number.h"
 #include "stream/answer_line.h"
 #include "stream/parse_number.h"
 
-namespace bandscore {
+namespace scoring {
 
 namespace {
 
@@ -135,4 +135,4 @@ StreamRead readStreamFile(const std::string& path, const ReadRules& rules) {
   return readNumbers(file.text, path == "-" ? std::string_view("(standard input)") : path, rules);
 }
 
-}  // namespace bandscore
+}  // namespace scoring

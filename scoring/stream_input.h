@@ -3,8 +3,8 @@
 // A UTF-8 byte-order mark before the first line and empty lines after the
 // last number are let be. On request, lines that are not numbers are skipped
 // and counted, and decimal numbers are taken in units of their last decimal.
-#ifndef BANDSCORE_STREAM_INPUT_H_
-#define BANDSCORE_STREAM_INPUT_H_
+#ifndef SCORING_STREAM_INPUT_H_
+#define SCORING_STREAM_INPUT_H_
 
 #include <string>
 #include <string_view>
@@ -12,7 +12,7 @@
 
 #include "stream/number.h"
 
-namespace bandscore {
+namespace scoring {
 
 using stream::Number;
 
@@ -50,6 +50,6 @@ FileRead readWholeFile(const std::string& path);
 // readWholeFile and readNumbers together.
 StreamRead readStreamFile(const std::string& path, const ReadRules& rules = {});
 
-}  // namespace bandscore
+}  // namespace scoring
 
-#endif  // BANDSCORE_STREAM_INPUT_H_
+#endif  // SCORING_STREAM_INPUT_H_

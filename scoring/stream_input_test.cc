@@ -1,8 +1,8 @@
-#include "bandscore/stream_input.h"
+#include "scoring/stream_input.h"
 
 #include <gtest/gtest.h>
 
-namespace bandscore {
+namespace scoring {
 namespace {
 
 struct GoodCase {
@@ -140,4 +140,4 @@ TEST(StreamInput, ReportsFilesThatCannotBeRead) {
 }
 
 }  // namespace
-}  // namespace bandscore
+}  // namespace scoring

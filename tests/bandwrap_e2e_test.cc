@@ -209,9 +209,11 @@ TEST(Bandwrap, AMisbehavingChildIsNamedStoppedAndReaped) {
       {"exits_early.sh", four, two, "ended early (exit status 3) at number 3"},
       {"garbage.sh", four, two, "malformed answer \"about 30\" at number 3"},
       {"inverted_once.sh", four, two, "lower above upper in the answer \"5 3\" at number 3"},
-      {"two_lines.sh", four, three, "more than one answer line at number 3"},
-      {"two_lines.sh", "10\n20\n30\n", three, "more than one answer line at number 3"},
-      {"flood.sh", four, {{1, 2}}, "more than one answer line at number 1"},
+      // A second line already written behind an answer: that answer is not
+      // passed on.
+      {"two_lines.sh", four, two, "more than one answer line at number 3"},
+      {"two_lines.sh", "10\n20\n30\n", two, "more than one answer line at number 3"},
+      {"flood.sh", four, {}, "more than one answer line at number 1"},
       {"early_output.sh", four, {}, "output before the first number"},
       {"lingers.sh", four, four_, "did not end within 2 s of the end of input", "2"},
       {"fails_at_end.sh", four, four_, "ended with exit status 4 at the end of input"},
@@ -224,6 +226,17 @@ TEST(Bandwrap, AMisbehavingChildIsNamedStoppedAndReaped) {
     ASSERT_GT(run.child, 0) << c.fake;
     EXPECT_TRUE(groupGone(run.child)) << c.fake;
   }
+}
+
+// A child that answers every number twice, both lines in one write: its
+// first answer already has a second line behind it, so no band of it is
+// passed on, not even the first.
+TEST(Bandwrap, NoBandIsPassedOnWithAStrayLineBehindIt) {
+  const std::string twice = "while read -r n; do printf '%s %s\\n%s %s\\n' $n $n $n $n; done";
+  const Wrapped run = runBandwrap({"--", "sh", "-c", twice}, "10\n20\n30\n", false);
+  EXPECT_TRUE(run.ending.exitedWith(1)) << run.describe();
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "bandwrap: sh: more than one answer line at number 1\n");
 }
 
 // The hostile children through real pipes: the bound holds on the bands

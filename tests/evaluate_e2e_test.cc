@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@ namespace {
 
 using testing_child::Finished;
 using testing_child::Launch;
+using testing_child::split;
 
 const std::string kTestdata = BANDSCORE_TESTDATA;
 
@@ -26,14 +26,6 @@ Finished runWith(const char* program, const std::vector<std::string>& arguments)
 
 Finished evaluate(const std::vector<std::string>& arguments) {
   return runWith(EVALUATE_BINARY, arguments);
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  std::string part;
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  return parts;
 }
 
 // The csv line of evaluate's comparison for method, split into fields.

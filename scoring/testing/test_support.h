@@ -1,6 +1,6 @@
 // Helpers shared by the tests that start processes.
-#ifndef BANDSCORE_TESTING_TEST_SUPPORT_H_
-#define BANDSCORE_TESTING_TEST_SUPPORT_H_
+#ifndef SCORING_TESTING_TEST_SUPPORT_H_
+#define SCORING_TESTING_TEST_SUPPORT_H_
 
 #include <chrono>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "process/spawn.h"
 #include "process/testing.h"
 
-namespace bandscore {
+namespace scoring {
 
 using process::testing::eventually;
 using process::testing::liveMembers;
@@ -49,6 +49,6 @@ inline int runTool(const std::vector<std::string>& argv) {
 constexpr auto kShortTimeout = std::chrono::milliseconds(200);
 constexpr auto kLongTimeout = std::chrono::seconds(5);
 
-}  // namespace bandscore
+}  // namespace scoring
 
-#endif  // BANDSCORE_TESTING_TEST_SUPPORT_H_
+#endif  // SCORING_TESTING_TEST_SUPPORT_H_
