@@ -245,8 +245,7 @@ TEST(Bandscore, MisbehavingPredictorsDoNotStopTheRun) {
   ASSERT_EQ(rows.size(), 9u);  // a header and 2 streams x 4 programs
   EXPECT_NE(rows[1].find(",no answer within 0.5 s at number 3"), std::string::npos) << rows[1];
   EXPECT_NE(rows[2].find(",ended early (signal SIGUSR1) at number 2"), std::string::npos);
-  EXPECT_NE(rows[3].find(",more answer lines than numbers: answers and numbers out of step, "
-                         "not scored"),
+  EXPECT_NE(rows[3].find(",more answer lines than numbers; answers out of step and not scored"),
             std::string::npos);
   EXPECT_EQ(rows[4].back(), ',');  // the proper one: no problem
   EXPECT_EQ(rows[5].rfind("constant:4,", 0), 0u);
@@ -260,8 +259,7 @@ TEST(Bandscore, APredictorThatAnswersTwiceIsAlwaysFlagged) {
                                      " walk:" + (run % 2 ? "4" : "1"));
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string row = result.out.substr(result.out.find('\n') + 1);
-    EXPECT_NE(row.find(",more answer lines than numbers: answers and numbers out of step, not "
-                       "scored"),
+    EXPECT_NE(row.find(",more answer lines than numbers; answers out of step and not scored"),
               std::string::npos)
         << "run " << run << ": " << row;
   }

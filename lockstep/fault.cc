@@ -51,7 +51,7 @@ std::string describe(const Fault& fault) {
 bool mayBeMisaligned(const Fault& fault) { return fault.kind == Fault::Kind::strayOutput; }
 
 std::string misalignedProblem() {
-  return "more answer lines than numbers: answers and numbers out of step, not scored";
+  return "more answer lines than numbers; answers out of step and not scored";
 }
 
 }  // namespace lockstep

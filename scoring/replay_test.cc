@@ -30,7 +30,7 @@ class ReplayTest : public ::testing::Test {
 
 const std::vector<Number> kFive = {1, 2, 3, 3, 10};
 const std::string kMisaligned =
-    "more answer lines than numbers: answers and numbers out of step, not scored";
+    "more answer lines than numbers; answers out of step and not scored";
 
 TEST_F(ReplayTest, ProperPredictorAnswersEveryNumber) {
   std::vector<std::size_t> progress;

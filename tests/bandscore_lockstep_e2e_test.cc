@@ -18,8 +18,8 @@ using testing_child::split;
 const std::string kFlatband100 = FLATBAND_100_PATH;
 constexpr int kRuns = 5;
 
-// The field of the csv line under the header's column name (the columns
-// before the problem hold no comma).
+// The field of the csv line under the header's column name (no field here
+// holds a comma).
 std::string field(const std::string& header, const std::string& line, const std::string& name) {
   const std::vector<std::string> names = split(header, ',');
   const std::vector<std::string> values = split(line, ',');
@@ -45,8 +45,7 @@ TEST(BandscoreLockstep, AMisalignedProgramGetsTheSameRowOnEveryRun) {
        "t=0; while read -r n; do t=$((t + 1)); echo \"$n $n\"; "
        "if [ $t -eq 30 ]; then echo 0 0; fi; done"},
   };
-  const std::string problem =
-      "\"more answer lines than numbers: answers and numbers out of step, not scored\"";
+  const std::string problem = "more answer lines than numbers; answers out of step and not scored";
   for (const Misaligned& c : cases) {
     std::string first;
     for (int run = 0; run < kRuns; ++run) {
