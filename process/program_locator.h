@@ -1,8 +1,8 @@
-// Finding the predictor programs before anything runs. A -p value is a
-// command: its first word is the program, the rest its arguments. A first
-// word with a slash is a path; a bare name is taken from the folder
-// bandscore itself is in, else from the folders of PATH. A program that
-// cannot be found or cannot be started is told before any stream is replayed.
+// Finding the programs a command names before anything runs (bandscore's
+// and evaluate's -p values). A command's first word is the program, the
+// rest its arguments. A first word with a slash is a path; a bare name is
+// taken from the folder the running program is in, else from the folders of
+// PATH. Why a program cannot be found or started is told at once.
 #ifndef PROCESS_PROGRAM_LOCATOR_H_
 #define PROCESS_PROGRAM_LOCATOR_H_
 
