@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "process/command_words.h"
+#include "process/spawn.h"
 #include "stream/answer_line.h"
 
 namespace process {
@@ -84,19 +85,6 @@ std::string unstartableReason(const std::string& path) {
   return formatReason(path);
 }
 
-std::string findInPath(const std::string& name, const std::string& searchPath) {
-  std::size_t begin = 0;
-  for (;;) {
-    const std::size_t colon = searchPath.find(':', begin);
-    std::string folder = searchPath.substr(begin, colon - begin);
-    if (folder.empty()) folder = ".";
-    const std::string candidate = folder + "/" + name;
-    if (isExecutableFile(candidate)) return candidate;
-    if (colon == std::string::npos) return "";
-    begin = colon + 1;
-  }
-}
-
 ProgramLocation locateCommand(const std::string& command, const std::string& folder,
                               const std::string& searchPath) {
   ProgramLocation program;
@@ -113,7 +101,7 @@ ProgramLocation locateCommand(const std::string& command, const std::string& fol
   } else if (!name.empty()) {
     const std::string besideUs = folder + "/" + name;
     program.path =
-        !folder.empty() && isExecutableFile(besideUs) ? besideUs : findInPath(name, searchPath);
+        !folder.empty() && isExecutableFile(besideUs) ? besideUs : searchIn(searchPath, name);
   }
   if (program.path.empty()) {
     program.error = name + ": program not found beside bandscore or on PATH";

@@ -27,13 +27,9 @@ bool isExecutableFile(const std::string& path);
 // "#!", a script whose interpreter cannot be run.
 std::string unstartableReason(const std::string& path);
 
-// The first executable name in the colon-separated folders of searchPath (an
-// empty folder is the current one); "" when none has it.
-std::string findInPath(const std::string& name, const std::string& searchPath);
-
 // A command (a -p value, or a default program's name): split, and its first
-// word looked up beside bandscore (in ownFolder, unless empty), then in
-// searchPath.
+// word looked up beside the running program (in ownFolder, unless empty),
+// then in searchPath as searchIn (spawn.h) does.
 ProgramLocation locateCommand(const std::string& command, const std::string& ownFolder,
                               const std::string& searchPath);
 

@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "process/spawn.h"
+
 namespace process {
 namespace {
 
@@ -47,10 +49,10 @@ class ProgramLocatorTest : public ::testing::Test {
 
 TEST_F(ProgramLocatorTest, SearchesThePathInOrder) {
   const std::string path = root_ + "/a:" + root_ + "/b";
-  EXPECT_EQ(findInPath("both", path), root_ + "/a/both");
-  EXPECT_EQ(findInPath("plain", path), root_ + "/b/plain");  // a/plain is not executable
-  EXPECT_EQ(findInPath("folder", path), "");                 // not a regular file
-  EXPECT_EQ(findInPath("missing", path), "");
+  EXPECT_EQ(searchIn(path, "both"), root_ + "/a/both");
+  EXPECT_EQ(searchIn(path, "plain"), root_ + "/b/plain");  // a/plain is not executable
+  EXPECT_EQ(searchIn(path, "folder"), "");                 // not a regular file
+  EXPECT_EQ(searchIn(path, "missing"), "");
 }
 
 struct LocateCase {
