@@ -8,10 +8,10 @@
 namespace bandscore {
 namespace {
 
-using scoring::fake;
 using scoring::findGenerator;
 using scoring::generate;
 using scoring::Number;
+using scoring::testdata;
 
 TEST(StreamSource, GeneratorWordsGenerate) {
   const StreamRead read = loadStream("trend:50:9");
@@ -26,7 +26,7 @@ TEST(StreamSource, BadGeneratorWordsAreErrors) {
 }
 
 TEST(StreamSource, OtherWordsAreFiles) {
-  const StreamRead read = loadStream(fake("five.txt"));
+  const StreamRead read = loadStream(testdata("five.txt"));
   EXPECT_TRUE(read.ok()) << read.error;
   EXPECT_EQ(read.nbrs, (std::vector<Number>{1, 2, 3, 3, 10}));
   EXPECT_EQ(loadStream("walk").error, "walk: No such file or directory");

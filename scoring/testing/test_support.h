@@ -10,6 +10,7 @@
 #include "process/capture.h"
 #include "process/spawn.h"
 #include "process/testing.h"
+#include "scoring/testing/fixtures.h"
 
 namespace scoring {
 
@@ -17,10 +18,6 @@ using process::testing::eventually;
 using process::testing::liveMembers;
 using process::testing::noChildLeft;
 using process::testing::openFdCount;
-
-inline std::string fake(const std::string& name) {
-  return std::string(BANDSCORE_TESTDATA) + "/" + name;
-}
 
 // True when a program of that name is on PATH.
 inline bool onPath(const std::string& name) {
