@@ -13,26 +13,30 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/command_words.h"
-#include "bandscore/decimal_number.h"
-#include "bandscore/error_tails.h"
-#include "bandscore/generator.h"
+#include "bandscore/default_programs.h"
 #include "bandscore/plot_file.h"
 #include "bandscore/plot_svg.h"
-#include "bandscore/program_locator.h"
 #include "bandscore/progress_bar.h"
-#include "bandscore/replay.h"
 #include "bandscore/report.h"
 #include "bandscore/run_pool.h"
 #include "bandscore/stream_source.h"
 #include "cli/cli11_option.h"
 #include "generated/program_list.h"
+#include "process/command_words.h"
+#include "process/program_locator.h"
 #include "process/signal_policy.h"
+#include "scoring/decimal_number.h"
+#include "scoring/error_tails.h"
+#include "scoring/generator.h"
+#include "scoring/replay.h"
 #include "stream/exit_status.h"
 
 namespace {
 
 using namespace bandscore;
+using namespace scoring;
+using process::locateCommand;
+using process::ownFolder;
 
 constexpr int kUsageError = stream::kExitUsage;
 constexpr int kOutputError = stream::kExitFailure;
@@ -157,7 +161,7 @@ bool locatePrograms(const Options& options, std::vector<ProgramLocation>& progra
     if (!programs.back().error.empty()) {
       complain(programs.back().error);
       fine = false;
-      malformed = malformed || !splitCommand(command).ok();
+      malformed = malformed || !process::splitCommand(command).ok();
     }
   }
   if (malformed) std::fputs("Run with --help for more information.\n", stderr);

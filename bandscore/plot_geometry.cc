@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include "bandscore/score.h"
 #include "bandscore/svg_writer.h"
+#include "scoring/score.h"
 
 namespace bandscore {
 
 namespace {
+
+using scoring::widthOf;
 
 // The first number drawn.
 std::size_t windowBegin(const PlotInput& input) {

@@ -8,10 +8,13 @@
 #include <set>
 
 #include "bandscore/svg_writer.h"
-#include "bandscore/testing/test_support.h"
+#include "scoring/testing/test_support.h"
 
 namespace bandscore {
 namespace {
+
+using scoring::onPath;
+using scoring::runTool;
 
 // A small checker of XML well-formedness, enough for what the plot writes:
 // a declaration, elements with quoted attributes, text, and the five

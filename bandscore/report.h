@@ -9,9 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "bandscore/row.h"
+#include "scoring/report_fields.h"
+#include "scoring/row.h"
 
 namespace bandscore {
+
+using scoring::csvField;
+using scoring::Row;
+using scoring::shortestDouble;
 
 // One cell's value before a report writes it: nothing (null), text, a count
 // or a real number.
@@ -44,9 +49,6 @@ const std::vector<Column>& columns();
 // The column names, in order, shared by the csv header and the json keys.
 std::vector<std::string> columnNames();
 
-// A csv field, quoted when it holds a comma, a quote or a line break.
-std::string csvField(const std::string& text);
-
 struct TableSettings {
   bool wide = false;   // every column; else the narrow set, problems under the table
   double alpha = 0.1;  // named in the line under the table
@@ -56,9 +58,6 @@ struct TableSettings {
 std::string tableReport(const std::vector<Row>& rows, const TableSettings& settings);
 std::string csvReport(const std::vector<Row>& rows);
 std::string jsonReport(const std::vector<Row>& rows);
-
-// The shortest text that reads back as the same double.
-std::string shortestDouble(double x);
 
 }  // namespace bandscore
 

@@ -109,10 +109,4 @@ std::vector<std::string> columnNames() {
   return names;
 }
 
-std::string shortestDouble(double x) {
-  char buffer[32];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return std::string(buffer, result.ptr);
-}
-
 }  // namespace bandscore

@@ -38,7 +38,8 @@ class Pool {
       count(answers - counted, run.label);
       counted = answers;
     };
-    results_[i] = replay(run.program->path, *run.nbrs, timeout_, onAnswer, run.program->argv);
+    results_[i] =
+        scoring::replay(run.program->path, *run.nbrs, timeout_, onAnswer, run.program->argv);
     count(run.nbrs->size() - counted, run.label);
   }
 

@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/program_locator.h"
-#include "bandscore/replay.h"
 #include "process/live_children.h"
+#include "process/program_locator.h"
+#include "scoring/replay.h"
 
 namespace bandscore {
+
+using process::Clock;
+using process::ProgramLocation;
+using scoring::Number;
+using scoring::Replay;
 
 // The most runs side by side: each has one child in the table of live
 // children that the signal policy kills when bandscore is ended.

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "bandscore/testing/test_support.h"
+#include "scoring/testing/test_support.h"
 
 namespace bandscore {
 namespace {
+
+using process::locateCommand;
+using scoring::fakePredictor;
+using scoring::kLongTimeout;
+using scoring::kShortTimeout;
+using scoring::noChildLeft;
 
 ProgramLocation command(const std::string& text) {
   return locateCommand(text, "", "/usr/bin:/bin");
@@ -63,8 +69,8 @@ TEST(RunPool, RunsSideBySide) {
     const std::vector<Replay> results = runAll(runs, threads, timeout, {});
     if (threads == 1) {
       EXPECT_EQ(results[0].problem,
-                "no answer to number 1 within 0.2 s (is its output buffered? flush after each "
-                "line)");
+                "no answer within 0.2 s (is its output buffered? flush after each line) at "
+                "number 1");
     } else {
       EXPECT_EQ(results[0].problem, "");
       EXPECT_EQ(results[1].problem, "");

@@ -4,11 +4,17 @@
 
 #include <cerrno>
 
-#include "bandscore/generator.h"
+#include "scoring/generator.h"
 
 namespace bandscore {
 
 namespace {
+
+using scoring::generate;
+using scoring::generatorNameList;
+using scoring::GeneratorParse;
+using scoring::parseGeneratorWord;
+using scoring::readStreamFile;
 
 // NAME:... with a name of lower-case letters only, such as "random:10": a
 // generator's word with a name that is not a generator's.

@@ -5,9 +5,12 @@
 
 #include <string>
 
-#include "bandscore/stream_input.h"
+#include "scoring/stream_input.h"
 
 namespace bandscore {
+
+using scoring::ReadRules;
+using scoring::StreamRead;
 
 // Generators ignore the rules: their numbers are whole already.
 StreamRead loadStream(const std::string& word, const ReadRules& rules = {});

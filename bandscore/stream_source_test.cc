@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "bandscore/generator.h"
-#include "bandscore/testing/test_support.h"
+#include "scoring/generator.h"
+#include "scoring/testing/test_support.h"
 
 namespace bandscore {
 namespace {
+
+using scoring::findGenerator;
+using scoring::generate;
+using scoring::Number;
+using scoring::testdata;
 
 TEST(StreamSource, GeneratorWordsGenerate) {
   const StreamRead read = loadStream("trend:50:9");

@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <string>
 
-#include "bandwrap/partner.h"
 #include "conformal/band_calibrator.h"
+#include "lockstep/partner.h"
 #include "stream/line_reader.h"
 
 namespace bandwrap {
+
+using lockstep::Clock;
+using lockstep::Partner;
 
 // Where the calibrated answer lines go: standard output in the program,
 // a string in tests. write returns 0, or the errno value of a failed write.

@@ -17,6 +17,7 @@
 namespace bandwrap {
 namespace {
 
+using lockstep::Deadline;
 using process::Ending;
 using process::IoResult;
 using process::LineResult;
@@ -51,12 +52,14 @@ struct TextSource {
 struct ScriptedPartner : Partner {
   std::vector<LineResult> replies;
   std::size_t moreOutputBefore = 0;  // hasMoreOutput is true before this send (1-based)
+  std::size_t moreOutputAfter = 0;   // and behind the answer to this number (1-based)
   bool moreOutputAtEnd = false;      // and once the partner has finished
   std::size_t failingSend = 0;       // this send (1-based) fails as sendFault
   IoResult::Kind sendFault = IoResult::Kind::done;
   Ending atFinish = exited(0);
 
   std::vector<std::string> sent;
+  bool answered = false;  // an answer was read, and not yet looked behind
   int finished = 0;
   int stopped = 0;
 
@@ -65,14 +68,22 @@ struct ScriptedPartner : Partner {
   IoResult send(std::string_view bytes, Deadline) override {
     if (sent.size() + 1 == failingSend) return IoResult{sendFault, EIO};
     sent.emplace_back(bytes);
+    answered = false;
     return IoResult{};
   }
   LineResult readLine(Deadline) override {
     if (sent.size() > replies.size()) return LineResult{LineResult::Kind::timedOut, "", 0};
+    answered = true;
     return replies[sent.size() - 1];
   }
   bool hasMoreOutput() override {
     if (finished > 0) return moreOutputAtEnd;
+    // The first look after an answer is the one behind it; the next one,
+    // the look before the next send.
+    if (answered) {
+      answered = false;
+      return sent.size() == moreOutputAfter;
+    }
     return sent.size() + 1 == moreOutputBefore;
   }
   Ending finish(Deadline) override {
@@ -146,6 +157,12 @@ ScriptedPartner withMoreOutputBefore(std::size_t t) {
   return partner;
 }
 
+ScriptedPartner withMoreOutputAfter(std::size_t t) {
+  ScriptedPartner partner = answering({line("0 2"), line("1 3"), line("2 4")});
+  partner.moreOutputAfter = t;
+  return partner;
+}
+
 ScriptedPartner failingSend(IoResult::Kind kind, Ending atFinish) {
   ScriptedPartner partner = answering({line("0 2"), line("1 3"), line("2 4")});
   partner.failingSend = 2;
@@ -198,6 +215,8 @@ TEST(BandwrapLockstep, AMisbehavingPartnerIsNamedAndEnded) {
        "cannot send the number: Input/output error at number 2"},
       {"early output", withMoreOutputBefore(1), 0, 0, "output before the first number"},
       {"two lines", withMoreOutputBefore(2), 1, 1, "more than one answer line at number 1"},
+      {"a second line behind the answer", withMoreOutputAfter(2), 1, 2,
+       "more than one answer line at number 2"},
       {"two lines at the end", endingAfterInput(ScriptedPartner::exited(0), true), 3, 3,
        "more than one answer line at number 3"},
       {"lingers", endingAfterInput(kKilled), 3, 3, "did not end within 5 s of the end of input"},

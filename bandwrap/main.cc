@@ -10,10 +10,10 @@
 #include <string>
 
 #include "bandwrap/calibration.h"
-#include "bandwrap/child.h"
 #include "bandwrap/lockstep.h"
 #include "bandwrap/options.h"
 #include "cli/option_fault.h"
+#include "lockstep/child_partner.h"
 #include "process/signal_policy.h"
 #include "stream/stream.h"
 #include "stream/write_all.h"
@@ -62,8 +62,16 @@ int wrap(const bandwrap::Options& options) {
                "\n");
     return stream::kExitFailure;
   }
-  bandwrap::ChildPartner child;
-  const int startError = child.start(options.command);
+  // Its standard error is inherited: it passes through.
+  process::Command command;
+  command.argv = options.command;
+  command.searchPath = true;
+  command.ownGroup = true;
+  command.in = process::Stdio::pipe();
+  command.out = process::Stdio::pipe();
+  command.err = process::Stdio::inherit();
+  lockstep::ChildPartner child;
+  const int startError = child.start(command);
   if (startError != 0) return startFailure(program, startError);
 
   stream::LineReader reader;

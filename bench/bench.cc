@@ -35,24 +35,25 @@ const char* const kAwkProgram = "{ print $1 - 1000, $1 + 1000; fflush() }";
 // thousand, the same for every run (xorshift64 from a fixed seed).
 class Walk {
  public:
-  std::string nextLine() {
+  std::int64_t next() {
     state_ ^= state_ << 13;
     state_ ^= state_ >> 7;
     state_ ^= state_ << 17;
     value_ += static_cast<std::int64_t>(state_ % 2001) - 1000;
-    return std::to_string(value_) + "\n";
+    return value_;
   }
+  std::string nextLine() { return std::to_string(next()) + "\n"; }
 
  private:
   std::uint64_t state_ = 0x9e3779b97f4a7c15u;
   std::int64_t value_ = 0;
 };
 
-std::vector<std::string> numberLines(std::size_t count) {
+std::vector<std::int64_t> numbers(std::size_t count) {
   Walk walk;
-  std::vector<std::string> lines;
-  for (std::size_t i = 0; i < count; ++i) lines.push_back(walk.nextLine());
-  return lines;
+  std::vector<std::int64_t> nbrs;
+  for (std::size_t i = 0; i < count; ++i) nbrs.push_back(walk.next());
+  return nbrs;
 }
 
 // Written a line at a time: the benchmark itself stays small.
@@ -112,11 +113,11 @@ void throughputTable(const std::vector<Command>& subjects, const std::string& st
 }
 
 void lockstepTable(const std::vector<Command>& subjects, int repetitions) {
-  const std::vector<std::string> lines = numberLines(kLockstepLines);
+  const std::vector<std::int64_t> nbrs = numbers(kLockstepLines);
   std::vector<Samples> samples(subjects.size());
   for (int repetition = 0; repetition < repetitions; ++repetition) {
     for (std::size_t s = 0; s < subjects.size(); ++s) {
-      samples[s].add(bench::lockstep(subjects[s], lines), kLockstepLines);
+      samples[s].add(bench::lockstep(subjects[s], nbrs), kLockstepLines);
     }
   }
   const double floor = median(samples[0].seconds);

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "process/child.h"
+#include "lockstep/child_partner.h"
+#include "lockstep/exchange.h"
 #include "process/read_some.h"
 
 namespace bench {
 namespace {
 
 constexpr auto kAnswerTimeout = std::chrono::seconds(10);
-constexpr std::size_t kLongestAnswer = 65536;
 
 double now() {
   timespec t{};
@@ -59,20 +59,24 @@ Measure streamThrough(const Command& command, const std::string& inputPath) {
   return measure;
 }
 
-Measure lockstep(const Command& command, const std::vector<std::string>& lines) {
+Measure lockstep(const Command& command, const std::vector<std::int64_t>& nbrs) {
   Measure measure;
   const double started = now();
-  process::Child child;
+  lockstep::ChildPartner child;
   if (child.start(commandFor(command, process::Stdio::pipe())) != 0) return measure;
-  for (const std::string& line : lines) {
-    const process::Deadline deadline = process::Clock::now() + kAnswerTimeout;
-    if (child.write(line, deadline).kind != process::IoResult::Kind::done) break;
-    if (child.readLine(deadline, kLongestAnswer).kind != process::LineResult::Kind::line) break;
+  lockstep::Exchange talk(child, kAnswerTimeout);
+  for (const std::int64_t nbr : nbrs) {
+    if (!talk.send(nbr).ok() || !talk.receive().fault.ok()) break;
     ++measure.answers;
   }
   // One that stalled is killed at once: its row is marked incomplete.
-  const bool complete = measure.answers == lines.size();
-  record(complete ? child.finish(process::kNoDeadline) : child.kill(), started, measure);
+  if (measure.answers == nbrs.size()) {
+    const lockstep::Ended ended = talk.finish();
+    record(ended.ending, started, measure);
+    measure.exitedCleanly = measure.exitedCleanly && ended.fault.ok();
+  } else {
+    record(child.stop(), started, measure);
+  }
   return measure;
 }
 

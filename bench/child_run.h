@@ -4,6 +4,7 @@
 #define BENCH_CHILD_RUN_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,9 @@ struct Measure {
 // read to its end.
 Measure streamThrough(const Command& command, const std::string& inputPath);
 
-// Sends each line and waits for its answer before the next.
-Measure lockstep(const Command& command, const std::vector<std::string>& lines);
+// Sends each number and waits for its answer before the next, as every
+// partner of the line protocol does (lockstep/exchange.h).
+Measure lockstep(const Command& command, const std::vector<std::int64_t>& nbrs);
 
 }  // namespace bench
 

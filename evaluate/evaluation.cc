@@ -1,44 +1,43 @@
 #include "evaluate/evaluation.h"
 
-#include "bandscore/replay.h"
-#include "bandscore/score.h"
+#include "scoring/replay.h"
+#include "scoring/score.h"
 
 namespace evaluate {
 
-bandscore::Row scoreReference(const ReferenceMethod& method, const EvaluationStream& stream,
-                              double coverage) {
-  bandscore::Row row;
+scoring::Row scoreReference(const ReferenceMethod& method, const EvaluationStream& stream,
+                            double coverage) {
+  scoring::Row row;
   row.stream = stream.name;
   row.program = method.name;
   const std::vector<stream::Band> bands = runReference(method, stream.nbrs, coverage);
   row.numbers = stream.nbrs.size();
   row.answers = bands.size();
-  row.score = bandscore::scoreBands(stream.nbrs, bands, alphaFor(coverage));
+  row.score = scoring::scoreBands(stream.nbrs, bands, alphaFor(coverage));
   return row;
 }
 
-bandscore::Row scoreProgram(const ProgramCommand& command, const EvaluationStream& stream,
-                            double coverage, bandscore::Clock::duration timeout) {
-  bandscore::Row row;
+scoring::Row scoreProgram(const ProgramCommand& command, const EvaluationStream& stream,
+                          double coverage, process::Clock::duration timeout) {
+  scoring::Row row;
   row.stream = stream.name;
   row.program = command.label;
   if (command.path.empty() || command.argv.empty()) {
     row.problem = "no program to run";
     return row;
   }
-  bandscore::Replay replay =
-      bandscore::replay(command.path, stream.nbrs, timeout, {}, command.argv);
+  scoring::Replay replay = scoring::replay(command.path, stream.nbrs, timeout, {}, command.argv);
   row.numbers = replay.numbersSent;
   row.answers = replay.bands.size();
-  row.score = bandscore::scoreBands(stream.nbrs, replay.bands, alphaFor(coverage));
-  row.latency = bandscore::summarizeLatencies(std::move(replay.latenciesNs));
+  row.score = scoring::scoreBands(stream.nbrs, replay.bands, alphaFor(coverage));
+  row.latency = scoring::summarizeLatencies(std::move(replay.latenciesNs));
   if (!replay.problem.empty()) row.problem = replay.problem;
   row.errorTail = std::move(replay.errorTail);
   return row;
 }
 
 void compareAll(const std::vector<EvaluationStream>& streams,
-                const std::vector<ProgramCommand>& programs, bandscore::Clock::duration timeout,
+                const std::vector<ProgramCommand>& programs, process::Clock::duration timeout,
                 const Progress& progress, Evaluation& evaluation) {
   for (const EvaluationStream& stream : streams) {
     evaluation.streams.push_back(
@@ -55,7 +54,7 @@ void compareAll(const std::vector<EvaluationStream>& streams,
 
 void sweepCoverage(const std::vector<std::string>& templates, const std::vector<double>& targets,
                    const std::vector<SweepGroup>& groups, const ProgramSearch& search,
-                   bandscore::Clock::duration timeout, const Progress& progress,
+                   process::Clock::duration timeout, const Progress& progress,
                    Evaluation& evaluation) {
   for (const std::string& text : templates) {
     for (double target : targets) {

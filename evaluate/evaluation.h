@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/replay.h"
-#include "bandscore/row.h"
 #include "evaluate/evaluation_stream.h"
 #include "evaluate/level.h"
 #include "evaluate/program_set.h"
 #include "evaluate/reference_method.h"
+#include "scoring/replay.h"
+#include "scoring/row.h"
 
 namespace evaluate {
 
@@ -31,7 +31,7 @@ struct SweepRow {
   double target = 0.0;     // P
   std::string group;       // the streams' group: "10000 numbers", "real series"
   double tolerance = 0.0;  // the allowed distance of the coverage from P
-  bandscore::Row row;
+  scoring::Row row;
 };
 
 struct Evaluation {
@@ -39,24 +39,24 @@ struct Evaluation {
   std::size_t length = 0;
   stream::Number seed = 0;
   std::vector<StreamSummary> streams;
-  std::vector<bandscore::Row> rows;  // in stream order, then method order
+  std::vector<scoring::Row> rows;  // in stream order, then method order
   std::vector<SweepRow> sweep;
   std::vector<std::string> notes;
 };
 
 // A reference method's bands over the stream, scored at alpha = 1 - P.
-bandscore::Row scoreReference(const ReferenceMethod& method, const EvaluationStream& stream,
-                              double coverage);
+scoring::Row scoreReference(const ReferenceMethod& method, const EvaluationStream& stream,
+                            double coverage);
 
 // A program run in lockstep over the stream, scored at alpha = 1 - P.
-bandscore::Row scoreProgram(const ProgramCommand& command, const EvaluationStream& stream,
-                            double coverage, bandscore::Clock::duration timeout);
+scoring::Row scoreProgram(const ProgramCommand& command, const EvaluationStream& stream,
+                          double coverage, process::Clock::duration timeout);
 
 using Progress = std::function<void(const std::string&)>;
 
 // Every reference and every program over every stream.
 void compareAll(const std::vector<EvaluationStream>& streams,
-                const std::vector<ProgramCommand>& programs, bandscore::Clock::duration timeout,
+                const std::vector<ProgramCommand>& programs, process::Clock::duration timeout,
                 const Progress& progress, Evaluation& evaluation);
 
 struct SweepGroup {
@@ -68,7 +68,7 @@ struct SweepGroup {
 // Each command template (with {P}) at each target P over each group.
 void sweepCoverage(const std::vector<std::string>& templates, const std::vector<double>& targets,
                    const std::vector<SweepGroup>& groups, const ProgramSearch& search,
-                   bandscore::Clock::duration timeout, const Progress& progress,
+                   process::Clock::duration timeout, const Progress& progress,
                    Evaluation& evaluation);
 
 }  // namespace evaluate

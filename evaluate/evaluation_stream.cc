@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "bandscore/generator.h"
-#include "bandscore/stream_input.h"
 #include "evaluate/best_band.h"
 #include "evaluate/extra_generator.h"
+#include "scoring/generator.h"
+#include "scoring/stream_input.h"
 
 namespace evaluate {
 
@@ -74,10 +74,10 @@ std::optional<EvaluationStream> generatedStream(const std::string& name, std::si
     result.bestScore = bestNormalScore(kAlternationDeviation, alpha);
     return result;
   }
-  const bandscore::GeneratorParse parse = bandscore::parseGeneratorWord(
-      name + ":" + std::to_string(length) + ":" + std::to_string(seed));
-  if (parse.kind != bandscore::GeneratorParse::Kind::generator) return std::nullopt;
-  result.nbrs = bandscore::generate(parse.settings);
+  const scoring::GeneratorParse parse =
+      scoring::parseGeneratorWord(name + ":" + std::to_string(length) + ":" + std::to_string(seed));
+  if (parse.kind != scoring::GeneratorParse::Kind::generator) return std::nullopt;
+  result.nbrs = scoring::generate(parse.settings);
   result.bestScore = bestBandscoreScore(name, alpha);
   if (name == "jumps") {
     result.bestNote =
@@ -101,7 +101,7 @@ const std::vector<RealSeries>& realSeries() {
 RealLoad loadRealSeries(const RealSeries& series, const std::string& folder) {
   RealLoad load;
   load.stream.name = series.name;
-  const bandscore::StreamRead read = bandscore::readStreamFile(folder + "/" + series.name + ".txt");
+  const scoring::StreamRead read = scoring::readStreamFile(folder + "/" + series.name + ".txt");
   load.stream.nbrs = read.nbrs;
   load.error = read.error;
   return load;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bandscore/generator.h"
+#include "scoring/generator.h"
 
 namespace evaluate {
 namespace {
@@ -11,8 +11,8 @@ TEST(EvaluationStream, GeneratorsAreBandscoresAndTwoMore) {
   const std::vector<std::string>& names = generatorNames();
   ASSERT_EQ(names.size(), 8u);
   for (std::size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(bandscore::parseGeneratorWord(names[i] + ":5").kind,
-              bandscore::GeneratorParse::Kind::generator)
+    EXPECT_EQ(scoring::parseGeneratorWord(names[i] + ":5").kind,
+              scoring::GeneratorParse::Kind::generator)
         << names[i];
   }
   EXPECT_EQ(names[6], "regimes");
@@ -27,9 +27,9 @@ TEST(EvaluationStream, GeneratorsAreBandscoresAndTwoMore) {
 }
 
 TEST(EvaluationStream, BandscoreGeneratorsGiveBandscoresNumbers) {
-  const bandscore::GeneratorParse parse = bandscore::parseGeneratorWord("seasonal:300:9");
-  ASSERT_EQ(parse.kind, bandscore::GeneratorParse::Kind::generator);
-  EXPECT_EQ(generatedStream("seasonal", 300, 9, 0.1)->nbrs, bandscore::generate(parse.settings));
+  const scoring::GeneratorParse parse = scoring::parseGeneratorWord("seasonal:300:9");
+  ASSERT_EQ(parse.kind, scoring::GeneratorParse::Kind::generator);
+  EXPECT_EQ(generatedStream("seasonal", 300, 9, 0.1)->nbrs, scoring::generate(parse.settings));
 }
 
 struct BestCase {

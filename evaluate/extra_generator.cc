@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "bandscore/random_source.h"
 #include "evaluate/whole_band.h"
+#include "scoring/random_source.h"
 
 namespace evaluate {
 
@@ -11,8 +11,8 @@ namespace {
 
 // Each generator draws from its own source, so that the two with one seed
 // do not share their noise, nor share it with bandscore's.
-bandscore::RandomSource sourceFor(stream::Number seed, std::uint64_t salt) {
-  return bandscore::RandomSource(static_cast<std::uint64_t>(seed) ^ salt);
+scoring::RandomSource sourceFor(stream::Number seed, std::uint64_t salt) {
+  return scoring::RandomSource(static_cast<std::uint64_t>(seed) ^ salt);
 }
 
 // x rounded to a whole number, halves up (the draws stay far inside the
@@ -26,7 +26,7 @@ double regimeDeviation(std::size_t t) {
 }
 
 std::vector<stream::Number> regimes(std::size_t length, stream::Number seed) {
-  bandscore::RandomSource random = sourceFor(seed, 0x9e3779b97f4a7c15u);
+  scoring::RandomSource random = sourceFor(seed, 0x9e3779b97f4a7c15u);
   std::vector<stream::Number> nbrs;
   nbrs.reserve(length);
   stream::Number level = 0;
@@ -39,7 +39,7 @@ std::vector<stream::Number> regimes(std::size_t length, stream::Number seed) {
 }
 
 std::vector<stream::Number> alternation(std::size_t length, stream::Number seed) {
-  bandscore::RandomSource random = sourceFor(seed, 0xbf58476d1ce4e5b9u);
+  scoring::RandomSource random = sourceFor(seed, 0xbf58476d1ce4e5b9u);
   std::vector<stream::Number> nbrs;
   nbrs.reserve(length);
   for (std::size_t t = 0; t < length; ++t) {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "bandscore/command_words.h"
-#include "bandscore/program_locator.h"
-#include "bandscore/stream_input.h"
 #include "cli/cli11_option.h"
 #include "evaluate/evaluation.h"
 #include "evaluate/report.h"
+#include "process/command_words.h"
+#include "process/program_locator.h"
 #include "process/signal_policy.h"
+#include "scoring/stream_input.h"
 #include "stream/exit_status.h"
 
 namespace {
@@ -130,7 +130,7 @@ StreamChoice chooseStreams(const Options& options, double alpha, std::vector<std
       }
       continue;
     }
-    const bandscore::StreamRead read = bandscore::readStreamFile(word);
+    const scoring::StreamRead read = scoring::readStreamFile(word);
     if (!read.ok()) {
       choice.error = read.error;
       return choice;
@@ -162,15 +162,14 @@ bool writeFile(const std::string& text, const std::string& path) {
 
 int run(const Options& options) {
   const double alpha = alphaFor(options.coverage);
-  const bandscore::Clock::duration timeout = std::chrono::duration_cast<bandscore::Clock::duration>(
+  const process::Clock::duration timeout = std::chrono::duration_cast<process::Clock::duration>(
       std::chrono::duration<double>(options.timeout));
   Evaluation evaluation;
   evaluation.coverage = options.coverage;
   evaluation.length = options.length;
   evaluation.seed = options.seed;
 
-  const ProgramSearch search{bandscore::ownFolder(),
-                             std::getenv("PATH") ? std::getenv("PATH") : ""};
+  const ProgramSearch search{process::ownFolder(), std::getenv("PATH") ? std::getenv("PATH") : ""};
   std::vector<ProgramCommand> programs;
   if (options.programs.empty()) {
     ProgramSet set = defaultPrograms(search, options.coverage);
@@ -181,7 +180,7 @@ int run(const Options& options) {
     const ProgramResolve resolve = resolveCommand(text, search);
     if (!resolve.error.empty()) {
       // A command that does not split into words is a fault of the command line.
-      if (!bandscore::splitCommand(text).ok()) return cli::usageFailure("evaluate", resolve.error);
+      if (!process::splitCommand(text).ok()) return cli::usageFailure("evaluate", resolve.error);
       complain(resolve.error);
       return kUsageError;
     }

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "bandscore/program_locator.h"
 #include "generated/program_list.h"
+#include "process/program_locator.h"
 
 namespace evaluate {
 
 ProgramResolve resolveCommand(const std::string& text, const ProgramSearch& search) {
-  const bandscore::ProgramLocation location =
-      bandscore::locateCommand(text, search.ownFolder, search.path);
+  const process::ProgramLocation location =
+      process::locateCommand(text, search.ownFolder, search.path);
   ProgramResolve resolve;
   resolve.command = {location.label, location.path, location.argv};
   if (!location.error.empty()) resolve.error = "--program " + location.error;

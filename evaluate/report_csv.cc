@@ -1,18 +1,18 @@
-#include "bandscore/report.h"
 #include "evaluate/report.h"
+#include "scoring/report_fields.h"
 
 namespace evaluate {
 
 namespace {
 
-using bandscore::csvField;
+using scoring::csvField;
 
 // The shortest text that reads back as the same double; empty when unset.
 std::string number(const std::optional<double>& value) {
-  return value ? bandscore::shortestDouble(*value) : "";
+  return value ? scoring::shortestDouble(*value) : "";
 }
 
-std::string line(const std::string& table, const bandscore::Row& row, double target,
+std::string line(const std::string& table, const scoring::Row& row, double target,
                  const std::optional<double>& best) {
   return csvField(table) + "," + csvField(row.stream) + "," + std::to_string(row.numbers) + "," +
          csvField(row.program) + "," + number(target) + "," + number(row.score.coverage) + "," +
@@ -27,7 +27,7 @@ std::string csvReport(const Evaluation& evaluation) {
   std::string text =
       "table,stream,numbers,method,target,coverage,mean_width,median_width,interval_score,"
       "longest_miss_run,best_possible,problem\n";
-  for (const bandscore::Row& row : evaluation.rows) {
+  for (const scoring::Row& row : evaluation.rows) {
     std::optional<double> best;
     for (const StreamSummary& stream : evaluation.streams) {
       if (stream.name == row.stream) best = stream.bestScore;

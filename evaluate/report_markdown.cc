@@ -4,13 +4,13 @@
 #include <optional>
 #include <utility>
 
-#include "bandscore/error_tails.h"
 #include "evaluate/aci.h"
 #include "evaluate/center.h"
 #include "evaluate/quantile_tracker.h"
 #include "evaluate/reference_method.h"
 #include "evaluate/report.h"
 #include "evaluate/residual_quantiles.h"
+#include "scoring/error_tails.h"
 
 namespace evaluate {
 
@@ -49,9 +49,9 @@ std::string tableHead(const std::vector<std::string>& headings, std::size_t left
 }
 
 // The method names in the order they first appear.
-std::vector<std::string> methodsOf(const std::vector<bandscore::Row>& rows) {
+std::vector<std::string> methodsOf(const std::vector<scoring::Row>& rows) {
   std::vector<std::string> methods;
-  for (const bandscore::Row& row : rows) {
+  for (const scoring::Row& row : rows) {
     bool known = false;
     for (const std::string& method : methods) known = known || method == row.program;
     if (!known) methods.push_back(row.program);
@@ -59,19 +59,19 @@ std::vector<std::string> methodsOf(const std::vector<bandscore::Row>& rows) {
   return methods;
 }
 
-const bandscore::Row* findRow(const std::vector<bandscore::Row>& rows, const std::string& stream,
-                              const std::string& method) {
-  for (const bandscore::Row& row : rows) {
+const scoring::Row* findRow(const std::vector<scoring::Row>& rows, const std::string& stream,
+                            const std::string& method) {
+  for (const scoring::Row& row : rows) {
     if (row.stream == stream && row.program == method) return &row;
   }
   return nullptr;
 }
 
 // The best (lowest) interval score of the complete runs on the stream.
-std::optional<double> bestScoreOn(const std::vector<bandscore::Row>& rows,
+std::optional<double> bestScoreOn(const std::vector<scoring::Row>& rows,
                                   const std::string& stream) {
   std::optional<double> best;
-  for (const bandscore::Row& row : rows) {
+  for (const scoring::Row& row : rows) {
     if (row.stream != stream || row.problem || !row.score.intervalScore) continue;
     if (!best || *row.score.intervalScore < *best) best = row.score.intervalScore;
   }
@@ -80,7 +80,7 @@ std::optional<double> bestScoreOn(const std::vector<bandscore::Row>& rows,
 
 // A cell of the summary: the score, bold when it is the stream's best, with
 // a mark when the run had a problem.
-std::string scoreCell(const bandscore::Row* row, std::optional<double> best) {
+std::string scoreCell(const scoring::Row* row, std::optional<double> best) {
   if (row == nullptr || !row->score.intervalScore) return "-";
   const std::string text = format("%.1f", *row->score.intervalScore);
   if (row->problem) return text + " (!)";
@@ -88,7 +88,7 @@ std::string scoreCell(const bandscore::Row* row, std::optional<double> best) {
   return text;
 }
 
-std::string coverageCell(const bandscore::Row* row) {
+std::string coverageCell(const scoring::Row* row) {
   if (row == nullptr) return "-";
   if (!row->score.coverage) return row->problem ? "(!)" : "-";
   return percent(*row->score.coverage) + (row->problem ? " (!)" : "");
@@ -135,10 +135,10 @@ bool isReference(const std::string& method) {
 }
 
 // The best (lowest) interval score of the reference methods on the stream.
-std::optional<double> bestReferenceOn(const std::vector<bandscore::Row>& rows,
+std::optional<double> bestReferenceOn(const std::vector<scoring::Row>& rows,
                                       const std::string& stream) {
   std::optional<double> best;
-  for (const bandscore::Row& row : rows) {
+  for (const scoring::Row& row : rows) {
     if (row.stream != stream || !isReference(row.program) || !row.score.intervalScore) continue;
     if (!best || *row.score.intervalScore < *best) best = row.score.intervalScore;
   }
@@ -156,7 +156,7 @@ std::string referenceRatioTable(const Evaluation& evaluation) {
     if (isReference(method)) continue;
     std::vector<std::string> cells = {method};
     for (const StreamSummary& stream : evaluation.streams) {
-      const bandscore::Row* row = findRow(evaluation.rows, stream.name, method);
+      const scoring::Row* row = findRow(evaluation.rows, stream.name, method);
       const std::optional<double> best = bestReferenceOn(evaluation.rows, stream.name);
       if (row == nullptr || !row->score.intervalScore || !best || *best <= 0.0) {
         cells.push_back("-");
@@ -186,7 +186,7 @@ std::string bestBandTable(const Evaluation& evaluation) {
     if (!stream.bestScore) continue;
     const std::optional<double> best = bestScoreOn(evaluation.rows, stream.name);
     std::string method = "-";
-    for (const bandscore::Row& row : evaluation.rows) {
+    for (const scoring::Row& row : evaluation.rows) {
       if (best && row.stream == stream.name && !row.problem && row.score.intervalScore == best) {
         method = row.program;
         break;
@@ -263,18 +263,18 @@ std::string sweepTables(const Evaluation& evaluation) {
 // Every run that was stopped, with its problem.
 std::string problemList(const Evaluation& evaluation) {
   std::string text;
-  const auto add = [&text](const bandscore::Row& row, const std::string& what) {
+  const auto add = [&text](const scoring::Row& row, const std::string& what) {
     if (row.problem) text += "- " + what + " on " + row.stream + ": " + *row.problem + "\n";
   };
-  for (const bandscore::Row& row : evaluation.rows) add(row, row.program);
+  for (const scoring::Row& row : evaluation.rows) add(row, row.program);
   for (const SweepRow& row : evaluation.sweep) {
     add(row.row,
         withP(row.program) + " at P = " + format("%g", row.target) + " (" + row.group + ")");
   }
   if (text.empty()) return "";
-  std::vector<bandscore::Row> all = evaluation.rows;
+  std::vector<scoring::Row> all = evaluation.rows;
   for (const SweepRow& row : evaluation.sweep) all.push_back(row.row);
-  std::string tails = bandscore::errorTails(all);
+  std::string tails = scoring::errorTails(all);
   tails.erase(0, tails.find_first_not_of('\n'));
   if (!tails.empty()) text += "\n```text\n" + tails + (tails.back() == '\n' ? "" : "\n") + "```\n";
   return "\n## Problems\n\n" + text;
@@ -286,12 +286,12 @@ std::string optionalCell(const std::optional<double>& value, const char* pattern
 
 std::string perStreamTables(const Evaluation& evaluation) {
   std::string text = "\n## Each stream\n";
-  const std::vector<bandscore::Row> ordered = bandscore::tableOrder(evaluation.rows);
+  const std::vector<scoring::Row> ordered = scoring::tableOrder(evaluation.rows);
   for (const StreamSummary& stream : evaluation.streams) {
     text += "\n### " + stream.name + " (" + std::to_string(stream.length) + " numbers)\n\n";
     text += tableHead(
         {"method", "coverage %", "mean width", "interval score", "longest miss run", "problem"}, 1);
-    for (const bandscore::Row& row : ordered) {
+    for (const scoring::Row& row : ordered) {
       if (row.stream != stream.name) continue;
       text += tableRow(
           {row.program, row.score.coverage ? percent(*row.score.coverage) : std::string("-"),

@@ -5,9 +5,9 @@
 namespace evaluate {
 namespace {
 
-bandscore::Row row(const std::string& stream, const std::string& program, double coverage,
-                   double width, double score) {
-  bandscore::Row r;
+scoring::Row row(const std::string& stream, const std::string& program, double coverage,
+                 double width, double score) {
+  scoring::Row r;
   r.stream = stream;
   r.program = program;
   r.numbers = r.answers = 101;

@@ -10,6 +10,10 @@
 //       each standard stream a pipe, inherited, /dev/null, a given fd or closed;
 //       signals at their defaults and none blocked (or as the command says);
 //       its own process group on request; every other descriptor close-on-exec
+//   splitCommand                              command_words.h  a command's words, quoted
+//       as a shell would, without running one
+//   locateCommand, ownFolder, unstartableReason  program_locator.h  a command's program
+//       beside the running one or on PATH, and why it cannot be started
 //   Ending, reap, awaitEnd, hasEnded, killGroup  reap.h exit status or signal, and
 //       rusage; waits with a deadline; SIGKILL to a whole group
 //   Child                                     child.h   lockstep talk with one child:
@@ -45,9 +49,11 @@
 
 #include "process/capture.h"
 #include "process/child.h"
+#include "process/command_words.h"
 #include "process/fd.h"
 #include "process/live_children.h"
 #include "process/output_tail.h"
+#include "process/program_locator.h"
 #include "process/read_line.h"
 #include "process/read_some.h"
 #include "process/reap.h"

@@ -14,14 +14,26 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "bandscore/generator.h"
-#include "bandscore/testing/test_support.h"
 #include "process/capture.h"
 #include "process/reap.h"
 #include "process/spawn.h"
+#include "scoring/generator.h"
+#include "scoring/testing/test_support.h"
 
 namespace bandscore {
 namespace {
+
+using scoring::eventually;
+using scoring::fakePredictor;
+using scoring::generate;
+using scoring::Generator;
+using scoring::generators;
+using scoring::liveMembers;
+using scoring::Number;
+using scoring::onPath;
+using scoring::parseGeneratorWord;
+using scoring::runTool;
+using scoring::testdata;
 
 struct Outcome {
   int status = -1;
@@ -242,9 +254,10 @@ TEST(Bandscore, MisbehavingPredictorsDoNotStopTheRun) {
   std::vector<std::string> rows;
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
   ASSERT_EQ(rows.size(), 9u);  // a header and 2 streams x 4 programs
-  EXPECT_NE(rows[1].find(",no answer to number 3 within 0.5 s"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[1].find(",no answer within 0.5 s at number 3"), std::string::npos) << rows[1];
   EXPECT_NE(rows[2].find(",ended early (signal SIGUSR1) at number 3"), std::string::npos);
-  EXPECT_NE(rows[3].find(",more than one answer line to number 1"), std::string::npos);
+  EXPECT_NE(rows[3].find(",more answer lines than numbers; answers out of step and not scored"),
+            std::string::npos);
   EXPECT_EQ(rows[4].back(), ',');  // the proper one: no problem
   EXPECT_EQ(rows[5].rfind("constant:4,", 0), 0u);
 }
@@ -257,7 +270,8 @@ TEST(Bandscore, APredictorThatAnswersTwiceIsAlwaysFlagged) {
         bandscore("-q --format csv " + fakeOption("late-twice") + " walk:" + (run % 2 ? "4" : "1"));
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string row = result.out.substr(result.out.find('\n') + 1);
-    EXPECT_NE(row.find(",more than one answer line to number "), std::string::npos)
+    EXPECT_NE(row.find(",more answer lines than numbers; answers out of step and not scored"),
+              std::string::npos)
         << "run " << run << ": " << row;
   }
 }
@@ -273,8 +287,8 @@ TEST(Bandscore, ShowsWhatAFailingPredictorSaidUnderTheTable) {
                               "  error line 6\n  error line 7\n";
   ASSERT_GE(table.out.size(), section.size());
   EXPECT_EQ(table.out.substr(table.out.size() - section.size()), section) << table.out;
-  EXPECT_NE(table.out.find("no answer to number 1 within 0.5 s (is its output buffered? flush "
-                           "after each line)"),
+  EXPECT_NE(table.out.find("no answer within 0.5 s (is its output buffered? flush after each "
+                           "line) at number 1"),
             std::string::npos)
       << table.out;
   EXPECT_EQ(table.err, "");
@@ -696,8 +710,8 @@ TEST(Bandscore, JobsRunSideBySide) {
     if (std::string(jobs) == "2") {
       EXPECT_EQ(run.out.find("no answer"), std::string::npos) << run.out;
     } else {
-      EXPECT_NE(run.out.find(",no answer to number 1 within 1 s (is its output buffered? flush "
-                             "after each line)\n"),
+      EXPECT_NE(run.out.find(",no answer within 1 s (is its output buffered? flush after each "
+                             "line) at number 1\n"),
                 std::string::npos)
           << run.out;
     }

@@ -17,23 +17,23 @@
 #include <thread>
 #include <vector>
 
-#include "bandscore/testing/fixtures.h"
 #include "bandwrap/calibration.h"
 #include "bandwrap/testing/calibrated_answers.h"
 #include "process/capture.h"
 #include "process/child.h"
 #include "process/reap.h"
 #include "process/spawn.h"
+#include "scoring/testing/fixtures.h"
 #include "stream/band.h"
 
 extern char** environ;
 
 namespace {
 
-using bandscore::fakePredictorPath;
-using bandscore::testdata;
 using process::Clock;
 using process::Ending;
+using scoring::fakePredictorPath;
+using scoring::testdata;
 using stream::Band;
 using stream::Number;
 
@@ -203,7 +203,6 @@ struct Misbehaviour {
 TEST(Bandwrap, AMisbehavingChildIsNamedStoppedAndReaped) {
   const std::string four = "10\n20\n30\n40\n";
   const std::vector<Band> two = {{9, 11}, {19, 21}};
-  const std::vector<Band> three = {{9, 11}, {19, 21}, {29, 31}};
   const std::vector<Band> four_ = {{9, 11}, {19, 21}, {29, 31}, {39, 41}};
   const Misbehaviour cases[] = {
       {"hang", four, two, "no answer within 2 s at number 3", "2"},
@@ -211,9 +210,11 @@ TEST(Bandwrap, AMisbehavingChildIsNamedStoppedAndReaped) {
       {"exit", four, two, "ended early (exit status 3) at number 3"},
       {"garbage", four, two, "malformed answer \"about 30\" at number 3"},
       {"inverted", four, two, "lower above upper in the answer \"31 29\" at number 3"},
-      {"twice", four, three, "more than one answer line at number 3"},
-      {"twice", "10\n20\n30\n", three, "more than one answer line at number 3"},
-      {"flood", four, {{1, 2}}, "more than one answer line at number 1"},
+      // A second line already written behind an answer: that answer is not
+      // passed on.
+      {"twice", four, two, "more than one answer line at number 3"},
+      {"twice", "10\n20\n30\n", two, "more than one answer line at number 3"},
+      {"flood", four, {}, "more than one answer line at number 1"},
       {"early", four, {}, "output before the first number"},
       {"lingers", four, four_, "did not end within 2 s of the end of input", "2"},
       {"fails-at-end", four, four_, "ended with exit status 4 at the end of input"},
@@ -226,6 +227,17 @@ TEST(Bandwrap, AMisbehavingChildIsNamedStoppedAndReaped) {
     ASSERT_GT(run.child, 0) << c.mode;
     EXPECT_TRUE(groupGone(run.child)) << c.mode;
   }
+}
+
+// A child that answers every number twice, both lines in one write: its
+// first answer already has a second line behind it, so no band of it is
+// passed on, not even the first.
+TEST(Bandwrap, NoBandIsPassedOnWithAStrayLineBehindIt) {
+  const std::string twice = "while read -r n; do printf '%s %s\\n%s %s\\n' $n $n $n $n; done";
+  const Wrapped run = runBandwrap({"--", "sh", "-c", twice}, "10\n20\n30\n", false);
+  EXPECT_TRUE(run.ending.exitedWith(1)) << run.describe();
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "bandwrap: sh: more than one answer line at number 1\n");
 }
 
 // The hostile children through real pipes: the bound holds on the bands

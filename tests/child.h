@@ -66,6 +66,10 @@ int reap(pid_t pid);
 // CPU time, user plus system, the reaped children of this process used.
 double childrenCpuSeconds();
 
+// The parts of text between separators (an empty last part is left out):
+// the lines of an output, the fields of a csv line.
+std::vector<std::string> split(const std::string& text, char separator);
+
 }  // namespace testing_child
 
 #endif  // TESTS_CHILD_H_

@@ -5,18 +5,18 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "bandscore/testing/fixtures.h"
+#include "scoring/testing/fixtures.h"
 #include "tests/child.h"
 
 namespace {
 
-using bandscore::fakePredictor;
+using scoring::fakePredictor;
 using testing_child::Finished;
 using testing_child::Launch;
+using testing_child::split;
 
 Finished runWith(const char* program, const std::vector<std::string>& arguments) {
   Launch launch(program);
@@ -26,14 +26,6 @@ Finished runWith(const char* program, const std::vector<std::string>& arguments)
 
 Finished evaluate(const std::vector<std::string>& arguments) {
   return runWith(EVALUATE_PATH, arguments);
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  std::string part;
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  return parts;
 }
 
 // The csv line of evaluate's comparison for method, split into fields.

@@ -1,0 +1,67 @@
+#include "scoring/decimal_number.h"
+
+#include <gtest/gtest.h>
+
+namespace scoring {
+namespace {
+
+using Kind = DecimalParse::Kind;
+
+struct DecimalCase {
+  const char* text;
+  unsigned decimals;
+  Kind kind;
+  Number nbr;
+};
+
+TEST(DecimalNumber, ShiftsTheDigitsExactly) {
+  constexpr Number kMax = stream::kNumberMax;
+  constexpr Number kMin = stream::kNumberMin;
+  const DecimalCase cases[] = {
+      {"20.05", 2, Kind::number, 2005},
+      {"20.1", 2, Kind::number, 2010},
+      {"20", 2, Kind::number, 2000},
+      {"-0.25", 2, Kind::number, -25},
+      {"+3.", 1, Kind::number, 30},
+      {".5", 1, Kind::number, 5},
+      {"-.5", 3, Kind::number, -500},
+      {"-0", 0, Kind::number, 0},
+      {"007.70", 2, Kind::number, 770},
+      {"0.1", 18, Kind::number, 100000000000000000},
+      // 0.1 + 0.2 is not 0.3 in binary; here it is exact.
+      {"0.3", 17, Kind::number, 30000000000000000},
+      {"9223372036854775807", 0, Kind::number, kMax},
+      {"-9223372036854775808", 0, Kind::number, kMin},
+      {"92233720368547758.07", 2, Kind::number, kMax},
+      {"-92233720368547758.08", 2, Kind::number, kMin},
+      {"-9.223372036854775808", 18, Kind::number, kMin},
+      {"92233720368547758.08", 2, Kind::outOfRange, 0},
+      {"-92233720368547758.09", 2, Kind::outOfRange, 0},
+      {"9223372036854775808", 0, Kind::outOfRange, 0},
+      {"10", 18, Kind::outOfRange, 0},
+      {"99999999999999999999999", 0, Kind::outOfRange, 0},
+      {"20.055", 2, Kind::tooManyDecimals, 0},
+      {"1.0", 0, Kind::tooManyDecimals, 0},
+      {"1.50", 1, Kind::tooManyDecimals, 0},
+      {"", 2, Kind::notNumber, 0},
+      {".", 2, Kind::notNumber, 0},
+      {"-", 2, Kind::notNumber, 0},
+      {"+.", 2, Kind::notNumber, 0},
+      {"1.2.3", 2, Kind::notNumber, 0},
+      {"1,5", 2, Kind::notNumber, 0},
+      {"1e3", 2, Kind::notNumber, 0},
+      {" 1.5", 2, Kind::notNumber, 0},
+      {"1.5 ", 2, Kind::notNumber, 0},
+      {"--1", 2, Kind::notNumber, 0},
+      {"99999999999999999999999x", 0, Kind::notNumber, 0},
+      {"0x10", 2, Kind::notNumber, 0},
+  };
+  for (const DecimalCase& c : cases) {
+    const DecimalParse parse = parseDecimal(c.text, c.decimals);
+    EXPECT_EQ(parse.kind, c.kind) << c.text << " at " << c.decimals;
+    EXPECT_EQ(parse.nbr, c.nbr) << c.text << " at " << c.decimals;
+  }
+}
+
+}  // namespace
+}  // namespace scoring

@@ -1,0 +1,138 @@
+#include "scoring/stream_input.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "scoring/decimal_number.h"
+#include "stream/answer_line.h"
+#include "stream/parse_number.h"
+
+namespace scoring {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
+// True when every line of text is empty (a carriage return alone counts as
+// empty): the blank tail many editors leave.
+bool onlyEmptyLines(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') continue;
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] == '\n')) continue;
+    return false;
+  }
+  return true;
+}
+
+// What a line is, read under the rules.
+DecimalParse parseLine(std::string_view line, const ReadRules& rules) {
+  if (rules.decimals >= 0) return parseDecimal(line, static_cast<unsigned>(rules.decimals));
+  const stream::ParseResult parsed = stream::parseNumber(line);
+  return {parsed.ok ? DecimalParse::Kind::number : DecimalParse::Kind::notNumber, parsed.nbr};
+}
+
+// The error text for a line that did not read as a number.
+std::string lineError(const DecimalParse& parse, std::string_view line, const ReadRules& rules) {
+  const std::string quoted = stream::quotedLine(line);
+  switch (parse.kind) {
+    case DecimalParse::Kind::number:
+      break;
+    case DecimalParse::Kind::notNumber:
+      return (rules.decimals >= 0 ? "not a number: " : "not an integer: ") + quoted;
+    case DecimalParse::Kind::tooManyDecimals:
+      return "more than " + std::to_string(rules.decimals) +
+             (rules.decimals == 1 ? " digit" : " digits") + " after the point: " + quoted;
+    case DecimalParse::Kind::outOfRange:
+      return "beyond the 64-bit range once multiplied by 10^" + std::to_string(rules.decimals) +
+             ": " + quoted;
+  }
+  return "";
+}
+
+std::string skippedNote(std::string_view name, std::size_t skipped, const ReadRules& rules) {
+  if (skipped == 0) return "";
+  const bool one = skipped == 1;
+  const std::string what =
+      rules.decimals >= 0 ? (one ? "a number" : "numbers") : (one ? "an integer" : "integers");
+  return std::string(name) + ": skipped " + std::to_string(skipped) +
+         (one ? " line that is not " : " lines that are not ") + what;
+}
+
+}  // namespace
+
+StreamRead readNumbers(std::string_view text, std::string_view name, const ReadRules& rules) {
+  StreamRead read;
+  if (rules.decimals > 0) read.scale = static_cast<unsigned>(rules.decimals);
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  std::size_t lineNumber = 0;
+  std::size_t skipped = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const std::size_t feed = text.find('\n');
+    std::string_view line = text.substr(0, feed);
+    text = feed == std::string_view::npos ? std::string_view() : text.substr(feed + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() && onlyEmptyLines(text)) break;
+    const DecimalParse parsed = parseLine(line, rules);
+    if (parsed.kind == DecimalParse::Kind::notNumber && rules.skipInvalid) {
+      ++skipped;
+      continue;
+    }
+    if (parsed.kind != DecimalParse::Kind::number) {
+      read.nbrs.clear();
+      read.error = std::string(name) + ":" + std::to_string(lineNumber) + ": " +
+                   lineError(parsed, line, rules);
+      return read;
+    }
+    read.nbrs.push_back(parsed.nbr);
+  }
+  if (read.nbrs.empty()) {
+    read.error = std::string(name) + ": no numbers";
+    return read;
+  }
+  read.note = skippedNote(name, skipped, rules);
+  return read;
+}
+
+FileRead readWholeFile(const std::string& path) {
+  FileRead read;
+  const bool standardInput = path == "-";
+  int fd = 0;
+  if (!standardInput) {
+    do {
+      fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      read.error = path + ": " + std::strerror(errno);
+      return read;
+    }
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count > 0) {
+      read.text.append(buffer, static_cast<std::size_t>(count));
+    } else if (count == 0) {
+      break;
+    } else if (errno != EINTR) {
+      read.error = path + ": " + std::strerror(errno);
+      read.text.clear();
+      break;
+    }
+  }
+  if (!standardInput) close(fd);
+  return read;
+}
+
+StreamRead readStreamFile(const std::string& path, const ReadRules& rules) {
+  const FileRead file = readWholeFile(path);
+  if (!file.error.empty()) return StreamRead{{}, file.error, 0, ""};
+  return readNumbers(file.text, path == "-" ? std::string_view("(standard input)") : path, rules);
+}
+
+}  // namespace scoring

@@ -1,0 +1,55 @@
+// Reading a stream of numbers from a file or standard input: one integer a
+// line, an optional sign and digits, one trailing carriage return allowed.
+// A UTF-8 byte-order mark before the first line and empty lines after the
+// last number are let be. On request, lines that are not numbers are skipped
+// and counted, and decimal numbers are taken in units of their last decimal.
+#ifndef SCORING_STREAM_INPUT_H_
+#define SCORING_STREAM_INPUT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stream/number.h"
+
+namespace scoring {
+
+using stream::Number;
+
+struct ReadRules {
+  // Digits taken after a decimal point; each number is multiplied by
+  // 10^decimals. Negative: integers only.
+  int decimals = -1;
+  // Skip lines that are not numbers instead of stopping at the first.
+  bool skipInvalid = false;
+};
+
+struct StreamRead {
+  std::vector<Number> nbrs;
+  std::string error;   // empty when the stream read cleanly
+  unsigned scale = 0;  // the numbers are the stream's times 10^scale
+  std::string note;    // "NAME: skipped N lines that are not integers", or empty
+
+  bool ok() const { return error.empty(); }
+};
+
+// Splits text into lines (a final line without a line feed counts) and
+// parses each. The first line that is not an integer is an error
+// "NAME:LINE: not an integer: "TEXT"" (or "not a number" with decimals), as
+// are a number with more decimals than asked and one out of range once
+// multiplied. A text without numbers is an error too.
+StreamRead readNumbers(std::string_view text, std::string_view name, const ReadRules& rules = {});
+
+// The whole content of the file at path, or of standard input for "-".
+struct FileRead {
+  std::string text;
+  std::string error;  // "PATH: " and the system's description
+};
+FileRead readWholeFile(const std::string& path);
+
+// readWholeFile and readNumbers together.
+StreamRead readStreamFile(const std::string& path, const ReadRules& rules = {});
+
+}  // namespace scoring
+
+#endif  // SCORING_STREAM_INPUT_H_
