@@ -11,7 +11,11 @@ int ChildPartner::start(const std::vector<std::string>& argv) {
   command.ownGroup = true;
   command.in = process::Stdio::pipe();
   command.out = process::Stdio::pipe();
-  command.err = process::Stdio::inherit();
+  // Through a pipe that bandwrap relays to its own standard error: a child
+  // in a group of its own that wrote to a terminal set to stop background
+  // writers (stty tostop) would be stopped.
+  command.err = process::Stdio::pipe();
+  child_.relayErrorTo(2);
   return child_.start(command);
 }
 

@@ -1,6 +1,7 @@
 // ChildPartner: the predictor program run as a child process through the
-// process library: pipes on its standard input and output, its standard
-// error inherited (it passes through), every signal at its default action,
+// process library: pipes on its standard input, output and error (what it
+// writes on standard error is passed on to bandwrap's as it is read, while
+// bandwrap waits on it), every signal at its default action,
 // a process group of its own that is killed whole when it misbehaves.
 #ifndef BANDWRAP_CHILD_H_
 #define BANDWRAP_CHILD_H_

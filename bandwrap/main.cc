@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,7 +14,11 @@
 #include "bandwrap/child.h"
 #include "bandwrap/lockstep.h"
 #include "bandwrap/options.h"
+#include "process/orphans.h"
 #include "process/signal_policy.h"
+#include "process/spawn.h"
+#include "process/standard_streams.h"
+#include "process/start_problem.h"
 #include "stream/stream.h"
 #include "stream/write_all.h"
 
@@ -22,10 +27,22 @@ namespace {
 void say(int fd, const std::string& text) { (void)stream::writeAll(fd, text.data(), text.size()); }
 
 // A program that cannot be started gets the statuses a shell gives: 127
-// when it is not there, 126 when it cannot be run.
+// when it is not there, 126 when it cannot be run (a file that is there
+// but names an interpreter that is not, too).
 int startFailure(const std::string& program, int error) {
-  say(2, "bandwrap: " + program + ": cannot start: " + std::strerror(error) + "\n");
-  return error == ENOENT ? 127 : 126;
+  std::string reason = std::strerror(error);
+  int status = error == ENOENT ? 127 : 126;
+  if (error == ENOENT) {
+    const char* path = std::getenv("PATH");
+    const std::string file = process::searchIn(path != nullptr ? path : "/usr/bin:/bin", program);
+    const std::string problem = file.empty() ? "" : process::startProblem(file);
+    if (!problem.empty()) {
+      reason = problem;
+      status = 126;
+    }
+  }
+  say(2, "bandwrap: " + program + ": cannot start: " + reason + "\n");
+  return status;
 }
 
 // Ends bandwrap the way a closed output pipe ends every program of the line
@@ -61,6 +78,9 @@ int wrap(const bandwrap::Options& options) {
                "\n");
     return 1;
   }
+  // What the child's descendants leave behind comes back to bandwrap, to
+  // be ended at the finish (where the system allows: see orphans.h).
+  (void)process::adoptOrphans();
   bandwrap::ChildPartner child;
   const int startError = child.start(options.command);
   if (startError != 0) return startFailure(program, startError);
@@ -70,6 +90,7 @@ int wrap(const bandwrap::Options& options) {
       std::chrono::duration<double>(options.timeoutSeconds));
   const bandwrap::Outcome outcome =
       bandwrap::runLockstep(reader, child, *calibrator, timeout, bandwrap::standardOutput());
+  process::endOrphans();
   switch (outcome.kind) {
     case bandwrap::Outcome::Kind::endOfInput:
       return 0;
@@ -87,6 +108,7 @@ int wrap(const bandwrap::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int error = process::openClosedStandardStreams(); error != 0) return 1;
   const bandwrap::Parsed parsed = bandwrap::parseOptions(argc, argv);
   switch (parsed.kind) {
     case bandwrap::Parsed::Kind::help:
