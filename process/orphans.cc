@@ -86,9 +86,17 @@ pid_t parentOf(pid_t pid) {
   return parent <= 0x7fffffff ? static_cast<pid_t>(parent) : -1;
 }
 
-// Fills found with up to kRound children of self that are not in the live
-// table; their count.
-std::size_t findOrphans(pid_t self, pid_t (&found)[kRound]) {
+bool isAmong(pid_t pid, const pid_t* pids, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (pids[i] == pid) return true;
+  }
+  return false;
+}
+
+// Fills found with up to kRound children of self that are neither in the
+// live table nor among the first skipped of skip; their count.
+std::size_t findOrphans(pid_t self, pid_t (&found)[kRound], const pid_t* skip,
+                        std::size_t skipped) {
   int folder = -1;
   do {
     folder = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -108,7 +116,10 @@ std::size_t findOrphans(pid_t self, pid_t (&found)[kRound]) {
       const pid_t pid = pidNamed(entries + at + 19);
       at += length;
       if (length == 0) break;
-      if (pid <= 0 || pid == self || isLiveChild(pid) || parentOf(pid) != self) continue;
+      if (pid <= 0 || pid == self || isLiveChild(pid) || isAmong(pid, skip, skipped) ||
+          parentOf(pid) != self) {
+        continue;
+      }
       found[count++] = pid;
       if (count == kRound) {
         (void)close(folder);
@@ -139,18 +150,25 @@ std::size_t endOrphans() {
   const int savedErrno = errno;
   const pid_t self = getpid();
   std::size_t reaped = 0;
+  // Children that refuse SIGKILL (another user's): not waited for.
+  pid_t unkillable[kRound];
+  std::size_t unkillableCount = 0;
   for (int round = 0; round < kMostRounds; ++round) {
     pid_t found[kRound];
-    const std::size_t count = findOrphans(self, found);
+    const std::size_t count = findOrphans(self, found, unkillable, unkillableCount);
     if (count == 0) break;
     for (std::size_t i = 0; i < count; ++i) {
       // Our child, not yet reaped: its id (and the group it may lead) is
       // not reused meanwhile. ESRCH: no such group.
       (void)kill(-found[i], SIGKILL);
-      (void)kill(found[i], SIGKILL);
+      if (kill(found[i], SIGKILL) != 0 && errno == EPERM) {
+        if (unkillableCount < kRound) unkillable[unkillableCount++] = found[i];
+        found[i] = 0;
+      }
     }
     // Once reaped, what each started is re-parented to us: the next round.
     for (std::size_t i = 0; i < count; ++i) {
+      if (found[i] == 0) continue;
       pid_t done = -1;
       do {
         done = waitpid(found[i], nullptr, 0);

@@ -8,10 +8,9 @@
 // until none is left: the program's whole tree of descendants, however they
 // grouped themselves.
 //
-// Not covered: a descendant that another process adopted first (one that
-// made itself a subreaper and still runs), one started on our behalf by a
-// service outside our tree, one that another user owns (a set-user-id
-// program: kill is refused), and everything when the program itself is
+// Not covered: a process started on our behalf by a service outside our
+// tree, one that another user owns (a set-user-id program: kill is refused,
+// and it is left as it is), and everything when the program itself is
 // killed by SIGKILL. On a system without subreapers adoptOrphans fails and
 // endOrphans finds only children whose parent is the program itself.
 #ifndef PROCESS_ORPHANS_H_
@@ -30,11 +29,11 @@ bool adoptsOrphans();
 
 // When this process adopts orphans: sends SIGKILL to every child of this
 // process that is not in the table of live children, and to the process
-// group it leads, reaps it, and goes on with the orphans that this leaves,
-// until no such child is left (or after a bound on the rounds, for a tree
-// that keeps growing). The count of processes reaped. Async-signal-safe;
-// call it once no child is being started or handled elsewhere: at the end
-// of a run, or from the handler of a signal that ends the program.
+// group it leads, reaps it (unless the kill was refused), and goes on with the orphans that this
+// leaves, until no such child is left (or after a bound on the rounds, for a tree that keeps
+// growing). The count of processes reaped. Async-signal-safe; call it once no child is being
+// started or handled elsewhere: at the end of a run, or from the handler of a signal that ends the
+// program.
 std::size_t endOrphans();
 
 }  // namespace process
