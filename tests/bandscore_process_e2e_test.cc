@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bandscore/testing/fixtures.h"
 #include "tests/child.h"
 #include "tests/leftovers.h"
 
@@ -26,7 +27,7 @@ using testing_child::Launch;
 
 const std::string kBandscore = BANDSCORE_PATH;
 const std::string kFlatband100 = FLATBAND_100_PATH;
-const std::string kFakes = FAKES_DIR;
+const std::string kFake = bandscore::fakePredictorPath();
 
 Launch bandscore(const std::vector<std::string>& words, std::vector<std::string> settings = {}) {
   Launch launch(kBandscore, std::move(settings));
@@ -56,7 +57,7 @@ TEST(BandscoreLeftovers, WhatAPredictorStartedOutsideItsGroupIsEndedAtTheFinish)
     const IdFile child("child");
     const IdFile escapee("escapee");
     const Finished run = testing_child::run(
-        bandscore({"-q", "--format", "csv", "-p", kFakes + "/escapes.sh " + how, "walk:5"},
+        bandscore({"-q", "--format", "csv", "-p", kFake + " escape " + how, "walk:5"},
                   {"FAKE_PID_FILE=" + child.path(), "FAKE_ESCAPEE_FILE=" + escapee.path()}),
         "");
     EXPECT_TRUE(run.exitedWith(0)) << how << ": " << run.describe();
@@ -84,7 +85,7 @@ TEST(BandscoreLeftovers, EverySignalThatEndsBandscoreEndsThePredictorsTreeFirst)
     const IdFile child("child");
     const IdFile escapee("escapee");
     Launch launch =
-        bandscore({"-q", "--timeout", "1000", "-p", kFakes + "/escapes.sh setsid hang", "walk:10"},
+        bandscore({"-q", "--timeout", "1000", "-p", kFake + " escape setsid hang", "walk:10"},
                   {"FAKE_PID_FILE=" + child.path(), "FAKE_ESCAPEE_FILE=" + escapee.path()});
     if (c.ignoredAtStart) launch.ignored = {c.signalNumber};
     testing_child::Child running = testing_child::start(launch);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bandscore/testing/fixtures.h"
 #include "bandwrap/testing/calibrated_answers.h"
 #include "tests/child.h"
 #include "tests/leftovers.h"
@@ -31,9 +32,9 @@ using testing_child::Launch;
 
 const std::string kBandwrap = BANDWRAP_PATH;
 const std::string kFlatband100 = FLATBAND_100_PATH;
-const std::string kFakes = FAKES_DIR;
+const std::string kFake = bandscore::fakePredictorPath();
 
-// bandwrap around escapes.sh, which writes its own id and that of the
+// bandwrap around the fake predictor's mode escape, which writes its own id and that of the
 // process it started outside its group to the two files.
 Launch aroundEscapes(const std::vector<std::string>& words, const IdFile& child,
                      const IdFile& escapee) {
@@ -48,7 +49,7 @@ TEST(BandwrapLeftovers, WhatTheChildStartedOutsideItsGroupIsEndedAtTheFinish) {
     const IdFile child("child");
     const IdFile escapee("escapee");
     const Finished run = testing_child::run(
-        aroundEscapes({"--", kFakes + "/escapes.sh", how}, child, escapee), "10\n20\n30\n");
+        aroundEscapes({"--", kFake, "escape", how}, child, escapee), "10\n20\n30\n");
     EXPECT_TRUE(run.exitedWith(0)) << how << ": " << run.describe();
     EXPECT_EQ(run.out,
               testing_support::calibratedAnswers(0.9, {{9, 11}, {19, 21}, {29, 31}}, {10, 20, 30}))
@@ -71,7 +72,7 @@ TEST(BandwrapLeftovers, EverySignalThatEndsBandwrapEndsTheChildsTreeFirst) {
     const IdFile child("child");
     const IdFile escapee("escapee");
     testing_child::Child bandwrap = testing_child::start(aroundEscapes(
-        {"--timeout", "1000", "--", kFakes + "/escapes.sh", "setsid", "hang"}, child, escapee));
+        {"--timeout", "1000", "--", kFake, "escape", "setsid", "hang"}, child, escapee));
     ASSERT_TRUE(testing_child::writeText(bandwrap.in, "10\n20\n30\n"));
     EXPECT_EQ(testing_child::readLine(bandwrap.out, 30000).empty(), false);
     EXPECT_EQ(testing_child::readLine(bandwrap.out, 30000).empty(), false);

@@ -1,6 +1,7 @@
 // Helpers for the end-to-end tests of what bandwrap and bandscore leave
-// behind: the process a fake started outside its group (tests/fakes/
-// escapes.sh), the fake's own group, and the settings those tests run in.
+// behind: the process a fake started outside its group (the fake
+// predictor's mode escape), the fake's own group, and the settings those
+// tests run in.
 #ifndef TESTS_LEFTOVERS_H_
 #define TESTS_LEFTOVERS_H_
 
