@@ -23,13 +23,17 @@
 #include "cli/cli11_option.h"
 #include "generated/program_list.h"
 #include "process/command_words.h"
+#include "process/open_file_limit.h"
+#include "process/orphans.h"
 #include "process/program_locator.h"
 #include "process/signal_policy.h"
+#include "process/standard_streams.h"
 #include "scoring/decimal_number.h"
 #include "scoring/error_tails.h"
 #include "scoring/generator.h"
 #include "scoring/replay.h"
 #include "stream/exit_status.h"
+#include "stream/run.h"
 
 namespace {
 
@@ -254,6 +258,10 @@ int run(const Options& options) {
   if (!loadStreams(options, streams)) return kUsageError;
   PlotFile plotFile;
   if (!options.plot.empty()) {
+    if (const std::string input = streamAtPlot(options.plot, options.streams); !input.empty()) {
+      return usageError("--plot " + options.plot + ": is also the STREAM " + input +
+                        ", which the picture would overwrite");
+    }
     const std::string unwritable = plotFile.open(options.plot);
     if (!unwritable.empty()) return usageError(unwritable);
   }
@@ -267,6 +275,7 @@ int run(const Options& options) {
   const std::vector<Replay> results =
       runAll(runs, threadsFor(options), timeout,
              [&](std::size_t done, const std::string& label) { progress.update(done, label); });
+  process::endOrphans();
   progress.finish();
 
   std::vector<Row> rows;
@@ -296,14 +305,21 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (process::openClosedStandardStreams() != 0) return kOutputError;
   // A predictor that closes its input early is an EPIPE, not the end of
-  // bandscore; an interrupt, hang-up or termination stops the running
-  // predictors' groups before it ends bandscore.
+  // bandscore; a signal that ends bandscore (SIGTERM always, whatever was
+  // set at start) stops the running predictors' groups and what they left
+  // behind before it ends bandscore.
+  stream::startUp();
   process::SignalPolicy signalPolicy;
   if (const int error = signalPolicy.install(); error != 0) {
     complain(std::string("cannot set the signal handling: ") + std::strerror(error));
     return kOutputError;
   }
+  // Room for many runs side by side (see --jobs), and the orphans of the
+  // predictors' descendants brought back here to be ended.
+  (void)process::raiseOpenFileLimit();
+  (void)process::adoptOrphans();
   CLI::App app{"Replays number streams into predictor programs and scores their bands.",
                "bandscore"};
   Options options;

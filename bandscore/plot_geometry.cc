@@ -37,9 +37,22 @@ double Frame::px(double position) const {
 
 double Frame::pt(std::size_t t) const { return px(static_cast<double>(t + 1)); }
 
-double Frame::py(double value) const {
-  const double held = std::clamp(value, y.first, y.last);
+double Frame::py(double offset) const {
+  const double held = std::clamp(offset, y.first, y.last);
   return bottom - (held - y.first) / (y.last - y.first) * (bottom - top);
+}
+
+double Frame::pn(Number value) const { return py(offsetFrom(base, value)); }
+
+double offsetFrom(Number base, Number value) {
+  Number difference = 0;
+  if (!__builtin_sub_overflow(value, base, &difference)) return static_cast<double>(difference);
+  return static_cast<double>(value) - static_cast<double>(base);  // beyond 2^63 apart
+}
+
+std::string baseNote(const Frame& frame) {
+  if (frame.base == 0) return "";
+  return "y: " + std::to_string(frame.base) + " + tick";
 }
 
 std::optional<Band> bandFor(const PlotSeries& series, std::size_t t) {
@@ -60,18 +73,12 @@ std::vector<std::size_t> countMisses(const PlotInput& input) {
   return counts;
 }
 
-Frame frameFor(const PlotInput& input, const Layout& layout) {
-  Frame frame;
-  frame.top = layout.plotTop;
-  frame.bottom = layout.plotBottom;
-  frame.end = input.nbrs.size();
-  frame.begin = windowBegin(input);
-  double lo = static_cast<double>(input.nbrs[frame.begin]);
-  double hi = lo;
-  for (std::size_t t = frame.begin; t < frame.end; ++t) {
-    lo = std::min(lo, static_cast<double>(input.nbrs[t]));
-    hi = std::max(hi, static_cast<double>(input.nbrs[t]));
-  }
+namespace {
+
+// The y ticks over the numbers and bands drawn, in offsets from frame.base.
+Ticks yTicks(const PlotInput& input, const Frame& frame, Number least, Number greatest) {
+  const double lo = offsetFrom(frame.base, least);
+  const double hi = offsetFrom(frame.base, greatest);
   const double span = std::max(hi - lo, 10.0);
   double bandLo = lo;
   double bandHi = hi;
@@ -79,11 +86,45 @@ Frame frameFor(const PlotInput& input, const Layout& layout) {
     for (std::size_t t = frame.begin; t < frame.end; ++t) {
       const std::optional<Band> band = bandFor(series, t);
       if (!band) continue;
-      bandLo = std::min(bandLo, std::max(static_cast<double>(band->lower), lo - span));
-      bandHi = std::max(bandHi, std::min(static_cast<double>(band->upper), hi + span));
+      bandLo = std::min(bandLo, std::max(offsetFrom(frame.base, band->lower), lo - span));
+      bandHi = std::max(bandHi, std::min(offsetFrom(frame.base, band->upper), hi + span));
     }
   }
-  frame.y = niceTicks(bandLo, bandHi, 8, 1.0);
+  return niceTicks(bandLo, bandHi, 8, 1.0);
+}
+
+// The greatest multiple of step at or below value; value when step is not
+// a whole number within range.
+Number multipleBelow(Number value, double step) {
+  if (!(step >= 1.0 && step < 0x1p62)) return value;
+  const auto whole = static_cast<Number>(step);
+  const Number remainder = value % whole;
+  Number multiple = value - remainder;  // toward 0: no overflow
+  if (remainder < 0 && __builtin_sub_overflow(multiple, whole, &multiple)) return value;
+  return multiple;
+}
+
+}  // namespace
+
+Frame frameFor(const PlotInput& input, const Layout& layout) {
+  Frame frame;
+  frame.top = layout.plotTop;
+  frame.bottom = layout.plotBottom;
+  frame.end = input.nbrs.size();
+  frame.begin = windowBegin(input);
+  const auto drawn = std::minmax_element(
+      input.nbrs.begin() + static_cast<std::ptrdiff_t>(frame.begin), input.nbrs.end());
+  const Number least = *drawn.first;
+  const Number greatest = *drawn.second;
+  const bool exact = least > -kExactBelow && greatest < kExactBelow;
+  frame.base = exact ? 0 : least;
+  frame.y = yTicks(input, frame, least, greatest);
+  if (!exact) {
+    // The base on a multiple of the step, so that the ticks fall on round
+    // numbers; the step stays, the span being the same.
+    frame.base = multipleBelow(least, frame.y.step);
+    frame.y = yTicks(input, frame, least, greatest);
+  }
   frame.x =
       niceTicks(static_cast<double>(frame.begin + 1), static_cast<double>(frame.end), 10, 1.0);
   return frame;
@@ -134,9 +175,9 @@ std::vector<Point> streamPoints(const Frame& frame, const std::vector<PixelColum
       if (nbrs[t] < nbrs[least]) least = t;
       if (nbrs[t] > nbrs[greatest]) greatest = t;
     }
-    points.push_back({column.x, frame.py(static_cast<double>(nbrs[std::min(least, greatest)]))});
+    points.push_back({column.x, frame.pn(nbrs[std::min(least, greatest)])});
     if (nbrs[least] != nbrs[greatest]) {
-      points.push_back({column.x, frame.py(static_cast<double>(nbrs[std::max(least, greatest)]))});
+      points.push_back({column.x, frame.pn(nbrs[std::max(least, greatest)])});
     }
   }
   return points;
@@ -168,10 +209,10 @@ std::vector<std::vector<Point>> ribbonOutlines(const Frame& frame,
     while (runEnd < columns.size() && extents[runEnd]) ++runEnd;
     std::vector<Point>& outline = outlines.emplace_back();
     for (std::size_t s = c; s < runEnd; ++s) {
-      outline.push_back({columns[s].x, frame.py(static_cast<double>(extents[s]->upper))});
+      outline.push_back({columns[s].x, frame.pn(extents[s]->upper)});
     }
     for (std::size_t s = runEnd; s-- > c;) {
-      outline.push_back({columns[s].x, frame.py(static_cast<double>(extents[s]->lower))});
+      outline.push_back({columns[s].x, frame.pn(extents[s]->lower)});
     }
     c = runEnd;
   }

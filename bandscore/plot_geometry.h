@@ -40,18 +40,34 @@ struct Layout {
 };
 
 // The drawn part of the stream, and how positions and numbers map to pixels.
+// The y axis is in offsets from base, a whole number, so that numbers far
+// beyond what a double tells apart (near 10^18, say) still spread over the
+// plot: base is 0 while every number drawn is within kExactBelow, else a
+// multiple of the tick step near the least of them.
 struct Frame {
   std::size_t begin = 0;  // index of the first drawn number
   std::size_t end = 0;
+  Number base = 0;
   Ticks x;
-  Ticks y;
+  Ticks y;  // offsets from base
   double top = 0;
   double bottom = 0;
 
   double px(double position) const;
   double pt(std::size_t t) const;  // the x of nbrs[t]
-  double py(double value) const;   // held within the y axis
+  double py(double offset) const;  // held within the y axis
+  double pn(Number value) const;   // the y of a number
 };
+
+// Numbers of at most this size, and their differences, are exact doubles.
+constexpr Number kExactBelow = Number{1} << 52;
+
+// value - base as a double: exact while the difference fits 53 bits.
+double offsetFrom(Number base, Number value);
+
+// The labels of the y axis's ticks: the numbers themselves, or with a base
+// the offsets from it (then baseNote says which base).
+std::string baseNote(const Frame& frame);
 
 // The vertical range: the drawn numbers, widened by the bands but by no
 // more than the numbers' own span on each side, so that one huge band does

@@ -49,6 +49,9 @@ std::string axes(const Frame& frame, const Layout& layout) {
     out += line(x, layout.lanesBottom, x, layout.lanesBottom + 5, "#333");
     out += text(x, layout.lanesBottom + 19, "middle", tickLabel(mark));
   }
+  if (const std::string note = baseNote(frame); !note.empty()) {
+    out += text(4, layout.lanesBottom + 38, "start", note);
+  }
   out += SvgElement("rect")
              .set("x", kLeft)
              .set("y", layout.plotTop)

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "process/open_file_limit.h"
+
 namespace bandscore {
 
 namespace {
@@ -69,7 +71,9 @@ std::vector<Replay> runAll(const std::vector<PlannedRun>& runs, std::size_t thre
                            Clock::duration timeout, const ProgressCallback& progress) {
   Pool pool(runs, timeout, progress);
   std::vector<std::thread> helpers;
-  const std::size_t wanted = std::min(threads, runs.size());
+  // Never more at once than the descriptors allow: a run that could not
+  // start for want of them would make the report depend on --jobs.
+  const std::size_t wanted = process::childrenWithinLimit(std::min(threads, runs.size()));
   for (std::size_t i = 1; i < wanted; ++i) {
     try {
       helpers.emplace_back([&pool] { pool.work(); });

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,7 +15,11 @@
 #include "bandwrap/options.h"
 #include "cli/option_fault.h"
 #include "lockstep/child_partner.h"
+#include "process/orphans.h"
 #include "process/signal_policy.h"
+#include "process/spawn.h"
+#include "process/standard_streams.h"
+#include "process/start_problem.h"
 #include "stream/stream.h"
 #include "stream/write_all.h"
 
@@ -23,10 +28,22 @@ namespace {
 void say(int fd, const std::string& text) { (void)stream::writeAll(fd, text.data(), text.size()); }
 
 // A program that cannot be started gets the statuses a shell gives: 127
-// when it is not there, 126 when it cannot be run.
+// when it is not there, 126 when it cannot be run (a file that is there
+// but names an interpreter that is not, too).
 int startFailure(const std::string& program, int error) {
-  say(2, "bandwrap: " + program + ": cannot start: " + std::strerror(error) + "\n");
-  return error == ENOENT ? stream::kExitNotFound : stream::kExitCannotRun;
+  std::string reason = std::strerror(error);
+  int status = error == ENOENT ? stream::kExitNotFound : stream::kExitCannotRun;
+  if (error == ENOENT) {
+    const char* path = std::getenv("PATH");
+    const std::string file = process::searchIn(path != nullptr ? path : "/usr/bin:/bin", program);
+    const std::string problem = file.empty() ? "" : process::startProblem(file);
+    if (!problem.empty()) {
+      reason = problem;
+      status = stream::kExitCannotRun;
+    }
+  }
+  say(2, "bandwrap: " + program + ": cannot start: " + reason + "\n");
+  return status;
 }
 
 // Ends bandwrap the way a closed output pipe ends every program of the line
@@ -62,15 +79,21 @@ int wrap(const bandwrap::Options& options) {
                "\n");
     return stream::kExitFailure;
   }
-  // Its standard error is inherited: it passes through.
+  // What the child's descendants leave behind comes back to bandwrap, to
+  // be ended at the finish (where the system allows: see orphans.h).
+  (void)process::adoptOrphans();
   process::Command command;
   command.argv = options.command;
   command.searchPath = true;
   command.ownGroup = true;
   command.in = process::Stdio::pipe();
   command.out = process::Stdio::pipe();
-  command.err = process::Stdio::inherit();
+  // Through a pipe that bandwrap relays to its own standard error: a child
+  // in a group of its own that wrote to a terminal set to stop background
+  // writers (stty tostop) would be stopped.
+  command.err = process::Stdio::pipe();
   lockstep::ChildPartner child;
+  child.relayErrorTo(2);
   const int startError = child.start(command);
   if (startError != 0) return startFailure(program, startError);
 
@@ -79,6 +102,7 @@ int wrap(const bandwrap::Options& options) {
       std::chrono::duration<double>(options.timeoutSeconds));
   const bandwrap::Outcome outcome =
       bandwrap::runLockstep(reader, child, *calibrator, timeout, bandwrap::standardOutput());
+  process::endOrphans();
   switch (outcome.kind) {
     case bandwrap::Outcome::Kind::endOfInput:
       return stream::kExitSuccess;
@@ -96,6 +120,7 @@ int wrap(const bandwrap::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int error = process::openClosedStandardStreams(); error != 0) return 1;
   const bandwrap::Parsed parsed = bandwrap::parseOptions(argc, argv);
   switch (parsed.kind) {
     case bandwrap::Parsed::Kind::help:

@@ -22,6 +22,11 @@ class ChildPartner : public Partner {
   process::Ending finish(Deadline deadline) override;
   process::Ending stop() override;
 
+  // Has what the child writes on standard error, when that is a pipe,
+  // copied to fd as it is read, while the exchange waits on the child
+  // (call before start).
+  void relayErrorTo(int fd) { child_.relayErrorTo(fd); }
+
   // The last lines the child wrote on standard error, when that is a pipe.
   const process::OutputTail& errorTail() const { return child_.errorTail(); }
 

@@ -96,6 +96,10 @@ void Child::drainError() {
     if (read != Read::data) error_.reset();  // its end, or a failure: nothing more to take
   }
   errorTail_.append(text);
+  if (errorRelay_ >= 0 && !text.empty() &&
+      stream::writeAll(errorRelay_, text.data(), text.size()) != 0) {
+    errorRelay_ = -1;  // gone or failing: the tail still keeps the end
+  }
 }
 
 void Child::takeOutput() {

@@ -76,6 +76,11 @@ class Child {
   // The last lines the child wrote on standard error, when that is a pipe.
   const OutputTail& errorTail() const { return errorTail_; }
 
+  // When the child's standard error is a pipe: everything read from it is
+  // also written to fd (our own standard error, say), as it is drained,
+  // until a write there fails. -1 (the default) relays nothing.
+  void relayErrorTo(int fd) { errorRelay_ = fd; }
+
  private:
   // Reads what the pipes hold now (ready from a poll), without waiting.
   void drainError();
@@ -91,6 +96,7 @@ class Child {
   std::string buffer_;          // output read and not yet taken as lines
   bool outputDropped_ = false;  // output beyond what buffer_ keeps
   OutputTail errorTail_;
+  int errorRelay_ = -1;
 };
 
 }  // namespace process

@@ -51,6 +51,13 @@ void removeLiveChild(pid_t pid) {
   }
 }
 
+bool isLiveChild(pid_t pid) {
+  for (const std::atomic<pid_t>& slot : liveChildren) {
+    if (slot.load() == pid) return true;
+  }
+  return false;
+}
+
 std::size_t liveChildCount() {
   std::size_t count = 0;
   for (const std::atomic<pid_t>& slot : liveChildren) count += slot.load() > 0 ? 1u : 0u;

@@ -20,6 +20,9 @@ bool addLiveChild(pid_t pid);
 // Takes pid out, once it is about to be reaped.
 void removeLiveChild(pid_t pid);
 
+// True while pid is in the table.
+bool isLiveChild(pid_t pid);
+
 // The count of children in the table now.
 std::size_t liveChildCount();
 

@@ -3,18 +3,20 @@
 #include <errno.h>
 
 #include "process/live_children.h"
+#include "process/orphans.h"
 
 namespace process {
 namespace {
 
-constexpr int kHandled[] = {SIGPIPE, SIGINT, SIGHUP, SIGTERM};
-
-// Kills the children, then lets the signal end the program as it would
-// have: back to the default action, raised again. The signal stays blocked
-// until the handler returns, and is delivered then.
+// Kills the children and the adopted orphans, then lets the signal end the
+// program as it would have: back to the default action, raised again. The
+// signal stays blocked until the handler returns, and is delivered then;
+// the other ending signals are blocked meanwhile, so that the handler runs
+// once.
 void endWithChildren(int signalNumber) {
   const int savedErrno = errno;
   killLiveChildrenForGood();
+  (void)endOrphans();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -25,11 +27,36 @@ void endWithChildren(int signalNumber) {
 
 }  // namespace
 
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+#ifdef SIGIO
+  signals.push_back(SIGIO);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGRTMIN
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    signals.push_back(signalNumber);
+  }
+#endif
+  return signals;
+}
+
 int SignalPolicy::install() {
+  const std::vector<int> ending = endingSignals();
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kSignals; ++i) {
-    const int signalNumber = kHandled[i];
+  for (int signalNumber : ending) sigaddset(&action.sa_mask, signalNumber);
+  std::vector<int> handled = ending;
+  handled.insert(handled.begin(), SIGPIPE);
+  for (int signalNumber : handled) {
+    if (signalNumber <= 0 || signalNumber >= NSIG) continue;
+    const std::size_t i = static_cast<std::size_t>(signalNumber);
     if (sigaction(signalNumber, nullptr, &previous_[i]) != 0) {
       const int error = errno;
       restore();
@@ -53,9 +80,10 @@ int SignalPolicy::install() {
 }
 
 void SignalPolicy::restore() {
-  for (std::size_t i = 0; i < kSignals; ++i) {
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    const std::size_t i = static_cast<std::size_t>(signalNumber);
     if (!changed_[i]) continue;
-    (void)sigaction(kHandled[i], &previous_[i], nullptr);  // an action read back from sigaction
+    (void)sigaction(signalNumber, &previous_[i], nullptr);  // an action read back from sigaction
     changed_[i] = false;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include "process/child.h"
 #include "process/testing.h"
@@ -28,8 +29,16 @@ TEST(SignalPolicy, InstallsAndRestores) {
     EXPECT_EQ(handlerOf(SIGPIPE), SIG_IGN);
     EXPECT_EQ(handlerOf(SIGINT), SIG_IGN);
     EXPECT_NE(handlerOf(SIGTERM), termBefore);
-    EXPECT_NE(handlerOf(SIGHUP), SIG_DFL);
-    EXPECT_NE(handlerOf(SIGHUP), SIG_IGN);
+    for (const int signalNumber : endingSignals()) {
+      if (signalNumber == SIGINT) continue;
+      EXPECT_NE(handlerOf(signalNumber), SIG_DFL) << signalNumber;
+      EXPECT_NE(handlerOf(signalNumber), SIG_IGN) << signalNumber;
+    }
+  }
+  for (const int signalNumber : endingSignals()) {
+    if (signalNumber != SIGINT) {
+      EXPECT_EQ(handlerOf(signalNumber), SIG_DFL) << signalNumber;
+    }
   }
   EXPECT_EQ(handlerOf(SIGPIPE), pipeBefore);
   EXPECT_EQ(handlerOf(SIGTERM), termBefore);
@@ -44,6 +53,8 @@ class EndingSignal : public ::testing::TestWithParam<int> {};
 // its own; the signal ends the program by that signal, and the child's
 // group with it.
 TEST_P(EndingSignal, KillsTheChildrenThenEndsByTheSignal) {
+  const rlimit noCore{0, 0};
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
   SignalPolicy policy;
   ASSERT_EQ(policy.install(), 0);
   Command command;
@@ -61,7 +72,10 @@ TEST_P(EndingSignal, KillsTheChildrenThenEndsByTheSignal) {
   EXPECT_TRUE(testing::eventually([&] { return !testing::isAlive(grandchild); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGINT, SIGHUP, SIGTERM));
+// SIGQUIT's core dump is turned off, for the program that ends by it.
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2,
+                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGRTMIN));
 
 }  // namespace
 }  // namespace process

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "process/live_children.h"
+#include "process/open_file_limit.h"
 #include "process/reap.h"
 
 #if __has_include(<linux/close_range.h>)
@@ -37,7 +38,8 @@ struct Plan {
   bool closed[kStreams] = {false, false, false};
   std::vector<int> ignored;
   sigset_t blocked{};
-  int highestFd = 1024;  // for marking descriptors one by one, where it must
+  int highestFd = 1024;         // for marking descriptors one by one, where it must
+  std::optional<rlimit> files;  // the open-descriptor limit to give the child back
 };
 
 // In the child: tells the parent why exec did not happen, and ends.
@@ -79,6 +81,8 @@ void markAboveStreams(int highestFd) {
     }
   }
   markAboveStreams(plan.highestFd);
+  // Lowering a soft limit to where it was cannot fail but for a bad value.
+  if (plan.files.has_value()) (void)setrlimit(RLIMIT_NOFILE, &*plan.files);
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = SIG_DFL;
@@ -233,6 +237,7 @@ Spawned spawn(const Command& command) {
       files.rlim_cur > 0) {
     plan.highestFd = static_cast<int>(std::min<rlim_t>(files.rlim_cur, 65536) - 1);
   }
+  plan.files = limitForChildren();
   plan.ignored = command.ignoredSignals;
   sigemptyset(&plan.blocked);
   for (int signalNumber : command.blockedSignals) {
