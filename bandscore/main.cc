@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "bandscore/bands_file.h"
+#include "bandscore/coverage_option.h"
+#include "bandscore/csv_columns.h"
 #include "bandscore/decimal_number.h"
 #include "bandscore/error_tails.h"
 #include "bandscore/generator.h"
@@ -38,8 +41,12 @@ struct Options {
   std::vector<std::string> programs;
   std::string format = "table";
   double alpha = 0.1;
+  std::string coverage;  // -c: sets alpha to 1 - P
+  std::string delimiter;
+  std::string name;  // --name: what standard input is called
   double timeout = 5.0;
   std::string plot;
+  std::string bands;  // --bands FILE.csv
   std::size_t plotPoints = 300;
   bool quiet = false;
   bool wide = false;
@@ -63,6 +70,19 @@ void addReadOptions(CLI::App& app, Options& options) {
       ->check(CLI::Range(0, static_cast<int>(kMostDecimals)));
   app.add_flag("--skip-invalid", options.rules.skipInvalid,
                "Skip lines of a file that are not numbers, and count them on standard error");
+  CLI::Option* column =
+      app.add_option("--column", options.rules.column,
+                     "Read one column of a CSV or TSV file: its position from 1, or its name in "
+                     "the header line")
+          ->type_name("N|NAME");
+  app.add_option("--delimiter", options.delimiter,
+                 "The character between the fields of --column's file (default: a tab, comma or "
+                 "semicolon, as the first line has); tab for a tab")
+      ->type_name("C")
+      ->needs(column);
+  app.add_option("--name", options.name,
+                 "What the report and the picture call standard input (-) instead of -")
+      ->type_name("LABEL");
 }
 
 void addJobsOption(CLI::App& app, Options& options) {
@@ -85,13 +105,23 @@ void addOptions(CLI::App& app, Options& options) {
   app.add_option("--format", options.format, "Report format")
       ->check(CLI::IsMember({"table", "csv", "json"}))
       ->capture_default_str();
-  app.add_option("--alpha", options.alpha, "Level of the interval score, in (0, 1)")
-      ->capture_default_str();
+  CLI::Option* alpha =
+      app.add_option("--alpha", options.alpha, "Level of the interval score, in (0, 1)")
+          ->capture_default_str();
+  app.add_option("-c,--coverage", options.coverage,
+                 "Score the bands as bands meant to hold this share of the numbers, in (0, 1): "
+                 "the interval score at alpha = 1 - P")
+      ->type_name("P")
+      ->excludes(alpha);
   app.add_option("--timeout", options.timeout, "Seconds to wait for each answer")
       ->capture_default_str();
   app.add_option("--plot", options.plot,
                  "Write an SVG picture of the first stream to FILE.svg, or - for standard "
                  "output (the report then goes to standard error)");
+  app.add_option("--bands", options.bands,
+                 "Write every band to FILE.csv: one row per number and program (stream, program, "
+                 "position, number, lower, upper, held), in the data's units")
+      ->type_name("FILE.csv");
   app.add_option("--plot-points", options.plotPoints, "Numbers drawn in the picture, the last ones")
       ->check(CLI::Range(std::size_t{2}, kLongestGenerated))
       ->capture_default_str();
@@ -132,6 +162,16 @@ int usageError(const std::string& text) {
 
 // Checks the values CLI11 cannot: "" when they are fine.
 std::string invalidValue(const Options& options) {
+  if (!options.coverage.empty() && !alphaForCoverage(options.coverage)) {
+    return "--coverage must be a decimal number between 0 and 1, such as 0.9: " + options.coverage;
+  }
+  if (!options.delimiter.empty() && delimiterFrom(options.delimiter) == 0) {
+    return "--delimiter must be one character, or tab: " + options.delimiter;
+  }
+  if (!options.name.empty() &&
+      std::find(options.streams.begin(), options.streams.end(), "-") == options.streams.end()) {
+    return "--name names standard input, and no STREAM is -";
+  }
   if (!(options.alpha > 0.0 && options.alpha < 1.0)) return "--alpha must lie between 0 and 1";
   if (!(options.timeout > 0.0 && options.timeout <= 86400.0)) {
     return "--timeout must be above 0 and at most 86400 seconds";
@@ -151,7 +191,8 @@ bool loadStreams(const Options& options, std::vector<LoadedStream>& streams) {
       return false;
     }
     if (!read.note.empty()) complain(read.note);
-    streams.push_back({word, std::move(read.nbrs), read.scale});
+    const std::string& name = word == "-" && !options.name.empty() ? options.name : word;
+    streams.push_back({name, std::move(read.nbrs), read.scale});
   }
   return true;
 }
@@ -187,6 +228,7 @@ Row rowFrom(const LoadedStream& stream, const ProgramLocation& program, const Re
   if (!replay.problem.empty()) row.problem = replay.problem;
   row.decimals = stream.scale;
   row.errorTail = replay.errorTail;
+  row.alpha = alpha;
   return row;
 }
 
@@ -203,6 +245,17 @@ bool writeOutput(const std::string& text, std::FILE* out = stdout) {
     return false;
   }
   return true;
+}
+
+// Appends text to the --bands file, or closes it when text is empty; false
+// once writing failed (said once, and then the file is let be).
+bool writeBands(BandsFile& file, const std::string& path, const std::string& text) {
+  if (!file.isOpen()) return false;
+  const int error = text.empty() ? file.close() : file.append(text);
+  if (error == 0) return true;
+  complain("--bands " + path + ": " + std::strerror(error));
+  (void)file.close();
+  return false;
 }
 
 std::string report(const Options& options, const std::vector<Row>& rows) {
@@ -264,6 +317,11 @@ int run(const Options& options) {
     const std::string unwritable = plotFile.open(options.plot);
     if (!unwritable.empty()) return usageError(unwritable);
   }
+  BandsFile bandsFile;
+  if (!options.bands.empty()) {
+    const std::string unwritable = bandsFile.open(options.bands);
+    if (!unwritable.empty()) return usageError(unwritable);
+  }
   const auto timeout =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.timeout));
 
@@ -276,6 +334,7 @@ int run(const Options& options) {
              [&](std::size_t done, const std::string& label) { progress.update(done, label); });
   progress.finish();
 
+  bool fine = true;
   std::vector<Row> rows;
   PlotInput plot;
   plot.points = options.plotPoints;
@@ -283,11 +342,18 @@ int run(const Options& options) {
     const LoadedStream& stream = streams[i / programs.size()];
     const ProgramLocation& program = programs[i % programs.size()];
     rows.push_back(rowFrom(stream, program, results[i], options.alpha));
+    if (bandsFile.isOpen()) {
+      fine = writeBands(bandsFile, options.bands,
+                        bandRows(stream.name, program.label, stream.nbrs, results[i].bands,
+                                 stream.scale)) &&
+             fine;
+    }
     if (i < programs.size()) plot.series.push_back({program.label, results[i].bands});
   }
 
   const bool plotToStdout = !options.plot.empty() && plotFile.toStandardOutput();
-  bool fine = writeOutput(report(options, rows), plotToStdout ? stderr : stdout);
+  if (!options.bands.empty()) fine = writeBands(bandsFile, options.bands, "") && fine;
+  fine = writeOutput(report(options, rows), plotToStdout ? stderr : stdout) && fine;
   if (!options.plot.empty()) {
     plot.title = streams.front().name;
     plot.nbrs = streams.front().nbrs;
@@ -323,6 +389,8 @@ int main(int argc, char** argv) {
   }
   const std::string invalid = invalidValue(options);
   if (!invalid.empty()) return usageError(invalid);
+  if (!options.coverage.empty()) options.alpha = *alphaForCoverage(options.coverage);
+  options.rules.delimiter = delimiterFrom(options.delimiter);
   try {
     if (!options.generate.empty()) return printGenerated(options);
     return run(options);
