@@ -30,9 +30,9 @@ char guessDelimiter(std::string_view line);
 // What the column option names: the position from 1 when column is all
 // digits, else a name looked up in the header line.
 struct ColumnPick {
-  std::string text;            // the picked field of each line, one a line
-  std::size_t headerLines = 0; // 1 when the first line was a header, left out of text
-  std::string error;           // "NAME:LINE: ..." or "NAME: ..."; empty when fine
+  std::string text;             // the picked field of each line, one a line
+  std::size_t headerLines = 0;  // 1 when the first line was a header, left out of text
+  std::string error;            // "NAME:LINE: ..." or "NAME: ..."; empty when fine
 };
 
 // Picks column from each line of text. The first line is a header when the

@@ -1,5 +1,6 @@
 // bandscore: replays number streams into predictor programs, in lockstep as
 // a partner would, and scores the bands they answer side by side.
+#include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -19,6 +20,7 @@
 #include "bandscore/decimal_number.h"
 #include "bandscore/error_tails.h"
 #include "bandscore/generator.h"
+#include "bandscore/interruption.h"
 #include "bandscore/plot_file.h"
 #include "bandscore/plot_svg.h"
 #include "bandscore/program_locator.h"
@@ -232,12 +234,23 @@ Row rowFrom(const LoadedStream& stream, const ProgramLocation& program, const Re
   return row;
 }
 
+// A reader of standard output that went away (| head): the end of a filter,
+// by SIGPIPE as it would have come without the signal policy, which turns
+// it into EPIPE while children run. Every child is reaped by now.
+void endByBrokenPipe() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGPIPE, &action, nullptr) == 0) (void)raise(SIGPIPE);
+  std::_Exit(0);  // if the signal did not end it: still the quiet end of a filter
+}
+
 // Writes to standard output, or to standard error while standard output
 // carries the picture.
 bool writeOutput(const std::string& text, std::FILE* out = stdout) {
   const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
   if (std::fflush(out) != 0 || !written) {
-    // A reader that went away (| head) is no error worth a message.
+    if (errno == EPIPE && out == stdout) endByBrokenPipe();
     if (errno != EPIPE) {
       complain(std::string(out == stdout ? "standard output: " : "standard error: ") +
                std::strerror(errno));
@@ -256,6 +269,13 @@ bool writeBands(BandsFile& file, const std::string& path, const std::string& tex
   complain("--bands " + path + ": " + std::strerror(error));
   (void)file.close();
   return false;
+}
+
+// The line that marks the report of an interrupted run; "" when it was not.
+std::string interruptionMark(std::size_t finished, std::size_t runs) {
+  if (!interrupted()) return "";
+  return "interrupted: the report holds the " + std::to_string(finished) + " of " +
+         std::to_string(runs) + " runs that had finished";
 }
 
 std::string report(const Options& options, const std::vector<Row>& rows) {
@@ -329,18 +349,21 @@ int run(const Options& options) {
   for (const LoadedStream& stream : streams) total += stream.nbrs.size() * programs.size();
   ProgressBar progress(total, !options.quiet && isatty(STDERR_FILENO) == 1);
   const std::vector<PlannedRun> runs = runsOf(streams, programs);
-  const std::vector<Replay> results =
-      runAll(runs, threadsFor(options), timeout,
-             [&](std::size_t done, const std::string& label) { progress.update(done, label); });
+  const std::vector<Replay> results = runAll(
+      runs, threadsFor(options), timeout,
+      [&](std::size_t done, const std::string& label) { progress.update(done, label); },
+      &interrupted());
   progress.finish();
 
   bool fine = true;
+  std::size_t finished = 0;
   std::vector<Row> rows;
   PlotInput plot;
   plot.points = options.plotPoints;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const LoadedStream& stream = streams[i / programs.size()];
     const ProgramLocation& program = programs[i % programs.size()];
+    if (results[i].problem == kInterrupted) continue;  // only the runs that finished
     rows.push_back(rowFrom(stream, program, results[i], options.alpha));
     if (bandsFile.isOpen()) {
       fine = writeBands(bandsFile, options.bands,
@@ -349,11 +372,16 @@ int run(const Options& options) {
              fine;
     }
     if (i < programs.size()) plot.series.push_back({program.label, results[i].bands});
+    ++finished;
   }
 
   const bool plotToStdout = !options.plot.empty() && plotFile.toStandardOutput();
   if (!options.bands.empty()) fine = writeBands(bandsFile, options.bands, "") && fine;
-  fine = writeOutput(report(options, rows), plotToStdout ? stderr : stdout) && fine;
+  const std::string mark = interruptionMark(finished, runs.size());
+  const bool markInTable = !mark.empty() && options.format == "table";
+  fine = writeOutput(report(options, rows) + (markInTable ? mark + "\n" : ""),
+                     plotToStdout ? stderr : stdout) &&
+         fine;
   if (!options.plot.empty()) {
     plot.title = streams.front().name;
     plot.nbrs = streams.front().nbrs;
@@ -362,6 +390,10 @@ int run(const Options& options) {
       complain("--plot " + options.plot + ": " + std::strerror(error));
     }
     fine = error == 0 && fine;
+  }
+  if (!mark.empty()) {
+    if (!markInTable) complain(mark);
+    endByInterrupt();
   }
   return fine ? 0 : kOutputError;
 }
@@ -374,6 +406,10 @@ int main(int argc, char** argv) {
   // predictors' groups before it ends bandscore.
   process::SignalPolicy signalPolicy;
   if (const int error = signalPolicy.install(); error != 0) {
+    complain(std::string("cannot set the signal handling: ") + std::strerror(error));
+    return kOutputError;
+  }
+  if (const int error = catchInterrupt(); error != 0) {
     complain(std::string("cannot set the signal handling: ") + std::strerror(error));
     return kOutputError;
   }

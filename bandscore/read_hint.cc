@@ -13,8 +13,8 @@ std::size_t digitsAfterPoint(std::string_view line) {
   if (point == std::string_view::npos) return 0;
   const std::size_t digits = line.size() - point - 1;
   if (digits == 0 || digits > kMostDecimals) return 0;
-  const bool reads = parseDecimal(line, static_cast<unsigned>(digits)).kind ==
-                     DecimalParse::Kind::number;
+  const bool reads =
+      parseDecimal(line, static_cast<unsigned>(digits)).kind == DecimalParse::Kind::number;
   return reads ? digits : 0;
 }
 
@@ -28,9 +28,8 @@ std::string readHint(std::string_view line, const ReadRules& rules) {
   if (digits == 0 || (rules.decimals >= 0 && digits <= static_cast<std::size_t>(rules.decimals))) {
     return "";
   }
-  return " (for numbers with " + std::to_string(digits) +
-         (digits == 1 ? " digit" : " digits") + " after the point, give --decimals " +
-         std::to_string(digits) + ")";
+  return " (for numbers with " + std::to_string(digits) + (digits == 1 ? " digit" : " digits") +
+         " after the point, give --decimals " + std::to_string(digits) + ")";
 }
 
 }  // namespace bandscore
