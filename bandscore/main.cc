@@ -50,6 +50,7 @@ struct Options {
   std::string plot;
   std::string bands;  // --bands FILE.csv
   std::size_t plotPoints = 300;
+  std::size_t plotStream = 1;  // which STREAM the picture shows, from 1
   bool quiet = false;
   bool wide = false;
   std::string generate;
@@ -124,6 +125,12 @@ void addOptions(CLI::App& app, Options& options) {
                  "Write every band to FILE.csv: one row per number and program (stream, program, "
                  "position, number, lower, upper, held), in the data's units")
       ->type_name("FILE.csv");
+  app.add_option("--plot-stream", options.plotStream,
+                 "Which STREAM the picture shows, counted from 1 (run once per stream for a "
+                 "picture of each)")
+      ->type_name("N")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1000000}))
+      ->capture_default_str();
   app.add_option("--plot-points", options.plotPoints, "Numbers drawn in the picture, the last ones")
       ->check(CLI::Range(std::size_t{2}, kLongestGenerated))
       ->capture_default_str();
@@ -169,6 +176,11 @@ std::string invalidValue(const Options& options) {
   }
   if (!options.delimiter.empty() && delimiterFrom(options.delimiter) == 0) {
     return "--delimiter must be one character, or tab: " + options.delimiter;
+  }
+  if (!options.plot.empty() && options.plotStream > options.streams.size() &&
+      options.generate.empty()) {
+    return "--plot-stream " + std::to_string(options.plotStream) + ": there are only " +
+           std::to_string(options.streams.size()) + " streams";
   }
   if (!options.name.empty() &&
       std::find(options.streams.begin(), options.streams.end(), "-") == options.streams.end()) {
@@ -371,7 +383,9 @@ int run(const Options& options) {
                                  stream.scale)) &&
              fine;
     }
-    if (i < programs.size()) plot.series.push_back({program.label, results[i].bands});
+    if (i / programs.size() + 1 == options.plotStream) {
+      plot.series.push_back({program.label, results[i].bands});
+    }
     ++finished;
   }
 
@@ -383,8 +397,10 @@ int run(const Options& options) {
                      plotToStdout ? stderr : stdout) &&
          fine;
   if (!options.plot.empty()) {
-    plot.title = streams.front().name;
-    plot.nbrs = streams.front().nbrs;
+    const LoadedStream& shown = streams[options.plotStream - 1];
+    plot.title = shown.name;
+    plot.nbrs = shown.nbrs;
+    plot.decimals = shown.scale;
     const int error = plotFile.write(plotSvg(plot));
     if (error != 0 && error != EPIPE) {
       complain("--plot " + options.plot + ": " + std::strerror(error));

@@ -1,7 +1,9 @@
 #include "bandscore/plot_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "bandscore/legend_labels.h"
 #include "bandscore/score.h"
 #include "bandscore/svg_writer.h"
 
@@ -13,6 +15,19 @@ namespace {
 std::size_t windowBegin(const PlotInput& input) {
   const std::size_t count = input.nbrs.size();
   return count - std::min(count, std::max<std::size_t>(input.points, 2));
+}
+
+// The x axis from the first drawn position to the last, not to the round
+// numbers around them; the marks within stay.
+Ticks axisAtTheData(double lo, double hi) {
+  Ticks ticks = niceTicks(lo, hi, 10, 1.0);
+  if (!(hi > lo)) return ticks;
+  ticks.first = lo;
+  ticks.last = hi;
+  ticks.marks.erase(std::remove_if(ticks.marks.begin(), ticks.marks.end(),
+                                   [&](double mark) { return mark < lo || mark > hi; }),
+                    ticks.marks.end());
+  return ticks;
 }
 
 }  // namespace
@@ -36,7 +51,7 @@ double Frame::px(double position) const {
 double Frame::pt(std::size_t t) const { return px(static_cast<double>(t + 1)); }
 
 double Frame::py(double value) const {
-  const double held = std::clamp(value, y.first, y.last);
+  const double held = std::clamp(value / unit, y.first, y.last);
   return bottom - (held - y.first) / (y.last - y.first) * (bottom - top);
 }
 
@@ -81,9 +96,9 @@ Frame frameFor(const PlotInput& input, const Layout& layout) {
       bandHi = std::max(bandHi, std::min(static_cast<double>(band->upper), hi + span));
     }
   }
-  frame.y = niceTicks(bandLo, bandHi, 8, 1.0);
-  frame.x =
-      niceTicks(static_cast<double>(frame.begin + 1), static_cast<double>(frame.end), 10, 1.0);
+  frame.unit = std::pow(10.0, static_cast<double>(input.decimals));
+  frame.y = niceTicks(bandLo / frame.unit, bandHi / frame.unit, 8, 1.0 / frame.unit);
+  frame.x = axisAtTheData(static_cast<double>(frame.begin + 1), static_cast<double>(frame.end));
   return frame;
 }
 
@@ -196,9 +211,9 @@ std::vector<LegendEntry> legendEntries(const PlotInput& input,
   std::vector<LegendEntry> entries;
   double x = kLeft + 90;
   std::size_t row = 0;
+  const std::vector<std::string> labels = seriesLabels(input);
   for (std::size_t i = 0; i < input.series.size(); ++i) {
-    const std::string label =
-        shortName(input.series[i].label) + " (" + std::to_string(missCounts[i]) + " missed)";
+    const std::string label = labels[i] + " (" + std::to_string(missCounts[i]) + " missed)";
     const double width = 44 + 7.0 * static_cast<double>(xmlEscaped(label).size());
     if (x + width > kWidth - kRight && x > kLeft) {
       x = kLeft;
@@ -210,9 +225,10 @@ std::vector<LegendEntry> legendEntries(const PlotInput& input,
   return entries;
 }
 
-std::string shortName(const std::string& label) {
-  const std::size_t slash = label.rfind('/');
-  return slash == std::string::npos ? label : label.substr(slash + 1);
+std::vector<std::string> seriesLabels(const PlotInput& input) {
+  std::vector<std::string> commands;
+  for (const PlotSeries& series : input.series) commands.push_back(series.label);
+  return legendLabels(commands);
 }
 
 }  // namespace bandscore

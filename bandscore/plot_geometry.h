@@ -47,10 +47,11 @@ struct Frame {
   Ticks y;
   double top = 0;
   double bottom = 0;
+  double unit = 1;  // 10^decimals: y's marks are in the data's units, numbers in units of 1/unit
 
   double px(double position) const;
   double pt(std::size_t t) const;  // the x of nbrs[t]
-  double py(double value) const;   // held within the y axis
+  double py(double value) const;   // held within the y axis; value in units of 1/unit
 };
 
 // The vertical range: the drawn numbers, widened by the bands but by no
@@ -108,8 +109,8 @@ struct LegendEntry {
 std::vector<LegendEntry> legendEntries(const PlotInput& input,
                                        const std::vector<std::size_t>& missCounts);
 
-// The name a picture shows: the last part of a path.
-std::string shortName(const std::string& label);
+// The names the picture shows for its series (legend_labels.h).
+std::vector<std::string> seriesLabels(const PlotInput& input);
 
 }  // namespace bandscore
 
