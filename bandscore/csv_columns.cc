@@ -59,8 +59,7 @@ std::size_t columnIndex(const std::string& column, const SplitLine& first, bool&
       return SIZE_MAX;
     }
     const std::size_t index = position - 1;
-    isHeader = index < first.fields.size() &&
-               parseDecimal(first.fields[index], kMostDecimals).kind != DecimalParse::Kind::number;
+    isHeader = index < first.fields.size() && decimalsOf(first.fields[index]) < 0;
     return index;
   }
   isHeader = true;

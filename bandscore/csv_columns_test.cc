@@ -58,6 +58,7 @@ TEST(CsvColumns, PicksAColumnByPositionOrName) {
       {"time,host,cpu\n1,a,0.5\n2,b,0.75\n", "3", "0.5\n0.75\n", 1},
       {"time,host,cpu\n1,a,0.5\n2,b,0.75\n", "1", "1\n2\n", 1},
       {"1,a,7\n2,b,8\n", "3", "7\n8\n", 0},
+      {"12.25;x\n13.5;y\n", "1", "12.25\n13.5\n", 0},
       {"\xef\xbb\xbf\"cpu load\",x\r\n\"12\",1\r\n\r\n", "cpu load", "12\n\n", 1},
       {"t\tv\n1\t-3\n", "v", "-3\n", 1},
       {"t;v\n1;4\n", "2", "4\n", 1},
