@@ -27,7 +27,8 @@ using testing_child::Launch;
 
 const std::string kTestdata = BANDSCORE_TESTDATA;
 const std::string kSource = SOURCE_DIR;
-const std::string kEcho = kTestdata + "/echo_band.sh";  // answers n with n-1 n+1
+const std::string kFake = kTestdata + "/fake-predictor";
+const std::string kEcho = kFake + " echo";  // answers n with n-1 n+1
 
 std::string slurp(const std::string& path) {
   std::ifstream file(path);
@@ -63,17 +64,24 @@ const std::string kCpuCsv =
     "2024-01-01T00:02,\"web, 1\",12.75\r\n"
     "2024-01-01T00:03,\"web, 1\",14\n";
 
-const std::string kCpuBands = "stream,program,position,number,lower,upper,held\n"
-                              "cpu.csv," + kEcho + ",1,12.25,,,\n"
-                              "cpu.csv," + kEcho + ",2,13.50,12.24,12.26,0\n"
-                              "cpu.csv," + kEcho + ",3,12.75,13.49,13.51,0\n"
-                              "cpu.csv," + kEcho + ",4,14.00,12.74,12.76,0\n";
+const std::string kCpuBands =
+    "stream,program,position,number,lower,upper,held\n"
+    "cpu.csv," +
+    kEcho +
+    ",1,12.25,,,\n"
+    "cpu.csv," +
+    kEcho +
+    ",2,13.50,12.24,12.26,0\n"
+    "cpu.csv," +
+    kEcho +
+    ",3,12.75,13.49,13.51,0\n"
+    "cpu.csv," +
+    kEcho + ",4,14.00,12.74,12.76,0\n";
 
 TEST(BandscoreCsv, ColumnsByNameOrPositionWithTheDelimiterGuessedOrGiven) {
   const std::string folder = scratch("");
   ASSERT_EQ(::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST, true);
-  const std::string tsv =
-      "time\tcpu\n2024-01-01T00:00\t12.25\n1\t13.5\n2\t12.75\n3\t14.00\n";
+  const std::string tsv = "time\tcpu\n2024-01-01T00:00\t12.25\n1\t13.5\n2\t12.75\n3\t14.00\n";
   const std::string semicolons = "12.25;x\n13.50;x\n12.75;x\n14;x\n";
   const std::string pipes = "\"time\"|\"cpu\"\n1|12.25\n2|13.50\n3|12.75\n4|14\n";
   struct Case {
@@ -92,9 +100,9 @@ TEST(BandscoreCsv, ColumnsByNameOrPositionWithTheDelimiterGuessedOrGiven) {
     std::ofstream(folder + "/cpu.csv") << c.text;
     const std::string bands = folder + "/bands.csv";
     std::vector<std::string> arguments = c.options;
-    for (const std::string& word : {std::string("-q"), std::string("--decimals"), std::string("2"),
-                                    std::string("--bands"), bands, std::string("-p"), kEcho,
-                                    std::string("cpu.csv")}) {
+    for (const std::string& word :
+         {std::string("-q"), std::string("--decimals"), std::string("2"), std::string("--bands"),
+          bands, std::string("-p"), kEcho, std::string("cpu.csv")}) {
       arguments.push_back(word);
     }
     // Run in the folder, so that the stream is named cpu.csv.
@@ -154,7 +162,8 @@ TEST(BandscoreCsv, BandsFileHoldsEveryNumberOfEveryProgram) {
   ASSERT_TRUE(run.exitedWith(0)) << run.describe();
   EXPECT_EQ(slurp(bands),
             "stream,program,position,number,lower,upper,held\n"
-            "-," + kEcho + ",1,1.5,,,\n" + "-," + kEcho + ",2,-2.0,1.4,1.6,0\n" + "-," + kEcho +
+            "-," +
+                kEcho + ",1,1.5,,,\n" + "-," + kEcho + ",2,-2.0,1.4,1.6,0\n" + "-," + kEcho +
                 ",3,0.1,-2.1,-1.9,0\n" + std::string("-,") + stops + ",1,1.5,,,\n" + "-," + stops +
                 ",2,-2.0,1.5,1.5,0\n" + "-," + stops + ",3,0.1,0.0,0.0,0\n");
   // A file that cannot be written stops everything before anything runs.
@@ -164,7 +173,8 @@ TEST(BandscoreCsv, BandsFileHoldsEveryNumberOfEveryProgram) {
   EXPECT_EQ(unwritable.out, "");
 }
 
-nlohmann::ordered_json jsonRun(const std::vector<std::string>& options, const std::string& input = "") {
+nlohmann::ordered_json jsonRun(const std::vector<std::string>& options,
+                               const std::string& input = "") {
   std::vector<std::string> arguments = {"-q", "--format", "json", "-p", kEcho};
   arguments.insert(arguments.end(), options.begin(), options.end());
   const Finished run = bandscore(arguments, input);
@@ -184,12 +194,13 @@ TEST(BandscoreCsv, CoverageScoresAtOneMinusP) {
   EXPECT_EQ(jsonRun({"--coverage", "0.5", "-"}, input)[0]["alpha"], 0.5);
 
   const Finished table = bandscore({"-q", "-c", "0.95", "-p", kEcho, "walk:20"});
-  EXPECT_NE(table.out.find("plus 40 times the distance of a miss (alpha 0.05)"),
-            std::string::npos)
+  EXPECT_NE(table.out.find("plus 40 times the distance of a miss (alpha 0.05)"), std::string::npos)
       << table.out;
-  for (const std::vector<std::string>& wrong :
-       {std::vector<std::string>{"-c", "1"}, {"-c", "0"}, {"-c", "95%"}, {"-c", "x"},
-        {"-c", "0.9", "--alpha", "0.1"}}) {
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{"-c", "1"},
+                                                {"-c", "0"},
+                                                {"-c", "95%"},
+                                                {"-c", "x"},
+                                                {"-c", "0.9", "--alpha", "0.1"}}) {
     std::vector<std::string> arguments = wrong;
     arguments.push_back("walk:5");
     const Finished run = bandscore(arguments);
@@ -199,9 +210,8 @@ TEST(BandscoreCsv, CoverageScoresAtOneMinusP) {
 }
 
 TEST(BandscoreCsv, NameForStandardInputAndWhatTheRunWasAsked) {
-  const nlohmann::ordered_json rows = jsonRun({"--name", "cpu readings", "--decimals", "1", "-c", "0.9",
-                                       "-", "walk:5"},
-                                      "1.5\n2\n");
+  const nlohmann::ordered_json rows = jsonRun(
+      {"--name", "cpu readings", "--decimals", "1", "-c", "0.9", "-", "walk:5"}, "1.5\n2\n");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["stream"], "cpu readings");
   EXPECT_EQ(rows[1]["stream"], "walk:5");
@@ -209,10 +219,9 @@ TEST(BandscoreCsv, NameForStandardInputAndWhatTheRunWasAsked) {
   std::vector<std::string> keys;
   for (const auto& item : rows[0].items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{
-                      "stream", "program", "numbers", "answers", "scored", "coverage",
-                      "mean_width", "median_width", "interval_score", "longest_miss_run",
-                      "latency_p50_us", "latency_p99_us", "problem", "alpha", "decimals",
-                      "version"}));
+                      "stream", "program", "numbers", "answers", "scored", "coverage", "mean_width",
+                      "median_width", "interval_score", "longest_miss_run", "latency_p50_us",
+                      "latency_p99_us", "problem", "alpha", "decimals", "version"}));
   EXPECT_EQ(rows[0]["alpha"], 0.1);
   EXPECT_EQ(rows[0]["decimals"], 1);
   EXPECT_EQ(rows[1]["decimals"], 0);
@@ -222,8 +231,7 @@ TEST(BandscoreCsv, NameForStandardInputAndWhatTheRunWasAsked) {
       bandscore({"-q", "--format", "csv", "--name", "mine", "-p", kEcho, "-"}, "1\n2\n");
   ASSERT_TRUE(csv.exitedWith(0)) << csv.describe();
   EXPECT_NE(csv.out.find(",problem,alpha,decimals,version\nmine,"), std::string::npos) << csv.out;
-  EXPECT_NE(csv.out.find(std::string(",,0.1,0,") + NUMBERSTREAM_VERSION + "\n"),
-            std::string::npos)
+  EXPECT_NE(csv.out.find(std::string(",,0.1,0,") + NUMBERSTREAM_VERSION + "\n"), std::string::npos)
       << csv.out;
   const Finished table = bandscore({"-q", "--name", "mine", "-p", kEcho, "-"}, "1\n2\n");
   EXPECT_EQ(table.out.find("version"), std::string::npos) << table.out;
@@ -276,8 +284,7 @@ TEST(BandscoreCsv, PictureInTheDataUnitsWithItsAxisEndingAtTheData) {
   const std::string lastPoint = line[0].substr(line[0].rfind(' ') + 1);
   EXPECT_EQ(std::stod(lastPoint.substr(0, lastPoint.find(','))), 976.0) << lastPoint;
   EXPECT_EQ(std::stod(line[0].substr(0, line[0].find(','))), 96.0) << line[0];
-  for (const std::string& mark :
-       matches(walk, "text-anchor=\"middle\">([0-9]+)</text>")) {
+  for (const std::string& mark : matches(walk, "text-anchor=\"middle\">([0-9]+)</text>")) {
     EXPECT_GE(std::stoi(mark), 101) << mark;
     EXPECT_LE(std::stoi(mark), 137) << mark;
   }
@@ -285,15 +292,17 @@ TEST(BandscoreCsv, PictureInTheDataUnitsWithItsAxisEndingAtTheData) {
 
 TEST(BandscoreCsv, PictureTellsProgramsApartInLabelsAndColours) {
   const std::string mine = kEcho;
-  const std::string svg = picture({"-p", mine, "-p", "bandwrap -c 0.95 -- " + mine, "-p",
-                                   "flatband-1000", "-p", "flatband-100", "-p", "adaptband",
-                                   "walk:50"});
+  const std::string svg =
+      picture({"-p", mine, "-p", "bandwrap -c 0.95 -- " + mine, "-p", "flatband-1000", "-p",
+               "flatband-100", "-p", "adaptband", "walk:50"});
   const std::vector<std::string> legend =
       matches(svg, "<text x=\"[0-9.]+\" y=\"[0-9.]+\" text-anchor=\"start\">([^<]*) \\(");
-  EXPECT_EQ(legend, (std::vector<std::string>{"echo_band.sh", "bandwrap -c 0.95 -- echo_band.sh",
+  EXPECT_EQ(legend, (std::vector<std::string>{"fake-predictor echo",
+                                              "bandwrap -c 0.95 -- fake-predictor echo",
                                               "flatband-1000", "flatband-100", "adaptband"}))
       << svg;
-  const std::vector<std::string> lanes = matches(svg, "font-size=\"10\" fill=\"#[0-9a-f]+\">([^<]*)<");
+  const std::vector<std::string> lanes =
+      matches(svg, "font-size=\"10\" fill=\"#[0-9a-f]+\">([^<]*)<");
   ASSERT_EQ(lanes.size(), 5u) << svg;
   for (std::size_t i = 0; i < lanes.size(); ++i) {
     for (std::size_t j = i + 1; j < lanes.size(); ++j) EXPECT_NE(lanes[i], lanes[j]);
@@ -336,13 +345,21 @@ bool appears(const std::string& path) {
 }
 
 TEST(BandscoreCsv, AnInterruptReportsTheRunsThatHadFinished) {
-  // echo finishes at once; hang.sh answers two numbers and then hangs, and
+  // echo finishes at once; hang answers two numbers and then hangs, and
   // leaves its process id in the pid file when it starts.
   const std::string pidFile = scratch(".pid");
   std::remove(pidFile.c_str());
-  Launch launch(BANDSCORE_BINARY, {"FAKE_PID_FILE=" + pidFile, "PATH=/usr/bin:/bin"});
-  launch.arguments = {"-q",    "--timeout", "60", "-p",     kEcho, "-p", kTestdata + "/hang.sh",
-                      "-p",    kEcho,       "walk:5"};
+  Launch launch(BANDSCORE_BINARY, {"PATH=/usr/bin:/bin"});
+  launch.arguments = {"-q",
+                      "--timeout",
+                      "60",
+                      "-p",
+                      kEcho,
+                      "-p",
+                      "env FAKE_PID_FILE=" + pidFile + " " + kFake + " hang",
+                      "-p",
+                      kEcho,
+                      "walk:5"};
   Child child = testing_child::start(launch);
   ASSERT_TRUE(appears(pidFile));
   usleep(100000);
@@ -350,7 +367,7 @@ TEST(BandscoreCsv, AnInterruptReportsTheRunsThatHadFinished) {
   const Finished run = testing_child::finish(child);
   EXPECT_TRUE(run.killedBy(SIGINT)) << run.describe();
   EXPECT_NE(run.out.find("walk:5  " + kEcho), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("hang.sh"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(" hang"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.substr(run.out.find("\ninterrupted")),
             "\ninterrupted: the report holds the 1 of 3 runs that had finished\n");
   // The hanging program's group is gone.
@@ -373,8 +390,7 @@ TEST(BandscoreCsv, AnInterruptClearsTheProgressBarBeforeTheReport) {
   // The picture on standard output puts the report on the terminal, after
   // the progress bar.
   Launch launch(BANDSCORE_BINARY);
-  launch.arguments = {"--timeout", "30", "--plot", "-", "-p", kTestdata + "/slow_band.sh",
-                      "constant:400"};
+  launch.arguments = {"--timeout", "30", "--plot", "-", "-p", kFake + " slow", "constant:400"};
   launch.err = terminal;
   Child child = testing_child::start(launch);
   close(terminal);
@@ -475,9 +491,9 @@ TEST(BandscoreCsv, MakeTestKeepsItsOutputInLogs) {
   ASSERT_NE(building, std::string::npos) << run.out;
   const std::string line = run.out.substr(building, run.out.find('\n', building) - building);
   EXPECT_EQ(line.substr(line.size() - 10), "make build") << line;
-  EXPECT_NE(run.out.find("tools/quietly " + build + "/test.log ctest --test-dir " + build +
-                         "/test"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("tools/quietly " + build + "/test.log ctest --test-dir " + build + "/test"),
+      std::string::npos)
       << run.out;
   // ctest's summary still shows.
   EXPECT_NE(run.out.find("sed -n '/tests passed/,$p' " + build + "/test.log"), std::string::npos)
