@@ -11,8 +11,10 @@
 
 namespace bandscore {
 
-// Takes over SIGINT from the signal policy, which must be installed first:
-// 0, or the errno value of the sigaction that failed.
+// Takes over SIGINT from the signal policy, which must be installed first;
+// called once the streams are read, so that an interrupt while they are
+// (a terminal's standard input, say) still ends bandscore at once. 0, or
+// the errno value of the sigaction that failed.
 int catchInterrupt();
 
 // Set once the first interrupt came.

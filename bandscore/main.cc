@@ -357,6 +357,12 @@ int run(const Options& options) {
   const auto timeout =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.timeout));
 
+  // From here on an interrupt lets the report of what had finished out;
+  // before, while streams are read, it ends bandscore at once.
+  if (const int error = catchInterrupt(); error != 0) {
+    complain(std::string("cannot set the signal handling: ") + std::strerror(error));
+    return kOutputError;
+  }
   std::size_t total = 0;
   for (const LoadedStream& stream : streams) total += stream.nbrs.size() * programs.size();
   ProgressBar progress(total, !options.quiet && isatty(STDERR_FILENO) == 1);
@@ -422,10 +428,6 @@ int main(int argc, char** argv) {
   // predictors' groups before it ends bandscore.
   process::SignalPolicy signalPolicy;
   if (const int error = signalPolicy.install(); error != 0) {
-    complain(std::string("cannot set the signal handling: ") + std::strerror(error));
-    return kOutputError;
-  }
-  if (const int error = catchInterrupt(); error != 0) {
     complain(std::string("cannot set the signal handling: ") + std::strerror(error));
     return kOutputError;
   }

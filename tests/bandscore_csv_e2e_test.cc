@@ -376,6 +376,18 @@ TEST(BandscoreCsv, AnInterruptReportsTheRunsThatHadFinished) {
   EXPECT_NE(kill(hung, 0), 0);
 }
 
+TEST(BandscoreCsv, AnInterruptWhileReadingStandardInputEndsItAtOnce) {
+  Launch launch(BANDSCORE_BINARY);
+  launch.arguments = {"-q", "-p", kEcho, "-"};
+  Child child = testing_child::start(launch);
+  ASSERT_TRUE(testing_child::writeText(child.in, "1\n2\n"));
+  usleep(300000);  // reading on, its input still open
+  ASSERT_EQ(kill(child.pid, SIGINT), 0);
+  const Finished run = testing_child::finish(child);
+  EXPECT_TRUE(run.killedBy(SIGINT)) << run.describe();
+  EXPECT_EQ(run.out, "");  // no run, no report
+}
+
 TEST(BandscoreCsv, AnInterruptClearsTheProgressBarBeforeTheReport) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
