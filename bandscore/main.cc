@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bandscore/bands_file.h"
+#include "bandscore/command_words.h"
 #include "bandscore/coverage_option.h"
 #include "bandscore/csv_columns.h"
 #include "bandscore/decimal_number.h"
@@ -29,24 +30,26 @@
 #include "bandscore/report.h"
 #include "bandscore/run_pool.h"
 #include "bandscore/stream_source.h"
+#include "cli/cli11_option.h"
+#include "generated/program_list.h"
 #include "process/signal_policy.h"
+#include "stream/exit_status.h"
 
 namespace {
 
 using namespace bandscore;
 
-constexpr int kUsageError = 2;
-constexpr int kOutputError = 1;
+constexpr int kUsageError = stream::kExitUsage;
+constexpr int kOutputError = stream::kExitFailure;
 
 struct Options {
   std::vector<std::string> streams;
   std::vector<std::string> programs;
   std::string format = "table";
   double alpha = 0.1;
-  std::string coverage;  // -c: sets alpha to 1 - P
   std::string delimiter;
   std::string name;  // --name: what standard input is called
-  double timeout = 5.0;
+  double timeout = cli::kDefaultTimeoutSeconds;
   std::string plot;
   std::string bands;  // --bands FILE.csv
   std::size_t plotPoints = 300;
@@ -66,11 +69,11 @@ struct LoadedStream {
 
 // How files are read: --decimals and --skip-invalid.
 void addReadOptions(CLI::App& app, Options& options) {
-  app.add_option("--decimals", options.rules.decimals,
-                 "Read numbers with up to D digits after the point, exactly, as multiples of "
-                 "10^-D; report widths and scores in the data's units")
-      ->type_name("D")
-      ->check(CLI::Range(0, static_cast<int>(kMostDecimals)));
+  cli::addCountOption(app, "--decimals", options.rules.decimals, 0, kMostDecimals,
+                      "Read numbers with up to D digits after the point, exactly, as multiples "
+                      "of 10^-D; report widths and scores in the data's units")
+      ->type_name("D in [0 - " + std::to_string(kMostDecimals) + "]")
+      ->default_str("");
   app.add_flag("--skip-invalid", options.rules.skipInvalid,
                "Skip lines of a file that are not numbers, and count them on standard error");
   CLI::Option* column =
@@ -89,10 +92,9 @@ void addReadOptions(CLI::App& app, Options& options) {
 }
 
 void addJobsOption(CLI::App& app, Options& options) {
-  app.add_option("-j,--jobs", options.jobs,
-                 "Runs of (stream, program) side by side, each still in lockstep; 0 for the "
-                 "number of CPUs")
-      ->capture_default_str();
+  cli::addCountOption(app, "-j,--jobs", options.jobs, 0, kMostJobs,
+                      "Runs of (stream, program) side by side, each still in lockstep; 0 for "
+                      "the number of CPUs");
 }
 
 void addOptions(CLI::App& app, Options& options) {
@@ -100,24 +102,36 @@ void addOptions(CLI::App& app, Options& options) {
                  "A file of integers one per line, - for standard input, or a generator "
                  "NAME:LENGTH[:SEED] with NAME one of " +
                      generatorNameList());
-  app.add_option(
-         "-p,--program", options.programs,
-         "A predictor to run: a path or a name, with arguments as a shell would split "
-         "them (repeatable; default: flatband-1000, flatband-100, pearsight, slopecast, adaptband)")
+  app.add_option("-p,--program", options.programs,
+                 std::string("A predictor to run: a path or a name, with arguments as a shell "
+                             "would split them (repeatable; default: ") +
+                     program_list::kPredictorPhrase + ")")
       ->allow_extra_args(false);
   app.add_option("--format", options.format, "Report format")
       ->check(CLI::IsMember({"table", "csv", "json"}))
       ->capture_default_str();
-  CLI::Option* alpha =
-      app.add_option("--alpha", options.alpha, "Level of the interval score, in (0, 1)")
-          ->capture_default_str();
-  app.add_option("-c,--coverage", options.coverage,
-                 "Score the bands as bands meant to hold this share of the numbers, in (0, 1): "
-                 "the interval score at alpha = 1 - P")
+  CLI::Option* alpha = cli::addValueOption(
+      app, "--alpha", options.alpha,
+      [](std::string_view text) { return cli::readShare("--alpha", text); },
+      "Level of the interval score, in (0, 1)");
+  // -c P sets alpha to 1 - P, taken in decimal from P's digits when it has
+  // no exponent.
+  cli::addValueOption(
+      app, "-c,--coverage", options.alpha,
+      [](std::string_view text) {
+        cli::ValueRead<double> read = cli::readCoverage(text);
+        if (!read.value) return read;
+        const std::optional<double> exact = alphaForCoverage(std::string(text));
+        read.value = exact ? *exact : 1 - *read.value;
+        return read;
+      },
+      "Score the bands as bands meant to hold this share of the numbers, in (0, 1): the "
+      "interval score at alpha = 1 - P")
       ->type_name("P")
+      ->default_str("")
       ->excludes(alpha);
-  app.add_option("--timeout", options.timeout, "Seconds to wait for each answer")
-      ->capture_default_str();
+  cli::addValueOption(app, "--timeout", options.timeout, cli::readTimeout,
+                      "Seconds to wait for each answer");
   app.add_option("--plot", options.plot,
                  "Write an SVG picture of the first stream to FILE.svg, or - for standard "
                  "output (the report then goes to standard error)");
@@ -125,15 +139,11 @@ void addOptions(CLI::App& app, Options& options) {
                  "Write every band to FILE.csv: one row per number and program (stream, program, "
                  "position, number, lower, upper, held), in the data's units")
       ->type_name("FILE.csv");
-  app.add_option("--plot-stream", options.plotStream,
-                 "Which STREAM the picture shows, counted from 1 (run once per stream for a "
-                 "picture of each)")
-      ->type_name("N")
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1000000}))
-      ->capture_default_str();
-  app.add_option("--plot-points", options.plotPoints, "Numbers drawn in the picture, the last ones")
-      ->check(CLI::Range(std::size_t{2}, kLongestGenerated))
-      ->capture_default_str();
+  cli::addCountOption(app, "--plot-stream", options.plotStream, 1, 1000000,
+                      "Which STREAM the picture shows, counted from 1 (run once per stream for a "
+                      "picture of each)");
+  cli::addCountOption(app, "--plot-points", options.plotPoints, 2, kLongestGenerated,
+                      "Numbers drawn in the picture, the last ones");
   app.add_flag("-q,--quiet", options.quiet, "No progress bar");
   addReadOptions(app, options);
   addJobsOption(app, options);
@@ -155,25 +165,16 @@ void addPresentationOptions(CLI::App& app, Options& options) {
               std::string(generator.description);
   }
   app.footer(footer);
-  app.failure_message([](const CLI::App*, const CLI::Error& error) {
-    return std::string("bandscore: ") + error.what() + "\nRun with --help for more information.\n";
-  });
+  cli::useOurFailureMessage(app, "bandscore");
 }
 
 void complain(const std::string& text) { std::fprintf(stderr, "bandscore: %s\n", text.c_str()); }
 
 // A usage error found after parsing, said the way the parser says its own.
-int usageError(const std::string& text) {
-  complain(text);
-  std::fputs("Run with --help for more information.\n", stderr);
-  return kUsageError;
-}
+int usageError(const std::string& text) { return cli::usageFailure("bandscore", text); }
 
-// Checks the values CLI11 cannot: "" when they are fine.
+// Checks the values that depend on others: "" when they are fine.
 std::string invalidValue(const Options& options) {
-  if (!options.coverage.empty() && !alphaForCoverage(options.coverage)) {
-    return "--coverage must be a decimal number between 0 and 1, such as 0.9: " + options.coverage;
-  }
   if (!options.delimiter.empty() && delimiterFrom(options.delimiter) == 0) {
     return "--delimiter must be one character, or tab: " + options.delimiter;
   }
@@ -185,13 +186,6 @@ std::string invalidValue(const Options& options) {
   if (!options.name.empty() &&
       std::find(options.streams.begin(), options.streams.end(), "-") == options.streams.end()) {
     return "--name names standard input, and no STREAM is -";
-  }
-  if (!(options.alpha > 0.0 && options.alpha < 1.0)) return "--alpha must lie between 0 and 1";
-  if (!(options.timeout > 0.0 && options.timeout <= 86400.0)) {
-    return "--timeout must be above 0 and at most 86400 seconds";
-  }
-  if (options.jobs > kMostJobs) {
-    return "--jobs must be at most " + std::to_string(kMostJobs);
   }
   return "";
 }
@@ -220,13 +214,16 @@ bool locatePrograms(const Options& options, std::vector<ProgramLocation>& progra
   const std::vector<std::string>& commands =
       options.programs.empty() ? defaultProgramNames() : options.programs;
   bool fine = true;
+  bool malformed = false;  // a -p value that does not split into words
   for (const std::string& command : commands) {
     programs.push_back(locateCommand(command, folder, searchPath));
     if (!programs.back().error.empty()) {
       complain(programs.back().error);
       fine = false;
+      malformed = malformed || !splitCommand(command).ok();
     }
   }
+  if (malformed) std::fputs("Run with --help for more information.\n", stderr);
   return fine;
 }
 
@@ -443,7 +440,6 @@ int main(int argc, char** argv) {
   }
   const std::string invalid = invalidValue(options);
   if (!invalid.empty()) return usageError(invalid);
-  if (!options.coverage.empty()) options.alpha = *alphaForCoverage(options.coverage);
   options.rules.delimiter = delimiterFrom(options.delimiter);
   try {
     if (!options.generate.empty()) return printGenerated(options);

@@ -51,7 +51,7 @@ std::string written(const std::string& suffix, const std::string& text) {
 }
 
 Finished bandscore(std::vector<std::string> arguments, const std::string& input = "") {
-  Launch launch(BANDSCORE_BINARY);
+  Launch launch(BANDSCORE_PATH);
   launch.arguments = std::move(arguments);
   return testing_child::run(launch, input);
 }
@@ -107,7 +107,7 @@ TEST(BandscoreCsv, ColumnsByNameOrPositionWithTheDelimiterGuessedOrGiven) {
     }
     // Run in the folder, so that the stream is named cpu.csv.
     Launch inFolder("/bin/sh");
-    std::string line = "cd '" + folder + "' && exec '" + std::string(BANDSCORE_BINARY) + "'";
+    std::string line = "cd '" + folder + "' && exec '" + std::string(BANDSCORE_PATH) + "'";
     for (const std::string& word : arguments) line += " '" + word + "'";
     inFolder.arguments = {"-c", line};
     const Finished ran = testing_child::run(inFolder, "");
@@ -349,7 +349,7 @@ TEST(BandscoreCsv, AnInterruptReportsTheRunsThatHadFinished) {
   // leaves its process id in the pid file when it starts.
   const std::string pidFile = scratch(".pid");
   std::remove(pidFile.c_str());
-  Launch launch(BANDSCORE_BINARY, {"PATH=/usr/bin:/bin"});
+  Launch launch(BANDSCORE_PATH, {"PATH=/usr/bin:/bin"});
   launch.arguments = {"-q",
                       "--timeout",
                       "60",
@@ -377,7 +377,7 @@ TEST(BandscoreCsv, AnInterruptReportsTheRunsThatHadFinished) {
 }
 
 TEST(BandscoreCsv, AnInterruptWhileReadingStandardInputEndsItAtOnce) {
-  Launch launch(BANDSCORE_BINARY);
+  Launch launch(BANDSCORE_PATH);
   launch.arguments = {"-q", "-p", kEcho, "-"};
   Child child = testing_child::start(launch);
   ASSERT_TRUE(testing_child::writeText(child.in, "1\n2\n"));
@@ -401,7 +401,7 @@ TEST(BandscoreCsv, AnInterruptClearsTheProgressBarBeforeTheReport) {
   ASSERT_GE(terminal, 0);
   // The picture on standard output puts the report on the terminal, after
   // the progress bar.
-  Launch launch(BANDSCORE_BINARY);
+  Launch launch(BANDSCORE_PATH);
   launch.arguments = {"--timeout", "30", "--plot", "-", "-p", kFake + " slow", "constant:400"};
   launch.err = terminal;
   Child child = testing_child::start(launch);
@@ -441,7 +441,7 @@ TEST(BandscoreCsv, AClosedPipeEndsItQuietlyAsAFilter) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     close(ends[0]);  // the reader is gone before anything is written
-    Launch launch(BANDSCORE_BINARY);
+    Launch launch(BANDSCORE_PATH);
     launch.arguments = arguments;
     launch.out = ends[1];
     Child child = testing_child::start(launch);
@@ -452,7 +452,7 @@ TEST(BandscoreCsv, AClosedPipeEndsItQuietlyAsAFilter) {
   }
   // And through head, as a user runs it.
   Launch shell("/bin/sh");
-  shell.arguments = {"-c", "'" + std::string(BANDSCORE_BINARY) +
+  shell.arguments = {"-c", "'" + std::string(BANDSCORE_PATH) +
                                "' --generate walk:100000 | head -n 2 >/dev/null; "
                                "exec kill -0 $$"};
   const Finished head = testing_child::run(shell, "");
