@@ -1,6 +1,7 @@
 # The two set-up commands, and the other jobs around the programs.
 #   make demo   build in release mode (quietly) and run the programs on a short stream
-#   make test   build and run every test
+#   make test   build and run every test, quietly: the output is kept in
+#               BUILD/test-build.log and BUILD/test.log, shown on failure
 #   make sanitize  build every test with clang's address and undefined-behaviour
 #                  sanitizers, no recovery, and run them
 #   make fuzz   build the libFuzzer targets and run each for FUZZ_SECONDS
@@ -62,8 +63,14 @@ demo: deps
 	@tools/quietly $(BUILD)/release-build.log $(MAKE) release
 	@tools/demo $(BUILD)/release
 
-test: build
-	ctest --test-dir $(BUILD)/test -j $(JOBS) --output-on-failure
+# Quiet as demo: the build's and the tests' output go to logs, shown whole
+# when something fails; ctest's summary is shown either way.
+test: deps
+	@echo "building the programs and the tests (log: $(BUILD)/test-build.log)..."
+	@tools/quietly $(BUILD)/test-build.log $(MAKE) build
+	@echo "running the tests (log: $(BUILD)/test.log)..."
+	@tools/quietly $(BUILD)/test.log ctest --test-dir $(BUILD)/test -j $(JOBS) --output-on-failure
+	@sed -n '/tests passed/,$$p' $(BUILD)/test.log
 
 # A sanitizer finding ends the process with status 86, which no program uses.
 SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1:strict_string_checks=1 \

@@ -1,5 +1,6 @@
 // bandscore: replays number streams into predictor programs, in lockstep as
 // a partner would, and scores the bands they answer side by side.
+#include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -13,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bandscore/bands_file.h"
+#include "bandscore/coverage_option.h"
 #include "bandscore/default_programs.h"
+#include "bandscore/interruption.h"
 #include "bandscore/plot_file.h"
 #include "bandscore/plot_svg.h"
 #include "bandscore/progress_bar.h"
@@ -28,6 +32,7 @@
 #include "process/program_locator.h"
 #include "process/signal_policy.h"
 #include "process/standard_streams.h"
+#include "scoring/csv_columns.h"
 #include "scoring/decimal_number.h"
 #include "scoring/error_tails.h"
 #include "scoring/generator.h"
@@ -50,9 +55,13 @@ struct Options {
   std::vector<std::string> programs;
   std::string format = "table";
   double alpha = 0.1;
+  std::string delimiter;
+  std::string name;  // --name: what standard input is called
   double timeout = cli::kDefaultTimeoutSeconds;
   std::string plot;
+  std::string bands;  // --bands FILE.csv
   std::size_t plotPoints = 300;
+  std::size_t plotStream = 1;  // which STREAM the picture shows, from 1
   bool quiet = false;
   bool wide = false;
   std::string generate;
@@ -75,6 +84,19 @@ void addReadOptions(CLI::App& app, Options& options) {
       ->default_str("");
   app.add_flag("--skip-invalid", options.rules.skipInvalid,
                "Skip lines of a file that are not numbers, and count them on standard error");
+  CLI::Option* column =
+      app.add_option("--column", options.rules.column,
+                     "Read one column of a CSV or TSV file: its position from 1, or its name in "
+                     "the header line")
+          ->type_name("N|NAME");
+  app.add_option("--delimiter", options.delimiter,
+                 "The character between the fields of --column's file (default: a tab, comma or "
+                 "semicolon, as the first line has); tab for a tab")
+      ->type_name("C")
+      ->needs(column);
+  app.add_option("--name", options.name,
+                 "What the report and the picture call standard input (-) instead of -")
+      ->type_name("LABEL");
 }
 
 void addJobsOption(CLI::App& app, Options& options) {
@@ -96,15 +118,38 @@ void addOptions(CLI::App& app, Options& options) {
   app.add_option("--format", options.format, "Report format")
       ->check(CLI::IsMember({"table", "csv", "json"}))
       ->capture_default_str();
-  cli::addValueOption(
+  CLI::Option* alpha = cli::addValueOption(
       app, "--alpha", options.alpha,
       [](std::string_view text) { return cli::readShare("--alpha", text); },
       "Level of the interval score, in (0, 1)");
+  // -c P sets alpha to 1 - P, taken in decimal from P's digits when it has
+  // no exponent.
+  cli::addValueOption(
+      app, "-c,--coverage", options.alpha,
+      [](std::string_view text) {
+        cli::ValueRead<double> read = cli::readCoverage(text);
+        if (!read.value) return read;
+        const std::optional<double> exact = alphaForCoverage(std::string(text));
+        read.value = exact ? *exact : 1 - *read.value;
+        return read;
+      },
+      "Score the bands as bands meant to hold this share of the numbers, in (0, 1): the "
+      "interval score at alpha = 1 - P")
+      ->type_name("P")
+      ->default_str("")
+      ->excludes(alpha);
   cli::addValueOption(app, "--timeout", options.timeout, cli::readTimeout,
                       "Seconds to wait for each answer");
   app.add_option("--plot", options.plot,
                  "Write an SVG picture of the first stream to FILE.svg, or - for standard "
                  "output (the report then goes to standard error)");
+  app.add_option("--bands", options.bands,
+                 "Write every band to FILE.csv: one row per number and program (stream, program, "
+                 "position, number, lower, upper, held), in the data's units")
+      ->type_name("FILE.csv");
+  cli::addCountOption(app, "--plot-stream", options.plotStream, 1, 1000000,
+                      "Which STREAM the picture shows, counted from 1 (run once per stream for a "
+                      "picture of each)");
   cli::addCountOption(app, "--plot-points", options.plotPoints, 2, kLongestGenerated,
                       "Numbers drawn in the picture, the last ones");
   app.add_flag("-q,--quiet", options.quiet, "No progress bar");
@@ -136,6 +181,23 @@ void complain(const std::string& text) { std::fprintf(stderr, "bandscore: %s\n",
 // A usage error found after parsing, said the way the parser says its own.
 int usageError(const std::string& text) { return cli::usageFailure("bandscore", text); }
 
+// Checks the values that depend on others: "" when they are fine.
+std::string invalidValue(const Options& options) {
+  if (!options.delimiter.empty() && delimiterFrom(options.delimiter) == 0) {
+    return "--delimiter must be one character, or tab: " + options.delimiter;
+  }
+  if (!options.plot.empty() && options.plotStream > options.streams.size() &&
+      options.generate.empty()) {
+    return "--plot-stream " + std::to_string(options.plotStream) + ": there are only " +
+           std::to_string(options.streams.size()) + " streams";
+  }
+  if (!options.name.empty() &&
+      std::find(options.streams.begin(), options.streams.end(), "-") == options.streams.end()) {
+    return "--name names standard input, and no STREAM is -";
+  }
+  return "";
+}
+
 // Every stream read before anything runs; the first that fails stops it all.
 bool loadStreams(const Options& options, std::vector<LoadedStream>& streams) {
   for (const std::string& word : options.streams) {
@@ -145,7 +207,8 @@ bool loadStreams(const Options& options, std::vector<LoadedStream>& streams) {
       return false;
     }
     if (!read.note.empty()) complain(read.note);
-    streams.push_back({word, std::move(read.nbrs), read.scale});
+    const std::string& name = word == "-" && !options.name.empty() ? options.name : word;
+    streams.push_back({name, std::move(read.nbrs), read.scale});
   }
   return true;
 }
@@ -184,7 +247,19 @@ Row rowFrom(const LoadedStream& stream, const ProgramLocation& program, const Re
   if (!replay.problem.empty()) row.problem = replay.problem;
   row.decimals = stream.scale;
   row.errorTail = replay.errorTail;
+  row.alpha = alpha;
   return row;
+}
+
+// A reader of standard output that went away (| head): the end of a filter,
+// by SIGPIPE as it would have come without the signal policy, which turns
+// it into EPIPE while children run. Every child is reaped by now.
+void endByBrokenPipe() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGPIPE, &action, nullptr) == 0) (void)raise(SIGPIPE);
+  std::_Exit(0);  // if the signal did not end it: still the quiet end of a filter
 }
 
 // Writes to standard output, or to standard error while standard output
@@ -192,7 +267,7 @@ Row rowFrom(const LoadedStream& stream, const ProgramLocation& program, const Re
 bool writeOutput(const std::string& text, std::FILE* out = stdout) {
   const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
   if (std::fflush(out) != 0 || !written) {
-    // A reader that went away (| head) is no error worth a message.
+    if (errno == EPIPE && out == stdout) endByBrokenPipe();
     if (errno != EPIPE) {
       complain(std::string(out == stdout ? "standard output: " : "standard error: ") +
                std::strerror(errno));
@@ -200,6 +275,24 @@ bool writeOutput(const std::string& text, std::FILE* out = stdout) {
     return false;
   }
   return true;
+}
+
+// Appends text to the --bands file, or closes it when text is empty; false
+// once writing failed (said once, and then the file is let be).
+bool writeBands(BandsFile& file, const std::string& path, const std::string& text) {
+  if (!file.isOpen()) return false;
+  const int error = text.empty() ? file.close() : file.append(text);
+  if (error == 0) return true;
+  complain("--bands " + path + ": " + std::strerror(error));
+  (void)file.close();
+  return false;
+}
+
+// The line that marks the report of an interrupted run; "" when it was not.
+std::string interruptionMark(std::size_t finished, std::size_t runs) {
+  if (!interrupted()) return "";
+  return "interrupted: the report holds the " + std::to_string(finished) + " of " +
+         std::to_string(runs) + " runs that had finished";
 }
 
 std::string report(const Options& options, const std::vector<Row>& rows) {
@@ -265,39 +358,74 @@ int run(const Options& options) {
     const std::string unwritable = plotFile.open(options.plot);
     if (!unwritable.empty()) return usageError(unwritable);
   }
+  BandsFile bandsFile;
+  if (!options.bands.empty()) {
+    const std::string unwritable = bandsFile.open(options.bands);
+    if (!unwritable.empty()) return usageError(unwritable);
+  }
   const auto timeout =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.timeout));
 
+  // From here on an interrupt lets the report of what had finished out;
+  // before, while streams are read, it ends bandscore at once.
+  if (const int error = catchInterrupt(); error != 0) {
+    complain(std::string("cannot set the signal handling: ") + std::strerror(error));
+    return kOutputError;
+  }
   std::size_t total = 0;
   for (const LoadedStream& stream : streams) total += stream.nbrs.size() * programs.size();
   ProgressBar progress(total, !options.quiet && isatty(STDERR_FILENO) == 1);
   const std::vector<PlannedRun> runs = runsOf(streams, programs);
-  const std::vector<Replay> results =
-      runAll(runs, threadsFor(options), timeout,
-             [&](std::size_t done, const std::string& label) { progress.update(done, label); });
+  const std::vector<Replay> results = runAll(
+      runs, threadsFor(options), timeout,
+      [&](std::size_t done, const std::string& label) { progress.update(done, label); },
+      &interrupted());
   process::endOrphans();
   progress.finish();
 
+  bool fine = true;
+  std::size_t finished = 0;
   std::vector<Row> rows;
   PlotInput plot;
   plot.points = options.plotPoints;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const LoadedStream& stream = streams[i / programs.size()];
     const ProgramLocation& program = programs[i % programs.size()];
+    if (results[i].problem == kInterrupted) continue;  // only the runs that finished
     rows.push_back(rowFrom(stream, program, results[i], options.alpha));
-    if (i < programs.size()) plot.series.push_back({program.label, results[i].bands});
+    if (bandsFile.isOpen()) {
+      fine = writeBands(bandsFile, options.bands,
+                        bandRows(stream.name, program.label, stream.nbrs, results[i].bands,
+                                 stream.scale)) &&
+             fine;
+    }
+    if (i / programs.size() + 1 == options.plotStream) {
+      plot.series.push_back({program.label, results[i].bands});
+    }
+    ++finished;
   }
 
   const bool plotToStdout = !options.plot.empty() && plotFile.toStandardOutput();
-  bool fine = writeOutput(report(options, rows), plotToStdout ? stderr : stdout);
+  if (!options.bands.empty()) fine = writeBands(bandsFile, options.bands, "") && fine;
+  const std::string mark = interruptionMark(finished, runs.size());
+  const bool markInTable = !mark.empty() && options.format == "table";
+  fine = writeOutput(report(options, rows) + (markInTable ? mark + "\n" : ""),
+                     plotToStdout ? stderr : stdout) &&
+         fine;
   if (!options.plot.empty()) {
-    plot.title = streams.front().name;
-    plot.nbrs = streams.front().nbrs;
+    const LoadedStream& shown = streams[options.plotStream - 1];
+    plot.title = shown.name;
+    plot.nbrs = shown.nbrs;
+    plot.decimals = shown.scale;
     const int error = plotFile.write(plotSvg(plot));
     if (error != 0 && error != EPIPE) {
       complain("--plot " + options.plot + ": " + std::strerror(error));
     }
     fine = error == 0 && fine;
+  }
+  if (!mark.empty()) {
+    if (!markInTable) complain(mark);
+    endByInterrupt();
   }
   return fine ? 0 : kOutputError;
 }
@@ -330,6 +458,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? 0 : kUsageError;
   }
+  const std::string invalid = invalidValue(options);
+  if (!invalid.empty()) return usageError(invalid);
+  options.rules.delimiter = delimiterFrom(options.delimiter);
   try {
     if (!options.generate.empty()) return printGenerated(options);
     return run(options);

@@ -1,7 +1,10 @@
 #include "bandscore/plot_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "bandscore/decimal_text.h"
+#include "bandscore/legend_labels.h"
 #include "bandscore/svg_writer.h"
 #include "scoring/score.h"
 
@@ -15,6 +18,19 @@ using scoring::widthOf;
 std::size_t windowBegin(const PlotInput& input) {
   const std::size_t count = input.nbrs.size();
   return count - std::min(count, std::max<std::size_t>(input.points, 2));
+}
+
+// The x axis from the first drawn position to the last, not to the round
+// numbers around them; the marks within stay.
+Ticks axisAtTheData(double lo, double hi) {
+  Ticks ticks = niceTicks(lo, hi, 10, 1.0);
+  if (!(hi > lo)) return ticks;
+  ticks.first = lo;
+  ticks.last = hi;
+  ticks.marks.erase(std::remove_if(ticks.marks.begin(), ticks.marks.end(),
+                                   [&](double mark) { return mark < lo || mark > hi; }),
+                    ticks.marks.end());
+  return ticks;
 }
 
 }  // namespace
@@ -38,7 +54,7 @@ double Frame::px(double position) const {
 double Frame::pt(std::size_t t) const { return px(static_cast<double>(t + 1)); }
 
 double Frame::py(double offset) const {
-  const double held = std::clamp(offset, y.first, y.last);
+  const double held = std::clamp(offset / unit, y.first, y.last);
   return bottom - (held - y.first) / (y.last - y.first) * (bottom - top);
 }
 
@@ -52,7 +68,7 @@ double offsetFrom(Number base, Number value) {
 
 std::string baseNote(const Frame& frame) {
   if (frame.base == 0) return "";
-  return "y: " + std::to_string(frame.base) + " + tick";
+  return "y: " + decimalText(frame.base, frame.decimals) + " + tick";
 }
 
 std::optional<Band> bandFor(const PlotSeries& series, std::size_t t) {
@@ -90,7 +106,7 @@ Ticks yTicks(const PlotInput& input, const Frame& frame, Number least, Number gr
       bandHi = std::max(bandHi, std::min(offsetFrom(frame.base, band->upper), hi + span));
     }
   }
-  return niceTicks(bandLo, bandHi, 8, 1.0);
+  return niceTicks(bandLo / frame.unit, bandHi / frame.unit, 8, 1.0 / frame.unit);
 }
 
 // The greatest multiple of step at or below value; value when step is not
@@ -117,16 +133,17 @@ Frame frameFor(const PlotInput& input, const Layout& layout) {
   const Number least = *drawn.first;
   const Number greatest = *drawn.second;
   const bool exact = least > -kExactBelow && greatest < kExactBelow;
+  frame.unit = std::pow(10.0, static_cast<double>(input.decimals));
+  frame.decimals = input.decimals;
   frame.base = exact ? 0 : least;
   frame.y = yTicks(input, frame, least, greatest);
   if (!exact) {
     // The base on a multiple of the step, so that the ticks fall on round
     // numbers; the step stays, the span being the same.
-    frame.base = multipleBelow(least, frame.y.step);
+    frame.base = multipleBelow(least, frame.y.step * frame.unit);
     frame.y = yTicks(input, frame, least, greatest);
   }
-  frame.x =
-      niceTicks(static_cast<double>(frame.begin + 1), static_cast<double>(frame.end), 10, 1.0);
+  frame.x = axisAtTheData(static_cast<double>(frame.begin + 1), static_cast<double>(frame.end));
   return frame;
 }
 
@@ -239,9 +256,9 @@ std::vector<LegendEntry> legendEntries(const PlotInput& input,
   std::vector<LegendEntry> entries;
   double x = kLeft + 90;
   std::size_t row = 0;
+  const std::vector<std::string> labels = seriesLabels(input);
   for (std::size_t i = 0; i < input.series.size(); ++i) {
-    const std::string label =
-        shortName(input.series[i].label) + " (" + std::to_string(missCounts[i]) + " missed)";
+    const std::string label = labels[i] + " (" + std::to_string(missCounts[i]) + " missed)";
     const double width = 44 + 7.0 * static_cast<double>(xmlEscaped(label).size());
     if (x + width > kWidth - kRight && x > kLeft) {
       x = kLeft;
@@ -253,9 +270,10 @@ std::vector<LegendEntry> legendEntries(const PlotInput& input,
   return entries;
 }
 
-std::string shortName(const std::string& label) {
-  const std::size_t slash = label.rfind('/');
-  return slash == std::string::npos ? label : label.substr(slash + 1);
+std::vector<std::string> seriesLabels(const PlotInput& input) {
+  std::vector<std::string> commands;
+  for (const PlotSeries& series : input.series) commands.push_back(series.label);
+  return legendLabels(commands);
 }
 
 }  // namespace bandscore

@@ -52,11 +52,14 @@ struct Frame {
   Ticks y;  // offsets from base
   double top = 0;
   double bottom = 0;
+  double unit = 1;  // 10^decimals: y's marks are in the data's units, numbers in units of 1/unit
+  unsigned decimals = 0;
 
   double px(double position) const;
   double pt(std::size_t t) const;  // the x of nbrs[t]
-  double py(double offset) const;  // held within the y axis
-  double pn(Number value) const;   // the y of a number
+  // offset: from base, in units of 1/unit; held within the y axis.
+  double py(double offset) const;
+  double pn(Number value) const;  // the y of a number
 };
 
 // Numbers of at most this size, and their differences, are exact doubles.
@@ -124,8 +127,8 @@ struct LegendEntry {
 std::vector<LegendEntry> legendEntries(const PlotInput& input,
                                        const std::vector<std::size_t>& missCounts);
 
-// The name a picture shows: the last part of a path.
-std::string shortName(const std::string& label);
+// The names the picture shows for its series (legend_labels.h).
+std::vector<std::string> seriesLabels(const PlotInput& input);
 
 }  // namespace bandscore
 

@@ -1,8 +1,10 @@
 #include "bandscore/plot_svg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "bandscore/legend_labels.h"
 #include "bandscore/plot_geometry.h"
 #include "bandscore/svg_writer.h"
 
@@ -10,10 +12,13 @@ namespace bandscore {
 
 namespace {
 
-std::string tickLabel(double value) {
+// A mark's value with as many decimals as the step between marks needs.
+std::string tickLabel(double value, double step) {
   char text[32];
   if (std::fabs(value) < 1e7) {
-    std::snprintf(text, sizeof text, "%.0f", value);
+    const int decimals =
+        step >= 1 ? 0 : std::min(18, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
   } else {
     std::snprintf(text, sizeof text, "%.3g", value);
   }
@@ -39,15 +44,15 @@ std::string axes(const Frame& frame, const Layout& layout) {
   std::string out =
       SvgElement("g").set("class", "axes").set("font-size", "12").set("fill", "#333").start();
   for (double mark : frame.y.marks) {
-    const double y = frame.py(mark);
+    const double y = frame.py(mark * frame.unit);
     out += line(kLeft, y, plotRight, y, "#e6e6e6");
-    out += text(kLeft - 8, y + 4, "end", tickLabel(mark));
+    out += text(kLeft - 8, y + 4, "end", tickLabel(mark, frame.y.step));
   }
   for (double mark : frame.x.marks) {
     const double x = frame.px(mark);
     out += line(x, layout.plotTop, x, layout.plotBottom, "#f0f0f0");
     out += line(x, layout.lanesBottom, x, layout.lanesBottom + 5, "#333");
-    out += text(x, layout.lanesBottom + 19, "middle", tickLabel(mark));
+    out += text(x, layout.lanesBottom + 19, "middle", tickLabel(mark, frame.x.step));
   }
   if (const std::string note = baseNote(frame); !note.empty()) {
     out += text(4, layout.lanesBottom + 38, "start", note);
@@ -120,7 +125,7 @@ std::string streamLine(const Frame& frame, const std::vector<PixelColumn>& colum
 // The lane of series i under the plot: a mark at each column where its band
 // missed.
 std::string misses(const std::vector<PixelColumn>& columns, const Layout& layout,
-                   const PlotInput& input, std::size_t i) {
+                   const PlotInput& input, std::size_t i, const std::string& name) {
   const PlotSeries& series = input.series[i];
   const std::string colour = seriesColour(i);
   const double middle = layout.laneMiddle(i);
@@ -133,8 +138,6 @@ std::string misses(const std::vector<PixelColumn>& columns, const Layout& layout
              .set("height", kLaneHeight - 2)
              .set("fill", i % 2 == 0 ? "#f5f5f5" : "#fafafa")
              .empty();
-  std::string name = shortName(series.label);
-  if (name.size() > 15) name = name.substr(0, 14) + "~";
   out += SvgElement("text")
              .set("x", kLeft - 6)
              .set("y", middle + 3.5)
@@ -224,8 +227,11 @@ std::string clipPath(const Layout& layout) {
 }  // namespace
 
 std::string seriesColour(std::size_t i) {
-  static const char* const palette[] = {"#1f77b4", "#e6550d", "#2ca02c", "#9467bd",
-                                        "#d62728", "#8c564b", "#e377c2", "#17becf"};
+  // Far apart in hue and lightness, the first five most of all (the
+  // default programs): blue, orange, green, purple, magenta, then brown,
+  // teal and olive.
+  static const char* const palette[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#9467bd",
+                                        "#e7298a", "#8c564b", "#17becf", "#bcbd22"};
   return palette[i % (sizeof palette / sizeof palette[0])];
 }
 
@@ -245,7 +251,10 @@ std::string plotSvg(const PlotInput& input) {
   for (std::size_t i : drawOrder(frame, input)) out += ribbon(frame, columns, input.series[i], i);
   out += streamLine(frame, columns, input.nbrs);
   out += end("g");
-  for (std::size_t i = 0; i < input.series.size(); ++i) out += misses(columns, layout, input, i);
+  const std::vector<std::string> lanes = laneLabels(seriesLabels(input), 15);
+  for (std::size_t i = 0; i < input.series.size(); ++i) {
+    out += misses(columns, layout, input, i, lanes[i]);
+  }
   out += legend(entries, layout);
   return out + end("svg");
 }

@@ -25,6 +25,8 @@ struct PlotInput {
   std::vector<Number> nbrs;
   std::vector<PlotSeries> series;
   std::size_t points = 300;  // the last this many numbers are drawn
+  unsigned decimals = 0;     // the numbers are the data's times 10^decimals: the y axis reads in
+                             // the data's units
 };
 
 // A standalone SVG document. Each series is one element of class "ribbon".

@@ -31,8 +31,9 @@ struct Cell {
 
 enum class Align { left, right };
 
-// Whether the default table shows a column, or only the wide one.
-enum class Shown { always, whenWide };
+// Whether the default table shows a column, or only the wide one, or no
+// table at all (what the run was asked, which the line under it says).
+enum class Shown { always, whenWide, never };
 
 struct Column {
   std::string_view name;     // the csv header and the json key

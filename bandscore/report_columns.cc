@@ -99,6 +99,14 @@ const std::vector<Column>& columns() {
       {"latency_p99_us", "p99_us", A::right, wide,
        [](const Row& r) { return real(r.latency.p99Us); }, microseconds},
       {"problem", "problem", A::left, always, problem, plain},
+      // What the run was asked, for a record that stands alone; the table
+      // says it under the rows.
+      {"alpha", "alpha", A::right, Shown::never,
+       [](const Row& r) { return real(std::optional<double>(r.alpha)); }, plain},
+      {"decimals", "decimals", A::right, Shown::never,
+       [](const Row& r) { return count(r.decimals); }, plain},
+      {"version", "version", A::left, Shown::never,
+       [](const Row&) { return text(NUMBERSTREAM_VERSION); }, plain},
   };
   return all;
 }

@@ -12,7 +12,9 @@ using Line = std::vector<std::string>;
 std::vector<const Column*> shownColumns(bool wide) {
   std::vector<const Column*> shown;
   for (const Column& column : columns()) {
-    if (wide || column.shown == Shown::always) shown.push_back(&column);
+    if (column.shown == Shown::always || (wide && column.shown == Shown::whenWide)) {
+      shown.push_back(&column);
+    }
   }
   return shown;
 }

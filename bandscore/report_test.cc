@@ -88,10 +88,13 @@ TEST(CsvReport, HeaderRowsAndQuoting) {
   EXPECT_FALSE(std::getline(lines, extra));
   EXPECT_EQ(header,
             "stream,program,numbers,answers,scored,coverage,mean_width,median_width,"
-            "interval_score,longest_miss_run,latency_p50_us,latency_p99_us,problem");
-  EXPECT_EQ(first, "walk:10,echo,5,5,4,0.75,2.5,2,27.5,1,12.5,40,");
-  EXPECT_EQ(second,
-            "\"a,b.txt\",fake,5,5,0,,,,,0,,,\"malformed answer to number 2: \"\"x, y\"\"\"");
+            "interval_score,longest_miss_run,latency_p50_us,latency_p99_us,problem,alpha,"
+            "decimals,version");
+  const std::string asked = std::string(",0.1,0,") + NUMBERSTREAM_VERSION;
+  EXPECT_EQ(first, "walk:10,echo,5,5,4,0.75,2.5,2,27.5,1,12.5,40," + asked);
+  EXPECT_EQ(
+      second,
+      "\"a,b.txt\",fake,5,5,0,,,,,0,,,\"malformed answer to number 2: \"\"x, y\"\"\"" + asked);
 }
 
 TEST(CsvReport, NumbersReadBackExactly) {

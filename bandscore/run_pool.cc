@@ -17,8 +17,8 @@ namespace {
 class Pool {
  public:
   Pool(const std::vector<PlannedRun>& runs, Clock::duration timeout,
-       const ProgressCallback& progress)
-      : runs_(runs), timeout_(timeout), progress_(progress), results_(runs.size()) {}
+       const ProgressCallback& progress, const std::atomic<bool>* stop)
+      : runs_(runs), timeout_(timeout), progress_(progress), stop_(stop), results_(runs.size()) {}
 
   // Takes runs until none is left.
   void work() {
@@ -35,6 +35,11 @@ class Pool {
  private:
   void runOne(std::size_t i) {
     const PlannedRun& run = runs_[i];
+    if (stopped()) {
+      results_[i].problem = kInterrupted;
+      count(run.nbrs->size(), run.label);
+      return;
+    }
     std::size_t counted = 0;
     const auto onAnswer = [&](std::size_t answers) {
       count(answers - counted, run.label);
@@ -42,6 +47,7 @@ class Pool {
     };
     results_[i] =
         scoring::replay(run.program->path, *run.nbrs, timeout_, onAnswer, run.program->argv);
+    if (stopped()) results_[i].problem = kInterrupted;
     count(run.nbrs->size() - counted, run.label);
   }
 
@@ -58,7 +64,10 @@ class Pool {
 
   const std::vector<PlannedRun>& runs_;
   const Clock::duration timeout_;
+  bool stopped() const { return stop_ != nullptr && stop_->load(); }
+
   const ProgressCallback& progress_;
+  const std::atomic<bool>* stop_;
   std::vector<Replay> results_;  // each written by the one thread that ran it
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> done_{0};
@@ -68,8 +77,9 @@ class Pool {
 }  // namespace
 
 std::vector<Replay> runAll(const std::vector<PlannedRun>& runs, std::size_t threads,
-                           Clock::duration timeout, const ProgressCallback& progress) {
-  Pool pool(runs, timeout, progress);
+                           Clock::duration timeout, const ProgressCallback& progress,
+                           const std::atomic<bool>* stop) {
+  Pool pool(runs, timeout, progress, stop);
   std::vector<std::thread> helpers;
   // Never more at once than the descriptors allow: a run that could not
   // start for want of them would make the report depend on --jobs.

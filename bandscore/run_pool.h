@@ -5,6 +5,7 @@
 #ifndef BANDSCORE_RUN_POOL_H_
 #define BANDSCORE_RUN_POOL_H_
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -38,9 +39,15 @@ struct PlannedRun {
 // another one goes on.
 using ProgressCallback = std::function<void(std::size_t, const std::string&)>;
 
-// Runs every run on up to threads threads (the calling one included).
+// The problem of a run that had not finished when stop was set.
+constexpr const char* kInterrupted = "interrupted";
+
+// Runs every run on up to threads threads (the calling one included). Once
+// *stop is set, no run starts, and each run not yet started, or ending from
+// then on, has the problem kInterrupted.
 std::vector<Replay> runAll(const std::vector<PlannedRun>& runs, std::size_t threads,
-                           Clock::duration timeout, const ProgressCallback& progress);
+                           Clock::duration timeout, const ProgressCallback& progress,
+                           const std::atomic<bool>* stop = nullptr);
 
 // The CPUs this process may run on (at least 1): the meaning of --jobs 0.
 std::size_t availableCpus();

@@ -85,12 +85,23 @@ StartingChild::~StartingChild() {
   (void)pthread_sigmask(SIG_SETMASK, &saved_, nullptr);  // only EINVAL, for a bad how
 }
 
-void killLiveChildren() {
+void stopLiveChildrenForGood() {
+  ending = true;
   awaitStarts();
   for (const std::atomic<pid_t>& slot : liveChildren) {
     const pid_t pid = slot.load();
     if (pid <= 0) continue;
     // ESRCH means there is no such group, or nothing left: nothing to do.
+    (void)kill(-pid, SIGKILL);
+    (void)kill(pid, SIGKILL);
+  }
+}
+
+void killLiveChildren() {
+  awaitStarts();
+  for (const std::atomic<pid_t>& slot : liveChildren) {
+    const pid_t pid = slot.load();
+    if (pid <= 0) continue;
     (void)kill(-pid, SIGKILL);
     (void)kill(pid, SIGKILL);
   }

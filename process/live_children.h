@@ -38,6 +38,12 @@ void killLiveChildren();
 // of a signal that ends the program, whichever thread it runs on.
 void killLiveChildrenForGood();
 
+// Sends SIGKILL to each child in the table and to its group, and from then
+// on no child starts; the children stay in the table, to be reaped by the
+// threads that started them. Async-signal-safe: for a program that goes
+// on after an interrupt to report what had finished.
+void stopLiveChildrenForGood();
+
 // Held by spawn from before the fork until the child is in the table.
 // Every signal is blocked in its thread meanwhile, so that a handler that
 // kills the live children runs on another thread (or once the guard is

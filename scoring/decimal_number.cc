@@ -63,4 +63,13 @@ DecimalParse parseDecimal(std::string_view text, unsigned decimals) {
   return parse;
 }
 
+int decimalsOf(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::size_t digits = point == std::string_view::npos ? 0 : text.size() - point - 1;
+  if (digits > kMostDecimals) return -1;
+  const bool reads =
+      parseDecimal(text, static_cast<unsigned>(digits)).kind == DecimalParse::Kind::number;
+  return reads ? static_cast<int>(digits) : -1;
+}
+
 }  // namespace scoring

@@ -28,6 +28,10 @@ struct DecimalParse {
 // and it may not have more than decimals digits after the point.
 DecimalParse parseDecimal(std::string_view text, unsigned decimals);
 
+// The digits after the point of text when it reads as a number with that
+// many decimals ("12.25": 2, "7": 0); -1 when it does not read as one.
+int decimalsOf(std::string_view text);
+
 }  // namespace scoring
 
 #endif  // SCORING_DECIMAL_NUMBER_H_

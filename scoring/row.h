@@ -20,6 +20,7 @@ struct Row {
   LatencySummary latency;
   std::optional<std::string> problem;
   unsigned decimals = 0;  // digits after the point in the stream's numbers (--decimals)
+  double alpha = 0.1;     // the level the interval score was taken at
   std::vector<std::string> errorTail;  // the program's last lines on standard error
 };
 

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "scoring/csv_columns.h"
 #include "scoring/decimal_number.h"
+#include "scoring/read_hint.h"
 #include "stream/answer_line.h"
 #include "stream/parse_number.h"
 
@@ -63,14 +65,16 @@ std::string skippedNote(std::string_view name, std::size_t skipped, const ReadRu
 
 }  // namespace
 
-StreamRead readNumbers(std::string_view text, std::string_view name, const ReadRules& rules) {
+StreamRead readNumbers(std::string_view text, std::string_view name, const ReadRules& rules,
+                       std::size_t firstLine) {
   StreamRead read;
   if (rules.decimals > 0) read.scale = static_cast<unsigned>(rules.decimals);
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     text.remove_prefix(kByteOrderMark.size());
   }
-  std::size_t lineNumber = 0;
+  std::size_t lineNumber = firstLine - 1;
   std::size_t skipped = 0;
+  std::string hint;  // from the first line skipped
   while (!text.empty()) {
     ++lineNumber;
     const std::size_t feed = text.find('\n');
@@ -80,19 +84,19 @@ StreamRead readNumbers(std::string_view text, std::string_view name, const ReadR
     if (line.empty() && onlyEmptyLines(text)) break;
     const DecimalParse parsed = parseLine(line, rules);
     if (parsed.kind == DecimalParse::Kind::notNumber && rules.skipInvalid) {
-      ++skipped;
+      if (skipped++ == 0) hint = readHint(line, rules);
       continue;
     }
     if (parsed.kind != DecimalParse::Kind::number) {
       read.nbrs.clear();
       read.error = std::string(name) + ":" + std::to_string(lineNumber) + ": " +
-                   lineError(parsed, line, rules);
+                   lineError(parsed, line, rules) + readHint(line, rules);
       return read;
     }
     read.nbrs.push_back(parsed.nbr);
   }
   if (read.nbrs.empty()) {
-    read.error = std::string(name) + ": no numbers";
+    read.error = std::string(name) + ": no numbers" + hint;
     return read;
   }
   read.note = skippedNote(name, skipped, rules);
@@ -132,7 +136,12 @@ FileRead readWholeFile(const std::string& path) {
 StreamRead readStreamFile(const std::string& path, const ReadRules& rules) {
   const FileRead file = readWholeFile(path);
   if (!file.error.empty()) return StreamRead{{}, file.error, 0, ""};
-  return readNumbers(file.text, path == "-" ? std::string_view("(standard input)") : path, rules);
+  const std::string_view name = path == "-" ? std::string_view("(standard input)") : path;
+  if (rules.column.empty()) return readNumbers(file.text, name, rules);
+  const ColumnPick pick =
+      pickColumn(file.text, name, rules.column, rules.delimiter, rules.skipInvalid);
+  if (!pick.error.empty()) return StreamRead{{}, pick.error, 0, ""};
+  return readNumbers(pick.text, name, rules, pick.headerLines + 1);
 }
 
 }  // namespace scoring

@@ -22,6 +22,10 @@ struct ReadRules {
   int decimals = -1;
   // Skip lines that are not numbers instead of stopping at the first.
   bool skipInvalid = false;
+  // A file's column to read (csv_columns.h): its position from 1 or its
+  // name in the header; empty: the whole line. delimiter 0: guessed.
+  std::string column;
+  char delimiter = 0;
 };
 
 struct StreamRead {
@@ -37,8 +41,11 @@ struct StreamRead {
 // parses each. The first line that is not an integer is an error
 // "NAME:LINE: not an integer: "TEXT"" (or "not a number" with decimals), as
 // are a number with more decimals than asked and one out of range once
-// multiplied. A text without numbers is an error too.
-StreamRead readNumbers(std::string_view text, std::string_view name, const ReadRules& rules = {});
+// multiplied. A text without numbers is an error too. Each error says what
+// to try, when something would (read_hint.h). The text's first line is line
+// firstLine of what the user gave (a table's header left out before it).
+StreamRead readNumbers(std::string_view text, std::string_view name, const ReadRules& rules = {},
+                       std::size_t firstLine = 1);
 
 // The whole content of the file at path, or of standard input for "-".
 struct FileRead {
@@ -47,7 +54,8 @@ struct FileRead {
 };
 FileRead readWholeFile(const std::string& path);
 
-// readWholeFile and readNumbers together.
+// readWholeFile and readNumbers together, with the column of rules picked
+// out first when one is named.
 StreamRead readStreamFile(const std::string& path, const ReadRules& rules = {});
 
 }  // namespace scoring

@@ -221,7 +221,7 @@ TEST(Bandscore, JsonScoresAHandMadeStream) {
   const nlohmann::json json = nlohmann::json::parse(run.out);
   ASSERT_EQ(json.size(), 1u);
   const nlohmann::json& row = json[0];
-  EXPECT_EQ(row.size(), 13u);
+  EXPECT_EQ(row.size(), 16u);
   EXPECT_EQ(row["stream"], testdata("five.txt"));
   EXPECT_EQ(row["program"], fakePredictor("echo"));
   EXPECT_EQ(row["numbers"], 5);
@@ -258,7 +258,8 @@ TEST(Bandscore, MisbehavingPredictorsDoNotStopTheRun) {
   EXPECT_NE(rows[2].find(",ended early (signal SIGUSR1) at number 3"), std::string::npos);
   EXPECT_NE(rows[3].find(",more answer lines than numbers; answers out of step and not scored"),
             std::string::npos);
-  EXPECT_EQ(rows[4].back(), ',');  // the proper one: no problem
+  // The proper one: no problem, then what the run was asked.
+  EXPECT_NE(rows[4].find(std::string(",,0.1,0,") + NUMBERSTREAM_VERSION), std::string::npos);
   EXPECT_EQ(rows[5].rfind("constant:4,", 0), 0u);
 }
 
@@ -602,7 +603,10 @@ TEST(Bandscore, SkipsLinesThatAreNotNumbersAndReadsDecimalsOnRequest) {
        "",
        {{"mean_width", 0.002}, {"interval_score", 29.982}}},
       {"--decimals 1 " + decimals, "", 2,
-       "bandscore: " + decimals + ":1: more than 1 digit after the point: \"1.00\"\n", nullptr},
+       "bandscore: " + decimals +
+           ":1: more than 1 digit after the point: \"1.00\" (for numbers with 2 digits after "
+           "the point, give --decimals 2)\n",
+       nullptr},
       {"--decimals 2 -", "1\n92233720368547758.08\n", 2,
        "bandscore: (standard input):2: beyond the 64-bit range once multiplied by 10^2: "
        "\"92233720368547758.08\"\n",
@@ -711,7 +715,7 @@ TEST(Bandscore, JobsRunSideBySide) {
       EXPECT_EQ(run.out.find("no answer"), std::string::npos) << run.out;
     } else {
       EXPECT_NE(run.out.find(",no answer within 1 s (is its output buffered? flush after each "
-                             "line) at number 1\n"),
+                             "line) at number 1,"),
                 std::string::npos)
           << run.out;
     }

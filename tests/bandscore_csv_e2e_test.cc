@@ -1,0 +1,532 @@
+// bandscore as a new user meets it with a CSV file and a predictor of their
+// own: columns, the bands written out, coverage, the picture, names and
+// metadata, an interrupt, a closed pipe; and the set-up around it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/child.h"
+
+namespace {
+
+using testing_child::Child;
+using testing_child::Finished;
+using testing_child::Launch;
+
+const std::string kTestdata = BANDSCORE_TESTDATA;
+const std::string kSource = SOURCE_DIR;
+const std::string kFake = kTestdata + "/fake-predictor";
+const std::string kEcho = kFake + " echo";  // answers n with n-1 n+1
+
+std::string slurp(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A path for this test's files, named after the test: ctest runs tests side
+// by side.
+std::string scratch(const std::string& suffix) {
+  return ::testing::TempDir() + "/csv_e2e_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+}
+
+std::string written(const std::string& suffix, const std::string& text) {
+  const std::string path = scratch(suffix);
+  std::ofstream(path) << text;
+  return path;
+}
+
+Finished bandscore(std::vector<std::string> arguments, const std::string& input = "") {
+  Launch launch(BANDSCORE_PATH);
+  launch.arguments = std::move(arguments);
+  return testing_child::run(launch, input);
+}
+
+// Readings of a CPU with a timestamp and a quoted host name, two decimals.
+const std::string kCpuCsv =
+    "time,host,cpu\n"
+    "2024-01-01T00:00,\"web, 1\",12.25\n"
+    "2024-01-01T00:01,\"web, 1\",13.50\n"
+    "2024-01-01T00:02,\"web, 1\",12.75\r\n"
+    "2024-01-01T00:03,\"web, 1\",14\n";
+
+const std::string kCpuBands =
+    "stream,program,position,number,lower,upper,held\n"
+    "cpu.csv," +
+    kEcho +
+    ",1,12.25,,,\n"
+    "cpu.csv," +
+    kEcho +
+    ",2,13.50,12.24,12.26,0\n"
+    "cpu.csv," +
+    kEcho +
+    ",3,12.75,13.49,13.51,0\n"
+    "cpu.csv," +
+    kEcho + ",4,14.00,12.74,12.76,0\n";
+
+TEST(BandscoreCsv, ColumnsByNameOrPositionWithTheDelimiterGuessedOrGiven) {
+  const std::string folder = scratch("");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST, true);
+  const std::string tsv = "time\tcpu\n2024-01-01T00:00\t12.25\n1\t13.5\n2\t12.75\n3\t14.00\n";
+  const std::string semicolons = "12.25;x\n13.50;x\n12.75;x\n14;x\n";
+  const std::string pipes = "\"time\"|\"cpu\"\n1|12.25\n2|13.50\n3|12.75\n4|14\n";
+  struct Case {
+    std::string text;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {kCpuCsv, {"--column", "cpu"}},
+      {kCpuCsv, {"--column", "3"}},
+      {tsv, {"--column", "cpu"}},
+      {semicolons, {"--column", "1"}},
+      {pipes, {"--column", "cpu", "--delimiter", "|"}},
+  };
+  for (const Case& c : cases) {
+    // The same file name each time: the rows name the stream by it.
+    std::ofstream(folder + "/cpu.csv") << c.text;
+    const std::string bands = folder + "/bands.csv";
+    std::vector<std::string> arguments = c.options;
+    for (const std::string& word :
+         {std::string("-q"), std::string("--decimals"), std::string("2"), std::string("--bands"),
+          bands, std::string("-p"), kEcho, std::string("cpu.csv")}) {
+      arguments.push_back(word);
+    }
+    // Run in the folder, so that the stream is named cpu.csv.
+    Launch inFolder("/bin/sh");
+    std::string line = "cd '" + folder + "' && exec '" + std::string(BANDSCORE_PATH) + "'";
+    for (const std::string& word : arguments) line += " '" + word + "'";
+    inFolder.arguments = {"-c", line};
+    const Finished ran = testing_child::run(inFolder, "");
+    ASSERT_TRUE(ran.exitedWith(0)) << ran.describe();
+    EXPECT_EQ(slurp(bands), kCpuBands) << c.options[1];
+  }
+}
+
+TEST(BandscoreCsv, ReadErrorsNameTheOptionThatReadsTheLine) {
+  const std::string csv = written(".csv", kCpuCsv);
+  const std::string decimals = written(".txt", "1\n1.5\n2\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{csv},
+       csv + ":1: not an integer: \"time,host,cpu\" (a table? read one of its columns with "
+             "--column N or --column NAME)"},
+      {{"--skip-invalid", csv},
+       csv + ": no numbers (a table? read one of its columns with --column N or --column NAME)"},
+      {{decimals},
+       decimals + ":2: not an integer: \"1.5\" (for numbers with 1 digit after the point, give "
+                  "--decimals 1)"},
+      {{"--column", "cpu", csv},
+       csv + ":2: not an integer: \"12.25\" (for numbers with 2 digits after the point, give "
+             "--decimals 2)"},
+      {{"--column", "load", csv}, csv + ": no column \"load\" in the header line: time, host, cpu"},
+      {{"--column", "4", csv}, csv + ":1: no column 4 (the line has 3 fields)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"-q", "-p", kEcho};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const Finished run = bandscore(arguments);
+    EXPECT_TRUE(run.exitedWith(2)) << run.describe();
+    EXPECT_EQ(run.err, "bandscore: " + c.error + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  const Finished lone = bandscore({"--delimiter", ";", "walk:5"});
+  EXPECT_TRUE(lone.exitedWith(2)) << lone.describe();
+  EXPECT_NE(lone.err.find("--delimiter requires --column"), std::string::npos) << lone.err;
+}
+
+TEST(BandscoreCsv, BandsFileHoldsEveryNumberOfEveryProgram) {
+  // Two programs, one that stops answering after two numbers.
+  const std::string stops =
+      written(".sh", "#!/bin/sh\nread -r n; echo \"$n $n\"\nread -r n; echo \"0 0\"\nexit 3\n");
+  ASSERT_EQ(::chmod(stops.c_str(), 0700), 0);
+  const std::string bands = scratch(".bands.csv");
+  const Finished run = bandscore(
+      {"-q", "--decimals", "1", "--bands", bands, "-p", kEcho, "-p", stops, "-"}, "1.5\n-2\n0.1\n");
+  ASSERT_TRUE(run.exitedWith(0)) << run.describe();
+  EXPECT_EQ(slurp(bands),
+            "stream,program,position,number,lower,upper,held\n"
+            "-," +
+                kEcho + ",1,1.5,,,\n" + "-," + kEcho + ",2,-2.0,1.4,1.6,0\n" + "-," + kEcho +
+                ",3,0.1,-2.1,-1.9,0\n" + std::string("-,") + stops + ",1,1.5,,,\n" + "-," + stops +
+                ",2,-2.0,1.5,1.5,0\n" + "-," + stops + ",3,0.1,0.0,0.0,0\n");
+  // A file that cannot be written stops everything before anything runs.
+  const Finished unwritable = bandscore({"--bands", "/", "-p", kEcho, "walk:5"});
+  EXPECT_TRUE(unwritable.exitedWith(2)) << unwritable.describe();
+  EXPECT_EQ(unwritable.err.rfind("bandscore: --bands /: ", 0), 0u) << unwritable.err;
+  EXPECT_EQ(unwritable.out, "");
+}
+
+nlohmann::ordered_json jsonRun(const std::vector<std::string>& options,
+                               const std::string& input = "") {
+  std::vector<std::string> arguments = {"-q", "--format", "json", "-p", kEcho};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  const Finished run = bandscore(arguments, input);
+  EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+  return run.exitedWith(0) ? nlohmann::ordered_json::parse(run.out)
+                           : nlohmann::ordered_json::array({{}});
+}
+
+TEST(BandscoreCsv, CoverageScoresAtOneMinusP) {
+  // 1 2 3 3 10: the band of 3 (2 4) misses 10 by 6.
+  const std::string input = "1\n2\n3\n3\n10\n";
+  const nlohmann::ordered_json byCoverage = jsonRun({"-c", "0.95", "-"}, input)[0];
+  const nlohmann::ordered_json byAlpha = jsonRun({"--alpha", "0.05", "-"}, input)[0];
+  EXPECT_EQ(byCoverage["alpha"], 0.05);
+  EXPECT_EQ(byCoverage["interval_score"], byAlpha["interval_score"]);
+  EXPECT_EQ(byCoverage["interval_score"], (2.0 * 4 + 2 / 0.05 * 6) / 4);
+  EXPECT_EQ(jsonRun({"--coverage", "0.5", "-"}, input)[0]["alpha"], 0.5);
+
+  const Finished table = bandscore({"-q", "-c", "0.95", "-p", kEcho, "walk:20"});
+  EXPECT_NE(table.out.find("plus 40 times the distance of a miss (alpha 0.05)"), std::string::npos)
+      << table.out;
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{"-c", "1"},
+                                                {"-c", "0"},
+                                                {"-c", "95%"},
+                                                {"-c", "x"},
+                                                {"-c", "0.9", "--alpha", "0.1"}}) {
+    std::vector<std::string> arguments = wrong;
+    arguments.push_back("walk:5");
+    const Finished run = bandscore(arguments);
+    EXPECT_TRUE(run.exitedWith(2)) << wrong[1] << " " << run.describe();
+    EXPECT_EQ(run.err.rfind("bandscore: ", 0), 0u) << run.err;
+  }
+}
+
+TEST(BandscoreCsv, NameForStandardInputAndWhatTheRunWasAsked) {
+  const nlohmann::ordered_json rows = jsonRun(
+      {"--name", "cpu readings", "--decimals", "1", "-c", "0.9", "-", "walk:5"}, "1.5\n2\n");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["stream"], "cpu readings");
+  EXPECT_EQ(rows[1]["stream"], "walk:5");
+  // Today's keys first, in their order, then what the run was asked.
+  std::vector<std::string> keys;
+  for (const auto& item : rows[0].items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{
+                      "stream", "program", "numbers", "answers", "scored", "coverage", "mean_width",
+                      "median_width", "interval_score", "longest_miss_run", "latency_p50_us",
+                      "latency_p99_us", "problem", "alpha", "decimals", "version"}));
+  EXPECT_EQ(rows[0]["alpha"], 0.1);
+  EXPECT_EQ(rows[0]["decimals"], 1);
+  EXPECT_EQ(rows[1]["decimals"], 0);
+  EXPECT_EQ(rows[0]["version"], NUMBERSTREAM_VERSION);
+
+  const Finished csv =
+      bandscore({"-q", "--format", "csv", "--name", "mine", "-p", kEcho, "-"}, "1\n2\n");
+  ASSERT_TRUE(csv.exitedWith(0)) << csv.describe();
+  EXPECT_NE(csv.out.find(",problem,alpha,decimals,version\nmine,"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find(std::string(",,0.1,0,") + NUMBERSTREAM_VERSION + "\n"), std::string::npos)
+      << csv.out;
+  const Finished table = bandscore({"-q", "--name", "mine", "-p", kEcho, "-"}, "1\n2\n");
+  EXPECT_EQ(table.out.find("version"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("\nmine "), std::string::npos) << table.out;
+
+  const Finished noInput = bandscore({"--name", "mine", "walk:5"});
+  EXPECT_TRUE(noInput.exitedWith(2)) << noInput.describe();
+  EXPECT_EQ(noInput.err,
+            "bandscore: --name names standard input, and no STREAM is -\n"
+            "Run with --help for more information.\n");
+}
+
+// The SVG of a run, from standard output.
+std::string picture(const std::vector<std::string>& options, const std::string& input = "") {
+  std::vector<std::string> arguments = {"-q", "--plot", "-"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  const Finished run = bandscore(arguments, input);
+  EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+  return run.out;
+}
+
+// Every match of the first group of pattern in text.
+std::vector<std::string> matches(const std::string& text, const std::string& pattern) {
+  std::vector<std::string> found;
+  const std::regex expression(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
+       it != std::sregex_iterator(); ++it) {
+    found.push_back((*it)[1]);
+  }
+  return found;
+}
+
+TEST(BandscoreCsv, PictureInTheDataUnitsWithItsAxisEndingAtTheData) {
+  const std::string csv = written(".csv", kCpuCsv);
+  const std::string svg = picture({"-p", kEcho, "--column", "cpu", "--decimals", "2", csv});
+  // The y marks: between 12 and 15 with decimals, not 1200 to 1500.
+  const std::vector<std::string> marks =
+      matches(svg, "<text x=\"88.0\" y=\"[0-9.]+\" text-anchor=\"end\">([^<]*)</text>");
+  ASSERT_GE(marks.size(), 3u) << svg;
+  for (const std::string& mark : marks) {
+    const double value = std::stod(mark);
+    EXPECT_TRUE(value >= 11 && value <= 15) << mark;
+    EXPECT_NE(mark.find('.'), std::string::npos) << mark;
+  }
+  // The x axis ends at the last number: the stream's last point is on the
+  // right edge of the plot, and no mark lies beyond the stream's length.
+  const std::string walk = picture({"-p", kEcho, "--plot-points", "37", "walk:137"});
+  const std::vector<std::string> line = matches(walk, "class=\"stream\" points=\"([^\"]*)\"");
+  ASSERT_EQ(line.size(), 1u);
+  const std::string lastPoint = line[0].substr(line[0].rfind(' ') + 1);
+  EXPECT_EQ(std::stod(lastPoint.substr(0, lastPoint.find(','))), 976.0) << lastPoint;
+  EXPECT_EQ(std::stod(line[0].substr(0, line[0].find(','))), 96.0) << line[0];
+  for (const std::string& mark : matches(walk, "text-anchor=\"middle\">([0-9]+)</text>")) {
+    EXPECT_GE(std::stoi(mark), 101) << mark;
+    EXPECT_LE(std::stoi(mark), 137) << mark;
+  }
+}
+
+TEST(BandscoreCsv, PictureTellsProgramsApartInLabelsAndColours) {
+  const std::string mine = kEcho;
+  const std::string svg =
+      picture({"-p", mine, "-p", "bandwrap -c 0.95 -- " + mine, "-p", "flatband-1000", "-p",
+               "flatband-100", "-p", "adaptband", "walk:50"});
+  const std::vector<std::string> legend =
+      matches(svg, "<text x=\"[0-9.]+\" y=\"[0-9.]+\" text-anchor=\"start\">([^<]*) \\(");
+  EXPECT_EQ(legend, (std::vector<std::string>{"fake-predictor echo",
+                                              "bandwrap -c 0.95 -- fake-predictor echo",
+                                              "flatband-1000", "flatband-100", "adaptband"}))
+      << svg;
+  const std::vector<std::string> lanes =
+      matches(svg, "font-size=\"10\" fill=\"#[0-9a-f]+\">([^<]*)<");
+  ASSERT_EQ(lanes.size(), 5u) << svg;
+  for (std::size_t i = 0; i < lanes.size(); ++i) {
+    for (std::size_t j = i + 1; j < lanes.size(); ++j) EXPECT_NE(lanes[i], lanes[j]);
+  }
+  // Each pair of ribbon colours far apart (in RGB, 0 to 255 a channel).
+  const std::vector<std::string> colours =
+      matches(svg, "class=\"ribbon\" data-program=\"[^\"]*\" d=\"[^\"]*\" fill=\"#([0-9a-f]{6})\"");
+  ASSERT_EQ(colours.size(), 5u) << svg;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    for (std::size_t j = i + 1; j < colours.size(); ++j) {
+      double squares = 0;
+      for (std::size_t channel = 0; channel < 3; ++channel) {
+        const double a = std::stoi(colours[i].substr(2 * channel, 2), nullptr, 16);
+        const double b = std::stoi(colours[j].substr(2 * channel, 2), nullptr, 16);
+        squares += (a - b) * (a - b);
+      }
+      EXPECT_GE(std::sqrt(squares), 100.0) << colours[i] << " and " << colours[j];
+    }
+  }
+}
+
+TEST(BandscoreCsv, PictureOfAnotherStream) {
+  const std::string svg =
+      picture({"-p", kEcho, "--plot-stream", "2", "walk:40", "trend:30", "seasonal:20"});
+  EXPECT_NE(svg.find(">trend:30: the last 30 of 30 numbers</text>"), std::string::npos) << svg;
+  const Finished beyond = bandscore({"--plot", "-", "--plot-stream", "3", "walk:5", "walk:6"});
+  EXPECT_TRUE(beyond.exitedWith(2)) << beyond.describe();
+  EXPECT_EQ(beyond.err,
+            "bandscore: --plot-stream 3: there are only 2 streams\n"
+            "Run with --help for more information.\n");
+}
+
+// Waits up to 30 seconds for a file to appear.
+bool appears(const std::string& path) {
+  for (int i = 0; i < 3000; ++i) {
+    if (std::ifstream(path).good()) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+TEST(BandscoreCsv, AnInterruptReportsTheRunsThatHadFinished) {
+  // echo finishes at once; hang answers two numbers and then hangs, and
+  // leaves its process id in the pid file when it starts.
+  const std::string pidFile = scratch(".pid");
+  std::remove(pidFile.c_str());
+  Launch launch(BANDSCORE_PATH, {"PATH=/usr/bin:/bin"});
+  launch.arguments = {"-q",
+                      "--timeout",
+                      "60",
+                      "-p",
+                      kEcho,
+                      "-p",
+                      "env FAKE_PID_FILE=" + pidFile + " " + kFake + " hang",
+                      "-p",
+                      kEcho,
+                      "walk:5"};
+  Child child = testing_child::start(launch);
+  ASSERT_TRUE(appears(pidFile));
+  usleep(100000);
+  ASSERT_EQ(kill(child.pid, SIGINT), 0);
+  const Finished run = testing_child::finish(child);
+  EXPECT_TRUE(run.killedBy(SIGINT)) << run.describe();
+  EXPECT_NE(run.out.find("walk:5  " + kEcho), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(" hang"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(run.out.find("\ninterrupted")),
+            "\ninterrupted: the report holds the 1 of 3 runs that had finished\n");
+  // The hanging program's group is gone.
+  const pid_t hung = std::atoi(slurp(pidFile).c_str());
+  ASSERT_GT(hung, 0);
+  EXPECT_NE(kill(hung, 0), 0);
+}
+
+TEST(BandscoreCsv, AnInterruptWhileReadingStandardInputEndsItAtOnce) {
+  Launch launch(BANDSCORE_PATH);
+  launch.arguments = {"-q", "-p", kEcho, "-"};
+  Child child = testing_child::start(launch);
+  ASSERT_TRUE(testing_child::writeText(child.in, "1\n2\n"));
+  usleep(300000);  // reading on, its input still open
+  ASSERT_EQ(kill(child.pid, SIGINT), 0);
+  const Finished run = testing_child::finish(child);
+  EXPECT_TRUE(run.killedBy(SIGINT)) << run.describe();
+  EXPECT_EQ(run.out, "");  // no run, no report
+}
+
+TEST(BandscoreCsv, AnInterruptClearsTheProgressBarBeforeTheReport) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  // The picture on standard output puts the report on the terminal, after
+  // the progress bar.
+  Launch launch(BANDSCORE_PATH);
+  launch.arguments = {"--timeout", "30", "--plot", "-", "-p", kFake + " slow", "constant:400"};
+  launch.err = terminal;
+  Child child = testing_child::start(launch);
+  close(terminal);
+  std::string drawn;
+  bool interrupted = false;
+  for (;;) {
+    char chunk[512];
+    const ssize_t count = read(master, chunk, sizeof chunk);
+    if (count > 0) {
+      drawn.append(chunk, static_cast<std::size_t>(count));
+      if (!interrupted && drawn.find('%') != std::string::npos) {
+        ASSERT_EQ(kill(child.pid, SIGINT), 0);
+        interrupted = true;
+      }
+    } else if (count == 0 || errno != EINTR) {
+      break;  // EIO once the last descriptor of the terminal is closed
+    }
+  }
+  close(master);
+  const Finished run = testing_child::finish(child);
+  EXPECT_TRUE(interrupted);
+  EXPECT_TRUE(run.killedBy(SIGINT)) << run.describe();
+  // The last bar is cleared, and then the report starts on a clean line.
+  const std::size_t cleared = drawn.rfind("\r\033[K");
+  ASSERT_NE(cleared, std::string::npos) << drawn;
+  EXPECT_EQ(drawn.substr(cleared + 4, 7), "stream ") << drawn;
+  EXPECT_NE(drawn.find("interrupted: the report holds the 0 of 1 runs that had finished"),
+            std::string::npos)
+      << drawn;
+}
+
+TEST(BandscoreCsv, AClosedPipeEndsItQuietlyAsAFilter) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--generate", "walk:100000"},
+        std::vector<std::string>{"-q", "-p", kEcho, "walk:30"}}) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);  // the reader is gone before anything is written
+    Launch launch(BANDSCORE_PATH);
+    launch.arguments = arguments;
+    launch.out = ends[1];
+    Child child = testing_child::start(launch);
+    close(ends[1]);
+    const Finished run = testing_child::finish(child);
+    EXPECT_TRUE(run.killedBy(SIGPIPE) || run.exitedWith(0)) << arguments[1] << run.describe();
+    EXPECT_EQ(run.err, "") << arguments[1];
+  }
+  // And through head, as a user runs it.
+  Launch shell("/bin/sh");
+  shell.arguments = {"-c", "'" + std::string(BANDSCORE_PATH) +
+                               "' --generate walk:100000 | head -n 2 >/dev/null; "
+                               "exec kill -0 $$"};
+  const Finished head = testing_child::run(shell, "");
+  EXPECT_TRUE(head.exitedWith(0)) << head.describe();
+  EXPECT_EQ(head.err, "");
+}
+
+// A folder of stand-ins for the package tools, which log how they were run.
+std::string fakeTools(const std::string& folder) {
+  ::mkdir(folder.c_str(), 0700);
+  const std::string log = folder + "/apt.log";
+  const std::vector<std::pair<std::string, std::string>> tools = {
+      {"id", "echo 0"},
+      {"dpkg-query", "exit 1"},
+      {"apt-get", "echo \"apt-get $*\" >>'" + log + "'"},
+  };
+  for (const auto& [name, body] : tools) {
+    const std::string path = folder + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    ::chmod(path.c_str(), 0700);
+  }
+  return log;
+}
+
+TEST(BandscoreCsv, InstallDepsWaitsForThePackageLock) {
+  const std::string folder = scratch(".bin");
+  const std::string log = fakeTools(folder);
+  std::remove(log.c_str());
+  Launch launch("/bin/sh", {"PATH=" + folder + ":/usr/bin:/bin"});
+  launch.arguments = {kSource + "/tools/install-deps"};
+  const Finished run = testing_child::run(launch, "");
+  ASSERT_TRUE(run.exitedWith(0)) << run.describe();
+  EXPECT_NE(run.err.find("waiting up to 300 seconds for the package lock"), std::string::npos)
+      << run.err;
+  const std::string calls = slurp(log);
+  EXPECT_EQ(calls.rfind("apt-get -o DPkg::Lock::Timeout=300 update -q\n", 0), 0u) << calls;
+  EXPECT_NE(calls.find("\napt-get -o DPkg::Lock::Timeout=300 install -y -q "), std::string::npos)
+      << calls;
+}
+
+TEST(BandscoreCsv, MakeTestKeepsItsOutputInLogs) {
+  const std::string build = scratch(".build");
+  Launch launch("/usr/bin/make", {"PATH=/usr/bin:/bin"});
+  launch.arguments = {"-s", "-n", "-C", kSource, "test", "BUILD=" + build};
+  const Finished run = testing_child::run(launch, "");
+  ASSERT_TRUE(run.exitedWith(0)) << run.describe();
+  const std::size_t building = run.out.find("tools/quietly " + build + "/test-build.log ");
+  ASSERT_NE(building, std::string::npos) << run.out;
+  const std::string line = run.out.substr(building, run.out.find('\n', building) - building);
+  EXPECT_EQ(line.substr(line.size() - 10), "make build") << line;
+  EXPECT_NE(
+      run.out.find("tools/quietly " + build + "/test.log ctest --test-dir " + build + "/test"),
+      std::string::npos)
+      << run.out;
+  // ctest's summary still shows.
+  EXPECT_NE(run.out.find("sed -n '/tests passed/,$p' " + build + "/test.log"), std::string::npos)
+      << run.out;
+}
+
+TEST(BandscoreCsv, TheSpecifiedProgramsSayTheyTakeNoOptions) {
+  for (const char* page : {"flatband", "pearsight", "slopecast"}) {
+    const std::string text = slurp(kSource + "/man/" + page + ".1.in");
+    const std::size_t description = text.find(".SH DESCRIPTION\n");
+    ASSERT_NE(description, std::string::npos) << page;
+    const std::string first = text.substr(description, text.find(".PP", description) - description);
+    EXPECT_NE(first.find("takes no options and no arguments"), std::string::npos) << page;
+    EXPECT_NE(first.find("waits for"), std::string::npos) << page;
+  }
+  // What the pages say: --version is read as nothing, the input as usual.
+  Launch pearsight(PEARSIGHT_PATH);
+  pearsight.arguments = {"--version"};
+  const Finished run = testing_child::run(pearsight, "5\n");
+  EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+  EXPECT_EQ(run.out, "-5 15\n");
+}
+
+}  // namespace
