@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
       break;
   }
   std::optional<adaptband::AdaptiveBand> predictor =
-      adaptband::makeAdaptiveBand(command.coverage, command.center);
+      adaptband::makeAdaptiveBand({command.coverage, command.center, command.seasons});
   if (!predictor) return kUsageStatus;  // the coverage was checked with the options
 
   stream::startUp();
