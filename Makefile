@@ -13,12 +13,15 @@
 #                  published calibration methods over seeded streams and the
 #                  real series of examples/; the report (markdown) goes to
 #                  standard output and to BUILD/evaluate.md; EVALUATE_ARGS
-#                  are handed to it (see evaluate --help)
+#                  are handed to it (see evaluate --help); then, unless
+#                  MODELS=0, adaptband beside R's forecasting models
+#                  (tools/model-eval, MODEL_LENGTH numbers a generated
+#                  stream) into BUILD/models/ and BUILD/evaluate-models.md
 # The test, sanitizer and fuzz builds treat warnings as errors (WERROR=OFF
 # turns that off); the release build does not.
 .POSIX:
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps deps-clang deps-bench demo test build release sanitize fuzz bench evaluate install \
+.PHONY: all deps deps-clang deps-bench deps-models demo test build release sanitize fuzz bench evaluate install \
         package clean format format-check
 
 BUILD ?= build
@@ -30,6 +33,8 @@ BENCH_CPU ?= 1
 BENCH_REPS ?= 5
 WERROR ?= ON
 EVALUATE_ARGS ?=
+MODELS ?= 1
+MODEL_LENGTH ?= 4000
 
 all: release
 
@@ -41,6 +46,9 @@ deps-clang:
 
 deps-bench:
 	@tools/install-deps --bench
+
+deps-models:
+	@tools/install-deps --models
 
 release: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DNUMBERSTREAM_TESTS=OFF >/dev/null
@@ -87,6 +95,11 @@ bench: deps-bench
 
 evaluate: release
 	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md $(EVALUATE_ARGS)
+	@if [ "$(MODELS)" != 0 ]; then \
+	  tools/install-deps --models && \
+	  tools/model-eval $(BUILD)/release/bin $(BUILD)/models $(MODEL_LENGTH) \
+	    > $(BUILD)/evaluate-models.md && cat $(BUILD)/evaluate-models.md; \
+	fi
 
 install: release
 	cmake --install $(BUILD)/release --prefix $(PREFIX)
