@@ -6,17 +6,19 @@
 #   make fuzz   build the libFuzzer targets and run each for FUZZ_SECONDS
 #               (or FUZZ_RUNS runs)
 #   make bench  build in release mode and measure every program against the
-#               floor, pinned to CPU BENCH_CPU, BENCH_REPS repetitions
+#               floor, pinned to CPU BENCH_CPU, BENCH_REPS repetitions; the
+#               tables go to standard output and, whole, to BENCH_DOC
 #   make format-check  check that every C++ file is formatted by clang-format
 #   make format        format every C++ file in place
 #   make evaluate  build in release mode and compare every program and the
 #                  published calibration methods over seeded streams and the
 #                  real series of examples/; the report (markdown) goes to
-#                  standard output and to BUILD/evaluate.md; EVALUATE_ARGS
-#                  are handed to it (see evaluate --help); then, unless
-#                  MODELS=0, adaptband beside R's forecasting models
-#                  (tools/model-eval, MODEL_LENGTH numbers a generated
-#                  stream) into BUILD/models/ and BUILD/evaluate-models.md
+#                  standard output, to BUILD/evaluate.md and, whole, to
+#                  EVALUATE_DOC; EVALUATE_ARGS are handed to it (see
+#                  evaluate --help); then, unless MODELS=0, adaptband beside
+#                  R's forecasting models (tools/model-eval, MODEL_LENGTH
+#                  numbers a generated stream) into BUILD/models/ and
+#                  BUILD/evaluate-models.md
 # The test, sanitizer and fuzz builds treat warnings as errors (WERROR=OFF
 # turns that off); the release build does not.
 .POSIX:
@@ -35,6 +37,9 @@ WERROR ?= ON
 EVALUATE_ARGS ?=
 MODELS ?= 1
 MODEL_LENGTH ?= 4000
+# The pages of doc/ that make bench and make evaluate write whole.
+BENCH_DOC ?= doc/benchmark.md
+EVALUATE_DOC ?= doc/evaluation.md
 
 all: release
 
@@ -91,10 +96,14 @@ bench: deps-bench
 	  -DNUMBERSTREAM_BENCH=ON >/dev/null
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	taskset -c $(BENCH_CPU) $(BUILD)/bench/bin/bench $(BUILD)/bench/bin $(BUILD)/bench/bin/floor \
-	  $(BUILD)/bench/streams $(BENCH_REPS)
+	  $(BUILD)/bench/streams $(BENCH_REPS) >$(BUILD)/bench.md
+	cat $(BUILD)/bench.md
+	tools/doc-page benchmark $(BUILD)/bench.md $(BENCH_DOC) \
+	  "make bench BENCH_CPU=$(BENCH_CPU) BENCH_REPS=$(BENCH_REPS)"
 
 evaluate: release
 	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md $(EVALUATE_ARGS)
+	tools/doc-page evaluation $(BUILD)/evaluate.md $(EVALUATE_DOC) "make evaluate" $(EVALUATE_ARGS)
 	@if [ "$(MODELS)" != 0 ]; then \
 	  tools/install-deps --models && \
 	  tools/model-eval $(BUILD)/release/bin $(BUILD)/models $(MODEL_LENGTH) \

@@ -1,6 +1,7 @@
 // The benchmark: every program next to the floor (the least a program of
 // this line protocol can do) and an awk one-liner, in one run, repetitions
-// interleaved, medians reported as a table.
+// interleaved, medians reported as markdown tables (make bench writes them
+// whole into doc/benchmark.md).
 //   bench PROGRAM_DIR FLOOR WORK_DIR REPETITIONS
 // Run it pinned to one CPU (taskset); the children inherit the pinning.
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bench/child_run.h"
+#include "generated/program_list.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ void throughputTable(const std::vector<Command>& subjects, const std::string& st
     }
   }
   const double floor = median(samples[0].seconds);
-  std::printf("\nThroughput: %zu lines from a file into a pipe\n\n", kStreamLines);
+  std::printf("\n## Throughput: %zu lines from a file into a pipe\n\n", kStreamLines);
   std::printf("| program | seconds | lines per second | ratio to floor | peak memory KiB |\n");
   std::printf("|---|---:|---:|---:|---:|\n");
   for (std::size_t s = 0; s < subjects.size(); ++s) {
@@ -119,7 +121,7 @@ void lockstepTable(const std::vector<Command>& subjects, int repetitions) {
   }
   const double floor = median(samples[0].seconds);
   std::printf(
-      "\nLockstep: %zu exchanges, each line sent only after the answer to the one before\n\n",
+      "\n## Lockstep: %zu exchanges, each line sent only after the answer to the one before\n\n",
       kLockstepLines);
   std::printf("| program | microseconds per round trip | ratio to floor |\n");
   std::printf("|---|---:|---:|\n");
@@ -147,7 +149,7 @@ void runLengthTable(const std::vector<Command>& subjects, const std::string& sho
     for (Row& row : rows)
       row.samples.add(bench::streamThrough(*row.subject, *row.stream), row.lines);
   }
-  std::printf("\nRun length: the same stream, %zu and %zu lines\n\n", kShortRun, kLongRun);
+  std::printf("\n## Run length: the same stream, %zu and %zu lines\n\n", kShortRun, kLongRun);
   std::printf("| program | lines | nanoseconds per line | peak memory KiB |\n");
   std::printf("|---|---:|---:|---:|\n");
   for (const Row& row : rows) {
@@ -175,13 +177,14 @@ int main(int argc, char** argv) {
 
   std::vector<Command> subjects = {{"floor", {floorPath}}};
   std::vector<Command> statistical;
-  for (const char* name :
-       {"flatband-1000", "flatband-100", "pearsight", "slopecast", "adaptband"}) {
+  for (const char* name : program_list::kPredictors) {
     const std::string path = programDir + "/" + name;
     if (!executable(path)) continue;
     subjects.push_back({name, {path}});
-    if (std::string(name) != "flatband-1000" && std::string(name) != "flatband-100")
+    // A predictor that answers each number from it alone has no run-length row.
+    if (!program_list::listed(program_list::kMemoryless, name)) {
       statistical.push_back(subjects.back());
+    }
   }
   subjects.push_back(
       {"mawk -W interactive, fflush per line", {"mawk", "-W", "interactive", kAwkProgram}});
@@ -190,10 +193,11 @@ int main(int argc, char** argv) {
   const std::string bandwrapPath = programDir + "/bandwrap";
   if (executable(bandwrapPath)) {
     wrapped.push_back({"bandwrap -c 0.9 -- floor", {bandwrapPath, "-c", "0.9", "--", floorPath}});
-    const std::string flatband = programDir + "/flatband-1000";
+    const std::string first = program_list::kMemoryless[0];
+    const std::string flatband = programDir + "/" + first;
     if (executable(flatband)) {
       wrapped.push_back(
-          {"bandwrap -c 0.9 -- flatband-1000", {bandwrapPath, "-c", "0.9", "--", flatband}});
+          {"bandwrap -c 0.9 -- " + first, {bandwrapPath, "-c", "0.9", "--", flatband}});
     }
   }
 
@@ -205,7 +209,8 @@ int main(int argc, char** argv) {
   throughputTable(subjects, stream, repetitions);
   lockstepTable(wrapped, repetitions);
   if (statistical.empty()) {
-    std::printf("\nRun length: no pearsight, slopecast or adaptband in %s\n", programDir.c_str());
+    std::printf("\n## Run length\n\nNone of the predictors that keep statistics in %s\n",
+                programDir.c_str());
   } else {
     runLengthTable(statistical, shortStream, longStream, repetitions);
   }
