@@ -16,12 +16,15 @@
 #                  real series of examples/; the report (markdown) goes to
 #                  standard output, to BUILD/evaluate.md and, whole, to
 #                  EVALUATE_DOC; EVALUATE_ARGS are handed to it (see
-#                  evaluate --help)
+#                  evaluate --help); then, unless MODELS=0, adaptband beside
+#                  R's forecasting models (tools/model-eval, MODEL_LENGTH
+#                  numbers a generated stream) into BUILD/models/ and
+#                  BUILD/evaluate-models.md
 # The test, sanitizer and fuzz builds treat warnings as errors (WERROR=OFF
 # turns that off); the release build does not.
 .POSIX:
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps deps-clang deps-bench demo test build release sanitize fuzz bench evaluate install \
+.PHONY: all deps deps-clang deps-bench deps-models demo test build release sanitize fuzz bench evaluate install \
         package clean format format-check
 
 BUILD ?= build
@@ -33,6 +36,8 @@ BENCH_CPU ?= 1
 BENCH_REPS ?= 5
 WERROR ?= ON
 EVALUATE_ARGS ?=
+MODELS ?= 1
+MODEL_LENGTH ?= 4000
 # The pages of doc/ that make bench and make evaluate write whole.
 BENCH_DOC ?= doc/benchmark.md
 EVALUATE_DOC ?= doc/evaluation.md
@@ -47,6 +52,9 @@ deps-clang:
 
 deps-bench:
 	@tools/install-deps --bench
+
+deps-models:
+	@tools/install-deps --models
 
 release: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DNUMBERSTREAM_TESTS=OFF >/dev/null
@@ -103,6 +111,11 @@ bench: deps-bench
 evaluate: release
 	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md $(EVALUATE_ARGS)
 	tools/doc-page evaluation $(BUILD)/evaluate.md $(EVALUATE_DOC) "make evaluate" $(EVALUATE_ARGS)
+	@if [ "$(MODELS)" != 0 ]; then \
+	  tools/install-deps --models && \
+	  tools/model-eval $(BUILD)/release/bin $(BUILD)/models $(MODEL_LENGTH) \
+	    > $(BUILD)/evaluate-models.md && cat $(BUILD)/evaluate-models.md; \
+	fi
 
 install: release
 	cmake --install $(BUILD)/release --prefix $(PREFIX)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "adaptband/pair.h"
 #include "exact/real_to_number.h"
@@ -13,6 +14,11 @@ using stream::Band;
 using stream::Number;
 
 constexpr const char* kNames[kCenters] = {"last", "smooth", "holt", "seasonal", "ar"};
+
+// The seasonal center's rates, with a period found or known.
+constexpr double kSeasonalLevelRate = 0.1;
+constexpr double kSeasonalTrendRate = 0.001;
+constexpr double kSeasonalSeasonRate = 0.02;
 
 // Forecasts are held within this many of any distance between two Numbers.
 constexpr double kLargestForecast = 0x1p80;
@@ -34,14 +40,27 @@ bool uses(const AdaptiveBand& p, Center c) {
   return p.fixed ? *p.fixed == c : c != Center::holt && c != Center::smooth;
 }
 
+double seasonalForecast(const AdaptiveBand& p) {
+  return p.seasonsKnown ? forecast(p.season.known) : forecast(p.season.found.holt);
+}
+
+// A forecast of the numbers less their season, made one of the numbers.
+double withStep(const AdaptiveBand& p, double plainForecast) {
+  return p.seasonsKnown ? plainForecast + p.seasonStep : plainForecast;
+}
+
 // Each center's forecast; 0 for one not in use.
 void computeCenters(AdaptiveBand& p) {
   const double scale = p.units.difference;
-  p.centers[index(Center::last)] = 0;
-  p.centers[index(Center::smooth)] = uses(p, Center::smooth) ? sane(forecast(p.smooth)) : 0;
-  p.centers[index(Center::holt)] = uses(p, Center::holt) ? sane(forecast(p.holt)) : 0;
-  p.centers[index(Center::seasonal)] = uses(p, Center::seasonal) ? sane(forecast(p.seasonal)) : 0;
-  p.centers[index(Center::ar)] = uses(p, Center::ar) ? sane(forecastInScales(p.ar) * scale) : 0;
+  const double step = p.seasonsKnown ? sane(seasonStep(p.season.known)) : 0;
+  p.seasonStep = step;
+  p.centers[index(Center::last)] = step;
+  p.centers[index(Center::smooth)] =
+      uses(p, Center::smooth) ? sane(withStep(p, forecast(p.smooth))) : 0;
+  p.centers[index(Center::holt)] = uses(p, Center::holt) ? sane(withStep(p, forecast(p.holt))) : 0;
+  p.centers[index(Center::seasonal)] = uses(p, Center::seasonal) ? sane(seasonalForecast(p)) : 0;
+  p.centers[index(Center::ar)] =
+      uses(p, Center::ar) ? sane(withStep(p, forecastInScales(p.ar) * scale)) : 0;
   // A pair at a time, as the bands read them: a pair read from two separate
   // writes would wait for both to reach the cache.
   if (p.fixed) {
@@ -61,13 +80,23 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   auto jumped = [&](Center c) {
     return isJump(p.bands, p.fixed ? kFixedJumpBand : kJumpBands[index(c)], dy);
   };
-  if (uses(p, Center::smooth)) update(p.smooth, dy, jumped(Center::smooth));
-  if (uses(p, Center::holt)) update(p.holt, dy, jumped(Center::holt));
-  if (uses(p, Center::seasonal)) update(p.seasonal, dy, jumped(Center::seasonal));
+  // The centers but the seasonal one learn the numbers less their season
+  // (with no season known, the step is 0: the numbers themselves).
+  const double plain = p.seasonsKnown ? dy - p.seasonStep : dy;
+  if (uses(p, Center::smooth)) update(p.smooth, plain, jumped(Center::smooth));
+  if (uses(p, Center::holt)) update(p.holt, plain, jumped(Center::holt));
   const double inScales = dy * p.units.perDifference;
-  if (uses(p, Center::ar)) update(p.ar, inScales);
-  addNumber(p.finder, y, inScales);
-  setPeriod(p.seasonal, p.finder.period);
+  const double plainInScales = plain * p.units.perDifference;
+  if (p.seasonsKnown) {
+    // Every center adds the season's step: it is learnt whichever is used.
+    update(p.season.known, dy, uses(p, Center::seasonal) && jumped(Center::seasonal));
+  } else {
+    FoundSeason& found = p.season.found;
+    if (uses(p, Center::seasonal)) update(found.holt, dy, jumped(Center::seasonal));
+    addNumber(found.finder, y, inScales);
+    setPeriod(found.holt, found.finder.period);
+  }
+  if (uses(p, Center::ar)) update(p.ar, plainInScales);
   addMagnitude(p.differenceScale, dy);
 }
 
@@ -152,6 +181,15 @@ std::optional<Center> centerByName(std::string_view name) {
 const char* centerName(Center center) { return kNames[index(center)]; }
 
 std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed) {
+  BandOptions options;
+  options.coverage = coverage;
+  options.center = fixed;
+  return makeAdaptiveBand(options);
+}
+
+std::optional<AdaptiveBand> makeAdaptiveBand(const BandOptions& options) {
+  const double coverage = options.coverage;
+  const std::optional<Center> fixed = options.center;
   const std::optional<conformal::BandCalibrator> calibrator = conformal::makeBandCalibrator(
       coverage, kCalibratorStepShift, kCalibratorLimits, kCalibratorWarmup,
       conformal::ScaleRule{calibratorWidthShare(1 - coverage)});
@@ -164,9 +202,14 @@ std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Cent
   p.smooth.minRate = 0.3;
   p.holt.levelRate = 0.05;
   p.holt.trendRate = 0.002;
-  p.seasonal.levelRate = 0.1;
-  p.seasonal.trendRate = 0.001;
-  p.seasonal.seasonRate = 0.02;
+  p.season.found.holt.levelRate = kSeasonalLevelRate;
+  p.season.found.holt.trendRate = kSeasonalTrendRate;
+  p.season.found.holt.seasonRate = kSeasonalSeasonRate;
+  if (options.seasons.count > 0) {
+    p.seasonsKnown = true;
+    new (&p.season.known) FourierHolt(makeFourierHolt(options.seasons, kSeasonalLevelRate,
+                                                      kSeasonalTrendRate, kSeasonalSeasonRate));
+  }
   double weight[kExperts];
   double cap[kExperts];
   for (int i = 0; i < kExperts; ++i) {
@@ -184,7 +227,7 @@ Band nextBand(AdaptiveBand& p, Number y) {
   if (!p.started) {
     p.started = true;
     p.last = y;
-    addNumber(p.finder, y, 0);
+    if (!p.seasonsKnown) addNumber(p.season.found.finder, y, 0);
     computeCenters(p);
     computeOffsets(p);
     return firstBand(y);

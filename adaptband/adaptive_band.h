@@ -8,15 +8,19 @@
 #ifndef ADAPTBAND_ADAPTIVE_BAND_H_
 #define ADAPTBAND_ADAPTIVE_BAND_H_
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "adaptband/autoregression.h"
 #include "adaptband/band_set.h"
 #include "adaptband/expert_band.h"
+#include "adaptband/fourier_season.h"
 #include "adaptband/mixture.h"
 #include "adaptband/period_finder.h"
 #include "adaptband/running_scale.h"
+#include "adaptband/season_list.h"
 #include "adaptband/seasonal_holt.h"
 #include "adaptband/smoothing.h"
 #include "conformal/band_calibrator.h"
@@ -100,6 +104,20 @@ double calibratorWidthShare(double alpha);
 std::optional<Center> centerByName(std::string_view name);
 const char* centerName(Center center);
 
+// The seasonal center's state: Holt-Winters with a period found online, or,
+// with the periods given, Holt with their Fourier seasons. One or the
+// other, in the same bytes, so that the predictor's size is bounded
+// whatever the periods.
+struct FoundSeason {
+  PeriodFinder finder;
+  SeasonalHolt holt;
+};
+union SeasonState {
+  FoundSeason found;
+  FourierHolt known;
+  SeasonState() : found() {}
+};
+
 struct AdaptiveBand {
   double alpha = 0.1;
   double penalty = 20;          // the interval score's, 2 / alpha
@@ -112,11 +130,15 @@ struct AdaptiveBand {
   bool calibrating = false;  // whether the last answer came from the calibrator
 
   RunningScale differenceScale;  // of the differences between numbers
-  PeriodFinder finder;
+  bool seasonsKnown = false;     // which of season's states is in use
+  SeasonState season;
   Level smooth;
   Holt holt;
-  SeasonalHolt seasonal;
   Autoregression ar;
+  // With the seasons known, the season's step to the next number: the
+  // centers other than the seasonal one forecast the numbers less their
+  // season, and add it.
+  double seasonStep = 0;
   double centers[kCenters] = {};  // forecasts of the next number less the last
   BandSet bands;                  // with each band's offsets for the next number
   Mixture mixture;
@@ -133,8 +155,25 @@ struct AdaptiveBand {
   } units;
 };
 
+// A predictor is copied byte for byte (a program holding one per stream
+// may save them as they are): no pointer, nothing on the heap, and a few
+// KiB whatever the seasons.
+static_assert(std::is_trivially_copyable_v<AdaptiveBand>, "a predictor is plain bytes");
+constexpr std::size_t kLargestPredictor = 4096;
+static_assert(sizeof(AdaptiveBand) <= kLargestPredictor, "a predictor fits in 4 KiB");
+
+struct BandOptions {
+  double coverage = 0.9;         // 0 < coverage < 1
+  std::optional<Center> center;  // the one center to use; all, mixed, when empty
+  SeasonList seasons;            // the periods known; none: the seasonal center finds one
+};
+
+// A predictor with these options; nothing unless 0 < coverage < 1.
+std::optional<AdaptiveBand> makeAdaptiveBand(const BandOptions& options);
+
 // A predictor aiming at this coverage (0 < coverage < 1, else nothing),
-// with one center or, without one, all of them mixed.
+// with one center or, without one, all of them mixed, its seasonal center
+// finding the period.
 std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed);
 
 // Takes the next number and returns the band for the number after it.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -96,6 +97,48 @@ TEST(AdaptiveBand, FixedCenterBuildsOnItsCenterOnly) {
   EXPECT_GT(lastBand.upper - lastBand.lower, holtBand.upper - holtBand.lower + 10);
 }
 
+// Hourly numbers with a daily and a weekly season: told the periods, the
+// band is much narrower than with the period finder (which sees only the
+// daily one), and still holds its share; a copy made byte for byte answers
+// as the original does.
+TEST(AdaptiveBand, KnownSeasonsNarrowTheBand) {
+  std::mt19937_64 random(11);
+  std::normal_distribution<double> noise(0, 30);
+  std::vector<Number> numbers;
+  for (int t = 0; t < 168 * 40; ++t) {
+    const double day = 400 * std::sin(2 * 3.141592653589793 * t / 24);
+    const double week = 900 * std::sin(2 * 3.141592653589793 * t / 168);
+    numbers.push_back(static_cast<Number>(std::lround(10000 + day + week + noise(random))));
+  }
+  BandOptions options;
+  options.seasons = readSeasons("24,168").seasons;
+  AdaptiveBand known = makeAdaptiveBand(options).value();
+  AdaptiveBand found = made(0.9);
+  double knownWidth = 0, foundWidth = 0;
+  int knownHeld = 0, scored = 0;
+  Band knownBand, foundBand;
+  for (std::size_t t = 0; t < numbers.size(); ++t) {
+    if (t >= numbers.size() / 2) {
+      knownWidth += static_cast<double>(knownBand.upper - knownBand.lower);
+      foundWidth += static_cast<double>(foundBand.upper - foundBand.lower);
+      knownHeld += stream::holds(knownBand, numbers[t]) ? 1 : 0;
+      ++scored;
+    }
+    knownBand = nextBand(known, numbers[t]);
+    foundBand = nextBand(found, numbers[t]);
+  }
+  EXPECT_LT(knownWidth, 0.6 * foundWidth);
+  EXPECT_NEAR(static_cast<double>(knownHeld) / scored, 0.9, 0.02);
+
+  unsigned char bytes[sizeof(AdaptiveBand)];
+  std::memcpy(bytes, &known, sizeof known);
+  AdaptiveBand copy;
+  std::memcpy(&copy, bytes, sizeof copy);
+  for (Number y : {Number{10050}, Number{9000}, Number{12000}}) {
+    EXPECT_EQ(nextBand(copy, y), nextBand(known, y));
+  }
+}
+
 // Hostile streams: the answers stay ordered and the calibrator's bound holds
 // from the second answer on (the first is not calibrated).
 TEST(AdaptiveBand, BoundHoldsOnHostileStreams) {
@@ -131,26 +174,31 @@ TEST(AdaptiveBand, BoundHoldsOnHostileStreams) {
            }},
           {"any 64-bit numbers", [](int, std::mt19937_64& r) { return static_cast<Number>(r()); }},
       };
-  for (double coverage : {0.5, 0.9, 0.99}) {
-    for (const auto& [name, next] : streams) {
-      std::mt19937_64 random(3);
-      AdaptiveBand predictor = made(coverage);
-      const __int128 hold = predictor.calibrator.holdTicks;
-      const __int128 perMiss = conformal::kTicksPerMiss;
-      const __int128 allowance = conformal::missAllowance(predictor.calibrator);
-      Band band = nextBand(predictor, next(0, random));
-      __int128 misses = 0;
-      for (int t = 1; t <= 5000; ++t) {
-        const Number y = next(t, random);
-        if (t > 1) misses += stream::holds(band, y) ? 0 : 1;  // calibrated answers only
-        band = nextBand(predictor, y);
-        ASSERT_LE(band.lower, band.upper) << name << " t " << t;
-        const __int128 calibrated = t - 1;
-        ASSERT_LE(perMiss * misses, 2 * hold * calibrated + allowance * perMiss)
-            << name << " coverage " << coverage << " t " << t;
+  const SeasonList seasonLists[] = {SeasonList{}, readSeasons("7,24,168:10,10080:3").seasons};
+  for (const SeasonList& seasons : seasonLists)
+    for (double coverage : {0.5, 0.9, 0.99}) {
+      for (const auto& [name, next] : streams) {
+        std::mt19937_64 random(3);
+        BandOptions options;
+        options.coverage = coverage;
+        options.seasons = seasons;
+        AdaptiveBand predictor = makeAdaptiveBand(options).value();
+        const __int128 hold = predictor.calibrator.holdTicks;
+        const __int128 perMiss = conformal::kTicksPerMiss;
+        const __int128 allowance = conformal::missAllowance(predictor.calibrator);
+        Band band = nextBand(predictor, next(0, random));
+        __int128 misses = 0;
+        for (int t = 1; t <= 5000; ++t) {
+          const Number y = next(t, random);
+          if (t > 1) misses += stream::holds(band, y) ? 0 : 1;  // calibrated answers only
+          band = nextBand(predictor, y);
+          ASSERT_LE(band.lower, band.upper) << name << " t " << t;
+          const __int128 calibrated = t - 1;
+          ASSERT_LE(perMiss * misses, 2 * hold * calibrated + allowance * perMiss)
+              << name << " coverage " << coverage << " t " << t << " seasons " << seasons.count;
+        }
       }
     }
-  }
 }
 
 }  // namespace

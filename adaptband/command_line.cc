@@ -12,10 +12,12 @@ namespace {
 
 constexpr int kVersionOption = 1000;
 constexpr int kCenterOption = 1001;
+constexpr int kSeasonOption = 1002;
 
 const struct option kOptions[] = {
     {"coverage", required_argument, nullptr, 'c'},
     {"center", required_argument, nullptr, kCenterOption},
+    {"season", required_argument, nullptr, kSeasonOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
@@ -31,7 +33,7 @@ Command usageError(std::string error) {
 }  // namespace
 
 std::string usage() {
-  return "Usage: adaptband [-c P] [--center NAME]\n"
+  return "Usage: adaptband [-c P] [--center NAME] [--season P[,P...]]\n"
          "Reads whole numbers, one per line, and answers each with a band LOWER UPPER\n"
          "that holds the next number a share P of the time.\n"
          "\n"
@@ -40,6 +42,9 @@ std::string usage() {
          "      --center NAME  the point forecast the band is built around: auto (the\n"
          "                     default: last, seasonal and ar, mixed by their recent\n"
          "                     scores), last, smooth, holt, seasonal or ar\n"
+         "      --season P[,P...]  the periods of the seasons, when known (12 for\n"
+         "                     monthly data, 24,168 for hourly); P:K draws one with K\n"
+         "                     harmonics (default: half of P, at most 10)\n"
          "  -h, --help         show this help and exit\n"
          "      --version      show the version and exit\n";
 }
@@ -70,6 +75,12 @@ Command readCommandLine(int argc, char* const argv[]) {
                             "' (auto, last, smooth, holt, seasonal or ar)");
         }
         command.center = center;
+        break;
+      }
+      case kSeasonOption: {
+        SeasonRead read = readSeasons(optarg);
+        if (!read.error.empty()) return usageError(read.error);
+        command.seasons = read.seasons;
         break;
       }
       case 'h':

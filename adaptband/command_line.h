@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adaptband/adaptive_band.h"
+#include "adaptband/season_list.h"
 #include "cli/option_value.h"
 
 namespace adaptband {
@@ -15,6 +16,7 @@ struct Command {
   Action action = Action::run;
   double coverage = cli::kDefaultCoverage;
   std::optional<Center> center;  // empty: auto, every center mixed
+  SeasonList seasons;            // --season: the periods known, if any
   std::string error;             // for usageError: one line naming the fault
 };
 

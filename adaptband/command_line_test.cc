@@ -54,6 +54,16 @@ TEST(CommandLine, ReadsTheOptions) {
   }
 }
 
+TEST(CommandLine, ReadsTheSeasons) {
+  EXPECT_EQ(read({}).seasons.count, 0);
+  const Command command = read({"--season", "24,168:4", "-c", "0.8"});
+  EXPECT_EQ(command.action, Action::run) << command.error;
+  ASSERT_EQ(command.seasons.count, 2);
+  EXPECT_EQ(command.seasons.periods[1], 168);
+  EXPECT_EQ(command.seasons.harmonics[1], 4);
+  EXPECT_EQ(read({"--season=12", "--season=4"}).seasons.periods[0], 4);  // the last one counts
+}
+
 TEST(CommandLine, NamesWhatIsWrong) {
   const struct {
     std::vector<std::string> words;
@@ -71,6 +81,8 @@ TEST(CommandLine, NamesWhatIsWrong) {
       {{"-c"}, "option '-c' needs a value"},
       {{"--coverage"}, "option '--coverage' needs a value"},
       {{"--center"}, "option '--center' needs a value"},
+      {{"--season"}, "option '--season' needs a value"},
+      {{"--season", "0"}, "a season's period must be from 2 to 10000000, not '0'"},
       {{"--center", "median"},
        "unknown center 'median' (auto, last, smooth, holt, seasonal or ar)"},
       {{"--center", "Holt"}, "unknown center 'Holt' (auto, last, smooth, holt, seasonal or ar)"},

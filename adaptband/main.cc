@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
       break;
   }
   std::optional<adaptband::AdaptiveBand> predictor =
-      adaptband::makeAdaptiveBand(command.coverage, command.center);
+      adaptband::makeAdaptiveBand({command.coverage, command.center, command.seasons});
   if (!predictor) return stream::kExitUsage;  // the coverage was checked with the options
   return stream::answerEachLine(
       [&predictor](stream::Number nbr) { return adaptband::nextBand(*predictor, nbr); });

@@ -4,6 +4,7 @@
 
 #include "evaluate/best_band.h"
 #include "evaluate/extra_generator.h"
+#include "evaluate/season_generator.h"
 #include "scoring/generator.h"
 #include "scoring/stream_input.h"
 
@@ -55,8 +56,12 @@ std::optional<double> bestBandscoreScore(const std::string& name, double alpha) 
 }  // namespace
 
 const std::vector<std::string>& generatorNames() {
-  static const std::vector<std::string> names = {"walk",  "trend",    "seasonal", "shift",
-                                                 "jumps", "constant", "regimes",  "alternation"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = {"walk",  "trend",    "seasonal", "shift",
+                                    "jumps", "constant", "regimes",  "alternation"};
+    for (const SeasonGenerator& generator : seasonGenerators()) all.push_back(generator.name);
+    return all;
+  }();
   return names;
 }
 
@@ -68,6 +73,12 @@ std::optional<EvaluationStream> generatedStream(const std::string& name, std::si
     result.nbrs = regimes(length, seed);
     result.bestScore = bestRegimesScore(length, alpha);
     return result;
+  }
+  for (const SeasonGenerator& generator : seasonGenerators()) {
+    if (name == generator.name) {
+      result.nbrs = seasonStream(name, length, seed);
+      return result;
+    }
   }
   if (name == "alternation") {
     result.nbrs = alternation(length, seed);

@@ -22,7 +22,7 @@ struct EvaluationStream {
 };
 
 // The generator names, bandscore's six first (made by bandscore), then
-// regimes and alternation.
+// regimes and alternation, then the long seasons of season_generator.h.
 const std::vector<std::string>& generatorNames();
 
 // The named generator's numbers at length and seed, with the best band's

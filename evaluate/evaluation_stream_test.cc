@@ -7,9 +7,9 @@
 namespace evaluate {
 namespace {
 
-TEST(EvaluationStream, GeneratorsAreBandscoresAndTwoMore) {
+TEST(EvaluationStream, GeneratorsAreBandscoresAndSixMore) {
   const std::vector<std::string>& names = generatorNames();
-  ASSERT_EQ(names.size(), 8u);
+  ASSERT_EQ(names.size(), 12u);
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(scoring::parseGeneratorWord(names[i] + ":5").kind,
               scoring::GeneratorParse::Kind::generator)
@@ -17,6 +17,8 @@ TEST(EvaluationStream, GeneratorsAreBandscoresAndTwoMore) {
   }
   EXPECT_EQ(names[6], "regimes");
   EXPECT_EQ(names[7], "alternation");
+  EXPECT_EQ(names[8], "hourly");
+  EXPECT_EQ(names[11], "shiftstorm");
   for (const std::string& name : names) {
     const std::optional<EvaluationStream> stream = generatedStream(name, 50, 4, 0.1);
     ASSERT_TRUE(stream) << name;

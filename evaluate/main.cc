@@ -38,6 +38,7 @@ struct Options {
   std::string output;
   double timeout = cli::kDefaultTimeoutSeconds;
   bool quiet = false;
+  std::string generate;
 };
 
 const std::vector<double> kSweepTargets = {0.5, 0.8, 0.9, 0.95, 0.99};
@@ -75,6 +76,9 @@ void addOptions(CLI::App& app, Options& options) {
   cli::addValueOption(app, "--timeout", options.timeout, cli::readTimeout,
                       "Seconds to wait for each answer");
   app.add_flag("-q,--quiet", options.quiet, "No progress lines on standard error");
+  app.add_option("--generate", options.generate,
+                 "Write the named generator's numbers (at --length and --seed) to standard "
+                 "output, one a line, and run nothing");
   app.set_version_flag("--version", std::string("evaluate ") + NUMBERSTREAM_VERSION);
   cli::useOurFailureMessage(app, "evaluate");
 }
@@ -160,7 +164,25 @@ bool writeFile(const std::string& text, const std::string& path) {
   return std::fclose(file) == 0 && written;
 }
 
+// The numbers of one generator, one a line.
+int writeGenerated(const Options& options) {
+  const std::optional<EvaluationStream> generated =
+      generatedStream(options.generate, options.length, options.seed, 0.1);
+  if (!generated) {
+    complain("no generator named '" + options.generate + "'");
+    return kUsageError;
+  }
+  std::string text;
+  for (const stream::Number y : generated->nbrs) text += std::to_string(y) + "\n";
+  if (!writeText(text, stdout)) {
+    complain(std::string("cannot write the numbers: ") + std::strerror(errno));
+    return kOutputError;
+  }
+  return 0;
+}
+
 int run(const Options& options) {
+  if (!options.generate.empty()) return writeGenerated(options);
   const double alpha = alphaFor(options.coverage);
   const process::Clock::duration timeout = std::chrono::duration_cast<process::Clock::duration>(
       std::chrono::duration<double>(options.timeout));

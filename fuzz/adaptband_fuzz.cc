@@ -67,7 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       centerCode == adaptband::kCenters
           ? std::nullopt
           : std::optional<adaptband::Center>(static_cast<adaptband::Center>(centerCode));
-  adaptband::AdaptiveBand predictor = adaptband::makeAdaptiveBand(coverage, center).value();
+  // The center byte's top bits choose the seasons told (none below 32).
+  const char* const kSeasons[] = {"", "12", "24,168", "2,3:1,1440:3,10080"};
+  adaptband::BandOptions options;
+  options.coverage = coverage;
+  options.center = center;
+  const char* const seasons = kSeasons[(*centerByte >> 5) & 3];
+  if (*seasons != '\0') options.seasons = adaptband::readSeasons(seasons).seasons;
+  adaptband::AdaptiveBand predictor = adaptband::makeAdaptiveBand(options).value();
   conformal::BandCalibrator calibrator = conformal::makeBandCalibrator(coverage).value();
 
   Band answer;

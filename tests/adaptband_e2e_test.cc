@@ -43,6 +43,7 @@ TEST(Adaptband, BadOptionsAreNamedWithTheHintAndNothingIsRead) {
        "unknown center 'median' (auto, last, smooth, holt, seasonal or ar)"},
       {{"-q"}, "unknown option '-q'"},
       {{"--quiet"}, "unknown option '--quiet'"},
+      {{"--season", "12,x"}, "a season's period must be a number such as 12 or 365.25, not 'x'"},
       {{"--version=1"}, "option '--version' takes no value"},
       {{"data.txt"}, "unexpected argument 'data.txt'"},
   };
@@ -82,8 +83,12 @@ std::string answerLine(stream::Band band) {
 
 // The rule's answers for these numbers, as lines.
 std::string ruleAnswers(double coverage, std::optional<adaptband::Center> center,
-                        const std::vector<stream::Number>& numbers) {
-  adaptband::AdaptiveBand predictor = adaptband::makeAdaptiveBand(coverage, center).value();
+                        const std::vector<stream::Number>& numbers, const char* seasons = "") {
+  adaptband::BandOptions options;
+  options.coverage = coverage;
+  options.center = center;
+  if (*seasons != '\0') options.seasons = adaptband::readSeasons(seasons).seasons;
+  adaptband::AdaptiveBand predictor = adaptband::makeAdaptiveBand(options).value();
   std::string out;
   for (stream::Number y : numbers) out += answerLine(adaptband::nextBand(predictor, y));
   return out;
@@ -106,15 +111,22 @@ TEST(Adaptband, AnswersAsItsRuleForEveryOption) {
     std::vector<std::string> arguments;
     double coverage;
     std::optional<adaptband::Center> center;
+    const char* seasons = "";
   } cases[] = {
       {{}, 0.9, std::nullopt},
       {{"-c", "0.5"}, 0.5, std::nullopt},
       {{"--coverage=0.99", "--center", "seasonal"}, 0.99, adaptband::Center::seasonal},
       {{"--center=last"}, 0.9, adaptband::Center::last},
+      {{"--season", "24"}, 0.9, std::nullopt, "24"},
+      {{"--season=24,168:4", "-c", "0.8", "--center", "ar"},
+       0.8,
+       adaptband::Center::ar,
+       "24,168:4"},
   };
   for (const auto& c : cases) {
     const Finished finished = testing_child::run(withArguments(c.arguments), input);
-    EXPECT_EQ(finished.out, ruleAnswers(c.coverage, c.center, numbers)) << shown(c.arguments);
+    EXPECT_EQ(finished.out, ruleAnswers(c.coverage, c.center, numbers, c.seasons))
+        << shown(c.arguments);
     EXPECT_TRUE(finished.exitedWith(0) && finished.err.empty()) << finished.describe();
   }
 }

@@ -1,0 +1,127 @@
+#include "adaptband/fourier_season.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "exact/pi.h"
+
+namespace adaptband {
+namespace {
+
+constexpr double kFirstCycleRate = 2;
+
+// Whether the frequency k / period is one of the first harmonics of an
+// earlier period of the list.
+bool heardBefore(const SeasonList& seasons, int index, int k) {
+  const double frequency = k / seasons.periods[index];
+  for (int i = 0; i < index; ++i) {
+    const double j = frequency * seasons.periods[i];  // the harmonic of period i
+    const double whole = std::nearbyint(j);
+    if (whole >= 1 && whole <= seasons.harmonics[i] && std::fabs(j - whole) < 1e-9) return true;
+  }
+  return false;
+}
+
+// Each harmonic's gain: its base gain times its period's rate, all scaled
+// down together where their sum would pass 1.
+void setGains(FourierHolt& holt) {
+  double rate[kMostPeriods];
+  for (int p = 0; p < holt.periods; ++p) {
+    // The errors shrink as the harmonics learn within a cycle: a step r
+    // per cycle, taken number by number, closes 1 - e^-r of the distance.
+    // Per cycle 1 / (c + 1) of it is closed so (at most 1 - e^-2 in the
+    // first), as a plain mean of the cycles would.
+    const double share = std::max(holt.seasonRate, 1.0 / (static_cast<double>(holt.cycles[p]) + 1));
+    rate[p] = std::min(kFirstCycleRate, -std::log1p(-share));
+  }
+  double sum = 0;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    holt.gain[h] = holt.baseGain[h] * rate[holt.periodOf[h]];
+    sum += holt.gain[h];
+  }
+  const double share = (1 - holt.slowRate) * (sum > 1 ? 1 / sum : 1);
+  for (int h = 0; h < holt.harmonics; ++h) holt.gain[h] *= share;
+}
+
+}  // namespace
+
+FourierHolt makeFourierHolt(const SeasonList& seasons, double levelRate, double trendRate,
+                            double seasonRate) {
+  FourierHolt holt;
+  holt.levelRate = levelRate;
+  holt.trendRate = trendRate;
+  holt.seasonRate = seasonRate;
+  holt.periods = std::min(seasons.count, kMostPeriods);
+  double longest = kShortestPeriod;
+  for (int p = 0; p < holt.periods; ++p) {
+    const double period = seasons.periods[p];
+    longest = std::max(longest, period);
+    holt.period[p] = period;
+    for (int k = 1; k <= seasons.harmonics[p] && holt.harmonics < kMostHarmonics; ++k) {
+      if (heardBefore(seasons, p, k)) continue;
+      const int h = holt.harmonics++;
+      const double angle = 2 * exact::kPi * k / period;
+      holt.cosStep[h] = std::cos(angle);
+      holt.sinStep[h] = std::sin(angle);
+      // At half the period the sine is 0 at every number: one coefficient.
+      holt.baseGain[h] = (2 * k == period ? 1 : 2) / period;
+      holt.periodOf[h] = static_cast<std::int8_t>(p);
+    }
+  }
+  holt.slowRate = 1 / longest;
+  setGains(holt);
+  return holt;
+}
+
+double forecast(const FourierHolt& holt) {
+  double season = 0;
+  for (int h = 0; h < holt.harmonics; ++h) season += holt.value[h];
+  return holt.relative + holt.trend + season;
+}
+
+double seasonStep(const FourierHolt& holt) {
+  // The number just taken is a step back: each harmonic turned back once.
+  double step = 0;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    const double back = holt.cosStep[h] * holt.value[h] - holt.sinStep[h] * holt.quadrature[h];
+    step += holt.value[h] - back;
+  }
+  return step;
+}
+
+void update(FourierHolt& holt, double dy, bool jumped) {
+  double season = 0;
+  for (int h = 0; h < holt.harmonics; ++h) season += holt.value[h];
+  if (jumped) {
+    holt.relative = -season;
+    holt.slow = -season;
+  } else {
+    // Each level is the new number less its season, after the update:
+    // level + rate e - y = (level - y) + rate e, with level - y = -(e + season).
+    const double error = dy - (holt.relative + holt.trend + season);
+    holt.relative = -(1 - holt.levelRate) * error - season;
+    holt.trend += holt.trendRate * error;
+    const double seasonError = dy - (holt.slow + season);
+    holt.slow = -(1 - holt.slowRate) * seasonError - season;
+    for (int h = 0; h < holt.harmonics; ++h) holt.value[h] += holt.gain[h] * seasonError;
+  }
+  // The next number's season is the harmonics turned one step.
+  for (int h = 0; h < holt.harmonics; ++h) {
+    const double v = holt.value[h];
+    const double q = holt.quadrature[h];
+    holt.value[h] = holt.cosStep[h] * v + holt.sinStep[h] * q;
+    holt.quadrature[h] = holt.cosStep[h] * q - holt.sinStep[h] * v;
+  }
+  bool cycleEnded = false;
+  for (int p = 0; p < holt.periods; ++p) {
+    holt.intoCycle[p] += 1;
+    if (holt.intoCycle[p] >= holt.period[p]) {
+      holt.intoCycle[p] -= holt.period[p];
+      if (holt.cycles[p] < 0xffffffffu) ++holt.cycles[p];
+      cycleEnded = true;
+    }
+  }
+  if (cycleEnded) setGains(holt);
+}
+
+}  // namespace adaptband

@@ -1,0 +1,70 @@
+// FourierHolt: Holt's level and trend plus seasons of known periods, each
+// drawn by a few harmonics (a sine and a cosine of period P / k), as in
+// dynamic harmonic regression and the trigonometric seasons of TBATS. Each
+// harmonic is a pair of numbers (its value at the next number, and its
+// quarter-turn partner) turned by one step's angle every number: the
+// memory is four numbers a harmonic whatever the period, and no
+// trigonometric function is called per number. The harmonics learn from
+// the errors around a slow level (a mean over about the longest period of
+// the numbers less their season): each error moves every harmonic's value
+// by a gain, a least-mean-squares step on the harmonic's coefficients seen
+// in the turning frame. Around Holt's quicker level an error would mostly
+// be the level's lag, a quarter turn off the season, which such steps
+// cannot learn from. The forecast is Holt's level and trend of the numbers
+// less their season, plus the season. Kept relative to the last number,
+// like the other centers.
+#ifndef ADAPTBAND_FOURIER_SEASON_H_
+#define ADAPTBAND_FOURIER_SEASON_H_
+
+#include <cstdint>
+
+#include "adaptband/season_list.h"
+
+namespace adaptband {
+
+struct FourierHolt {
+  double levelRate = 0.1;
+  double trendRate = 0.001;
+  double seasonRate = 0.02;  // each period's rate per cycle, once its first cycles are learnt
+  double slowRate = 0.5;     // 1 / the longest period
+  double relative = 0;       // the deseasonalised level less the last number
+  double trend = 0;
+  double slow = 0;                         // the slow level less the last number
+  int harmonics = 0;                       // in use
+  double value[kMostHarmonics] = {};       // each harmonic at the next number
+  double quadrature[kMostHarmonics] = {};  // and a quarter turn on
+  double cosStep[kMostHarmonics] = {};     // one number's turn
+  double sinStep[kMostHarmonics] = {};
+  double gain[kMostHarmonics] = {};      // the share of an error each value takes
+  double baseGain[kMostHarmonics] = {};  // 2 / P (1 / P for the harmonic at P / 2)
+  std::int8_t periodOf[kMostHarmonics] = {};
+  int periods = 0;
+  double period[kMostPeriods] = {};
+  double intoCycle[kMostPeriods] = {};  // numbers since the period's last cycle ended
+  std::uint32_t cycles[kMostPeriods] = {};
+};
+
+// The seasons of the list, at the given rates. A harmonic whose frequency
+// an earlier period already has (the 7th of 168 is the 1st of 24) is left
+// out: two harmonics on one frequency would learn it twice.
+FourierHolt makeFourierHolt(const SeasonList& seasons, double levelRate, double trendRate,
+                            double seasonRate);
+
+double forecast(const FourierHolt& holt);
+
+// The season's step to the next number from the one just taken, both as
+// the harmonics now draw them: what other centers add to a forecast of the
+// numbers less their season.
+double seasonStep(const FourierHolt& holt);
+
+// The error-correction update: Holt's level takes levelRate of its error,
+// the trend trendRate; the slow level takes slowRate of its error, and each
+// harmonic its gain of it; then every harmonic turns one step. A period's rate is 1 / (c + 1) after
+// c whole cycles, down to seasonRate, so that the first cycles are learnt as plain means; the gains
+// together never take more than the error. After a jump the level restarts at the new number, trend
+// and seasons kept.
+void update(FourierHolt& holt, double dy, bool jumped);
+
+}  // namespace adaptband
+
+#endif  // ADAPTBAND_FOURIER_SEASON_H_

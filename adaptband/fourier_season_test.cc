@@ -1,0 +1,120 @@
+#include "adaptband/fourier_season.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "exact/pi.h"
+
+namespace adaptband {
+namespace {
+
+SeasonList seasons(std::initializer_list<std::pair<double, int>> list) {
+  SeasonList out;
+  for (const auto& [period, harmonics] : list) {
+    out.periods[out.count] = period;
+    out.harmonics[out.count] = harmonics;
+    ++out.count;
+  }
+  return out;
+}
+
+// Feeds the numbers value(t) and returns the mean absolute error of the
+// forecasts over the last `scored` of them.
+template <typename Value>
+double meanError(FourierHolt& holt, int length, int scored, Value value) {
+  double last = value(0);
+  double sum = 0;
+  for (int t = 1; t < length; ++t) {
+    const double y = value(t);
+    const double dy = y - last;
+    if (t >= length - scored) sum += std::fabs(dy - forecast(holt));
+    update(holt, dy, false);
+    last = y;
+  }
+  return sum / scored;
+}
+
+TEST(FourierHolt, LearnsASeasonOfAnyPeriodFromItsHarmonics) {
+  // Two harmonics of a long period, and a short full season drawn by all
+  // its harmonics: the forecasts end within a few percent of the swing.
+  const struct {
+    double period;
+    int harmonics;
+  } cases[] = {{10080, 2}, {288, 3}, {12, 6}, {365.25, 2}};
+  for (const auto& c : cases) {
+    FourierHolt holt = makeFourierHolt(seasons({{c.period, c.harmonics}}), 0.1, 0.001, 0.02);
+    const double w = 2 * exact::kPi / c.period;
+    const auto value = [&](int t) { return 1000 * std::sin(w * t) + 300 * std::cos(2 * w * t); };
+    const int cycles = 12;
+    const int length = static_cast<int>(cycles * c.period);
+    EXPECT_LT(meanError(holt, length, static_cast<int>(c.period), value), 10) << c.period;
+  }
+}
+
+TEST(FourierHolt, TooFewHarmonicsLeaveTheRestAsError) {
+  // The second harmonic is not drawn by one harmonic: a swing of 300 per
+  // cycle stays in the errors.
+  FourierHolt holt = makeFourierHolt(seasons({{48, 1}}), 0.1, 0.001, 0.02);
+  const double w = 2 * exact::kPi / 48;
+  const auto value = [&](int t) { return 1000 * std::sin(w * t) + 300 * std::cos(2 * w * t); };
+  EXPECT_GT(meanError(holt, 48 * 40, 48, value), 50);
+}
+
+TEST(FourierHolt, SeveralPeriodsTogether) {
+  // A day and a week of hourly numbers, with noise: both seasons learnt.
+  FourierHolt both = makeFourierHolt(seasons({{24, 4}, {168, 3}}), 0.1, 0.001, 0.02);
+  FourierHolt day = makeFourierHolt(seasons({{24, 4}}), 0.1, 0.001, 0.02);
+  std::mt19937_64 random(7);
+  std::normal_distribution<double> noise(0, 20);
+  std::vector<double> values;
+  for (int t = 0; t < 168 * 30; ++t) {
+    values.push_back(500 * std::sin(2 * exact::kPi * t / 24) +
+                     800 * std::sin(2 * exact::kPi * t / 168) + noise(random));
+  }
+  const auto value = [&](int t) { return values[static_cast<std::size_t>(t)]; };
+  const double withWeek = meanError(both, 168 * 30, 168 * 5, value);
+  const double withoutWeek = meanError(day, 168 * 30, 168 * 5, value);
+  EXPECT_LT(withWeek, 40);
+  EXPECT_GT(withoutWeek, withWeek + 10);
+}
+
+TEST(FourierHolt, SharedFrequenciesAreDrawnOnce) {
+  // The 7th, 14th and 21st harmonics of 168 are the 1st to 3rd of 24.
+  const FourierHolt holt = makeFourierHolt(seasons({{24, 3}, {168, 21}}), 0.1, 0.001, 0.02);
+  EXPECT_EQ(holt.harmonics, 3 + 21 - 3);
+  const FourierHolt apart = makeFourierHolt(seasons({{24, 3}, {100, 21}}), 0.1, 0.001, 0.02);
+  EXPECT_EQ(apart.harmonics, 3 + 21);
+}
+
+TEST(FourierHolt, StaysStableWithManyShortSeasons) {
+  // Full seasons of 2, 3, 5 and 7 in their first cycle would take over
+  // three times the error together: the gains are scaled to take at most
+  // all of it, so random numbers do not blow the forecast up.
+  FourierHolt holt = makeFourierHolt(seasons({{2, 1}, {3, 1}, {5, 2}, {7, 3}}), 0.1, 0.001, 0.02);
+  double sum = 0;
+  for (int h = 0; h < holt.harmonics; ++h) sum += holt.gain[h];
+  EXPECT_LE(sum, 0.9 + 1e-12);
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<double> uniform(-100, 100);
+  double last = 0;
+  for (int t = 0; t < 10000; ++t) {
+    const double y = uniform(random);
+    update(holt, y - last, false);
+    last = y;
+    ASSERT_LT(std::fabs(forecast(holt)), 1000) << t;
+  }
+}
+
+TEST(FourierHolt, AJumpRestartsTheLevelAtTheNewNumber) {
+  FourierHolt holt = makeFourierHolt(seasons({{12, 6}}), 0.1, 0.001, 0.02);
+  for (int t = 0; t < 120; ++t) update(holt, t % 12 == 0 ? 50 : -50.0 / 11, false);
+  const double season = forecast(holt) - holt.relative - holt.trend;
+  update(holt, 1e6, true);
+  // The level is the new number less its season's term, trend kept.
+  EXPECT_NEAR(holt.relative, -season, 1e-9);
+}
+
+}  // namespace
+}  // namespace adaptband
