@@ -18,6 +18,12 @@ const struct option kOptions[] = {
     {"center", required_argument, nullptr, kCenterOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersionOption},
+    {"decimals", required_argument, nullptr, kDecimalsOption},
+    {"check", no_argument, nullptr, kCheckOption},
+    {"keyed", no_argument, nullptr, kKeyedOption},
+    {"max-keys", required_argument, nullptr, kMaxKeysOption},
+    {"state", required_argument, nullptr, kStateOption},
+    {"save-every", required_argument, nullptr, kSaveEveryOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -77,7 +83,8 @@ std::string optionFault(const char* word, int shortOption) {
 }  // namespace
 
 std::string usage() {
-  return "Usage: adaptband [-c P] [--center NAME]\n"
+  return "Usage: adaptband [-c P] [--center NAME] [--decimals D] [--check] [--keyed]\n"
+         "                 [--max-keys N] [--state FILE [--save-every SECONDS]]\n"
          "Reads whole numbers, one per line, and answers each with a band LOWER UPPER\n"
          "that holds the next number a share P of the time.\n"
          "\n"
@@ -85,7 +92,8 @@ std::string usage() {
          "                     0 < P < 1 (default 0.9)\n"
          "      --center NAME  the point forecast the band is built around: auto (the\n"
          "                     default: last, seasonal and ar, mixed by their recent\n"
-         "                     scores), last, smooth, holt, seasonal or ar\n"
+         "                     scores), last, smooth, holt, seasonal or ar\n" +
+         monitorUsage() +
          "  -h, --help         show this help and exit\n"
          "      --version      show the version and exit\n";
 }
@@ -127,11 +135,23 @@ Command readCommandLine(int argc, char* const argv[]) {
       case kVersionOption:
         command.action = Command::Action::version;
         break;
+      case kDecimalsOption:
+      case kCheckOption:
+      case kKeyedOption:
+      case kMaxKeysOption:
+      case kStateOption:
+      case kSaveEveryOption: {
+        std::string fault = readMonitorOption(option, optarg, command.monitor);
+        if (!fault.empty()) return usageError(std::move(fault));
+        break;
+      }
       default:  // '?' or ':'
         return usageError(optionFault(argv[previous < argc ? previous : argc - 1], optopt));
     }
   }
   if (optind < argc) return usageError(std::string("unexpected argument '") + argv[optind] + "'");
+  std::string fault = checkMonitorOptions(command.monitor);
+  if (!fault.empty()) return usageError(std::move(fault));
   return command;
 }
 

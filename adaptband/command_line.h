@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adaptband/adaptive_band.h"
+#include "adaptband/monitor_options.h"
 
 namespace adaptband {
 
@@ -16,7 +17,8 @@ struct Command {
   Action action = Action::run;
   double coverage = kDefaultCoverage;
   std::optional<Center> center;  // empty: auto, every center mixed
-  std::string error;             // for usageError: one line naming the fault
+  MonitorOptions monitor;
+  std::string error;  // for usageError: one line naming the fault
 };
 
 // Reads the options (argv[0] is the program's name).

@@ -5,6 +5,7 @@
 
 #include "adaptband/adaptive_band.h"
 #include "adaptband/command_line.h"
+#include "adaptband/monitor_run.h"
 #include "stream/stream.h"
 
 namespace {
@@ -32,13 +33,5 @@ int main(int argc, char* argv[]) {
       adaptband::makeAdaptiveBand(command.coverage, command.center);
   if (!predictor) return kUsageStatus;  // the coverage was checked with the options
 
-  stream::startUp();
-  stream::LineReader reader;
-  while (const auto line = reader.nextLine()) {
-    const stream::ParseResult parsed = stream::parseNumber(*line);
-    if (!parsed.ok) continue;  // a line that does not parse changes nothing
-    const stream::Band band = adaptband::nextBand(*predictor, parsed.nbr);
-    stream::writeAnswer(band.lower, band.upper);
-  }
-  return stream::finishRun(reader);
+  return adaptband::runMonitor(command, *predictor);
 }

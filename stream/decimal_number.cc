@@ -1,8 +1,9 @@
-#include "bandscore/decimal_number.h"
+#include "stream/decimal_number.h"
 
 #include <cstdint>
+#include <cstring>
 
-namespace bandscore {
+namespace stream {
 
 namespace {
 
@@ -63,4 +64,26 @@ DecimalParse parseDecimal(std::string_view text, unsigned decimals) {
   return parse;
 }
 
-}  // namespace bandscore
+char* formatDecimal(Number scaled, unsigned decimals, char* out) {
+  // The magnitude in unsigned arithmetic: -kNumberMin does not fit a Number.
+  std::uint64_t magnitude = static_cast<std::uint64_t>(scaled);
+  if (scaled < 0) {
+    *out++ = '-';
+    magnitude = std::uint64_t{0} - magnitude;
+  }
+  char digits[20];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  // At least one digit before the point: "0.05", not ".05".
+  while (count < static_cast<std::size_t>(decimals) + 1) digits[count++] = '0';
+  while (count > 0) {
+    if (count == decimals) *out++ = '.';
+    *out++ = digits[--count];
+  }
+  return out;
+}
+
+}  // namespace stream

@@ -1,0 +1,111 @@
+#include "adaptband/keyed_bands.h"
+
+#include <functional>
+
+namespace adaptband {
+namespace {
+
+constexpr std::size_t kFirstSlots = 64;
+
+std::uint32_t tagOf(std::string_view key) {
+  const std::size_t hash = std::hash<std::string_view>{}(key);
+  // The high half folded in, so that a 64-bit hash loses none of its bits.
+  return static_cast<std::uint32_t>(hash ^ (static_cast<std::uint64_t>(hash) >> 32));
+}
+
+}  // namespace
+
+KeyedBands::KeyedBands(const Series& fresh, std::size_t maxKeys)
+    : fresh_(fresh), maxKeys_(maxKeys), slots_(kFirstSlots), mask_(kFirstSlots - 1) {}
+
+Series& KeyedBands::seriesOf(std::string_view key) {
+  const std::uint32_t tag = tagOf(key);
+  for (std::size_t at = tag & mask_; slots_[at].index != kNone; at = (at + 1) & mask_) {
+    if (slots_[at].tag != tag) continue;
+    const std::uint32_t index = slots_[at].index;
+    Entry& found = entry(index);
+    if (found.key != key) continue;
+    if (index != newest_) {
+      unlink(index);
+      append(index);
+    }
+    return found.series;
+  }
+  const std::uint32_t index = newEntry(key, tag);
+  place(index);
+  append(index);
+  return entry(index).series;
+}
+
+std::uint32_t KeyedBands::newEntry(std::string_view key, std::uint32_t tag) {
+  std::uint32_t index = 0;
+  if (size_ == maxKeys_) {
+    // The least recently seen key gives its entry to the new one.
+    index = oldest_;
+    eraseSlotOf(index);
+    unlink(index);
+    ++forgotten_;
+  } else {
+    if (2 * (size_ + 1) > slots_.size()) grow();
+    index = static_cast<std::uint32_t>(size_);
+    if ((index & kChunkMask) == 0) chunks_.emplace_back(new Entry[std::size_t{1} << kChunkShift]);
+    ++size_;
+  }
+  Entry& made = entry(index);
+  made.series = fresh_;
+  made.key.assign(key.data(), key.size());
+  made.tag = tag;
+  return index;
+}
+
+void KeyedBands::place(std::uint32_t index) {
+  const std::uint32_t tag = entry(index).tag;
+  std::size_t at = tag & mask_;
+  while (slots_[at].index != kNone) at = (at + 1) & mask_;
+  slots_[at] = Slot{index, tag};
+}
+
+void KeyedBands::eraseSlotOf(std::uint32_t index) {
+  std::size_t hole = entry(index).tag & mask_;
+  while (slots_[hole].index != index) hole = (hole + 1) & mask_;
+  // Each later slot of the run moves back into the hole unless its home
+  // lies after the hole (cyclically), where a lookup would not pass it.
+  for (std::size_t at = (hole + 1) & mask_; slots_[at].index != kNone; at = (at + 1) & mask_) {
+    const std::size_t home = slots_[at].tag & mask_;
+    if (((at - home) & mask_) >= ((at - hole) & mask_)) {
+      slots_[hole] = slots_[at];
+      hole = at;
+    }
+  }
+  slots_[hole] = Slot{};
+}
+
+void KeyedBands::grow() {
+  std::vector<Slot> old(2 * slots_.size());
+  old.swap(slots_);
+  mask_ = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.index != kNone) place(slot.index);
+  }
+}
+
+void KeyedBands::unlink(std::uint32_t index) {
+  Entry& e = entry(index);
+  if (e.older != kNone) entry(e.older).newer = e.newer;
+  if (e.newer != kNone) entry(e.newer).older = e.older;
+  if (oldest_ == index) oldest_ = e.newer;
+  if (newest_ == index) newest_ = e.older;
+  e.older = kNone;
+  e.newer = kNone;
+}
+
+void KeyedBands::append(std::uint32_t index) {
+  Entry& e = entry(index);
+  e.older = newest_;
+  e.newer = kNone;
+  if (newest_ != kNone) entry(newest_).newer = index;
+  newest_ = index;
+  if (oldest_ == kNone) oldest_ = index;
+}
+
+}  // namespace adaptband
