@@ -22,7 +22,12 @@ TEST(AnswerWriter, WritesKeyBoundsRestAndVerdict) {
       {2, true, "", {3725, 3800}, "", Verdict::in, "37.25 38.00 in\n"},
       {2, false, "cpu", {-5, 5}, " 1700000000", Verdict::out, "cpu -0.05 0.05 1700000000\n"},
       {1, true, "k", {0, 10}, "\tx", Verdict::out, "k 0.0 1.0\tx out\n"},
-      {0, false, "", {stream::kNumberMin, stream::kNumberMax}, "", Verdict::none,
+      {0,
+       false,
+       "",
+       {stream::kNumberMin, stream::kNumberMax},
+       "",
+       Verdict::none,
        "-9223372036854775808 9223372036854775807\n"},
   };
   for (const auto& c : cases) {

@@ -66,9 +66,7 @@ class KeyedBands {
   };
 
   Entry& entry(std::uint32_t i) { return chunks_[i >> kChunkShift][i & kChunkMask]; }
-  const Entry& entry(std::uint32_t i) const {
-    return chunks_[i >> kChunkShift][i & kChunkMask];
-  }
+  const Entry& entry(std::uint32_t i) const { return chunks_[i >> kChunkShift][i & kChunkMask]; }
   static constexpr std::uint32_t kChunkMask = (1u << kChunkShift) - 1;
 
   std::uint32_t newEntry(std::string_view key, std::uint32_t tag);

@@ -83,7 +83,8 @@ TEST(KeyedBands, RestoringOldestFirstKeepsTheOrder) {
   KeyedBands keys(fresh, 3);
   for (const char* key : {"a", "b", "c", "a"}) takeNumber(keys.seriesOf(key), 5);
   KeyedBands copy(fresh, 3);
-  keys.visitOldestFirst([&](std::string_view key, const Series& series) { copy.restore(key, series); });
+  keys.visitOldestFirst(
+      [&](std::string_view key, const Series& series) { copy.restore(key, series); });
   takeNumber(copy.seriesOf("d"), 1);  // forgets b, the least recently seen
   std::string order;
   copy.visitOldestFirst([&](std::string_view key, const Series&) { order += key; });

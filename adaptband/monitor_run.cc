@@ -28,7 +28,8 @@ void say(const std::string& text) {
 // One word on standard error for the first skipped line of each kind.
 class SkipWarnings {
  public:
-  SkipWarnings(int decimals, bool notNumbersToo) : decimals_(decimals), notNumbers_(notNumbersToo) {}
+  SkipWarnings(int decimals, bool notNumbersToo)
+      : decimals_(decimals), notNumbers_(notNumbersToo) {}
 
   void number(stream::ScaledRead::Kind kind, std::uint64_t lineNumber, std::string_view line) {
     if (kind == stream::ScaledRead::Kind::notNumber && !notNumbers_) return;
@@ -154,9 +155,8 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
   }
   Keeper keeper{&options, settingsOf(command), single.get(), keys.get(), 0};
   if (keeping) {
-    const LoadResult loaded =
-        keys ? loadKeyed(options.statePath, keeper.settings, *keys)
-             : loadSingle(options.statePath, keeper.settings, *single);
+    const LoadResult loaded = keys ? loadKeyed(options.statePath, keeper.settings, *keys)
+                                   : loadSingle(options.statePath, keeper.settings, *single);
     if (loaded.kind == LoadResult::Kind::refused) {
       say(loaded.fault);
       return 2;

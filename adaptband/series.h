@@ -37,7 +37,7 @@ struct Step {
 
 // Takes the series' next number.
 inline Step takeNumber(Series& series, stream::Number y) {
-  const Verdict verdict = !series.answeredOnce           ? Verdict::none
+  const Verdict verdict = !series.answeredOnce        ? Verdict::none
                           : holds(series.answered, y) ? Verdict::in
                                                       : Verdict::out;
   series.answered = nextBand(series.predictor, y);

@@ -128,8 +128,9 @@ int closeOnce(int fd) {
 
 int syncFolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
   int fd = -1;
   do fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
@@ -143,7 +144,10 @@ int syncFolderOf(const std::string& path) {
 class StateWriter {
  public:
   StateWriter(const std::string& path, const Header& header)
-      : path_(path), temporary_(path + ".tmp"), header_(header), buffer_(new unsigned char[kBufferSize]) {
+      : path_(path),
+        temporary_(path + ".tmp"),
+        header_(header),
+        buffer_(new unsigned char[kBufferSize]) {
     unsigned char bytes[kStateHeaderSize];
     encode(header_, bytes);
     checksum_.update(bytes, kChecksumAt);
@@ -183,9 +187,11 @@ class StateWriter {
     header_.checksum = checksum_.value();
     unsigned char bytes[kStateHeaderSize];
     encode(header_, bytes);
-    if (fault_.empty() && ::lseek(fd_, 0, SEEK_SET) != 0) fault_ = systemFault("seek in", temporary_, errno);
+    if (fault_.empty() && ::lseek(fd_, 0, SEEK_SET) != 0)
+      fault_ = systemFault("seek in", temporary_, errno);
     if (fault_.empty()) {
-      const int error = stream::writeAll(fd_, reinterpret_cast<const char*>(bytes), kStateHeaderSize);
+      const int error =
+          stream::writeAll(fd_, reinterpret_cast<const char*>(bytes), kStateHeaderSize);
       if (error != 0) fault_ = systemFault("write", temporary_, error);
     }
     if (fault_.empty() && ::fsync(fd_) != 0) fault_ = systemFault("sync", temporary_, errno);
@@ -227,7 +233,8 @@ class StateWriter {
 // Reads FILE through a buffer; every shortfall is a fault, worded once.
 class StateReader {
  public:
-  explicit StateReader(const std::string& path) : path_(path), buffer_(new unsigned char[kBufferSize]) {
+  explicit StateReader(const std::string& path)
+      : path_(path), buffer_(new unsigned char[kBufferSize]) {
     do fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) openError_ = errno;
@@ -309,7 +316,8 @@ std::string settingsText(const StateSettings& settings) {
     std::snprintf(coverage, sizeof coverage, "%.17g", settings.coverage);
   }
   std::string text = std::string("coverage ") + coverage + ", center ";
-  text += settings.center < 0 ? std::string("auto") : centerName(static_cast<Center>(settings.center));
+  text +=
+      settings.center < 0 ? std::string("auto") : centerName(static_cast<Center>(settings.center));
   text += ", decimals ";
   text += settings.decimals < 0 ? std::string("none") : std::to_string(settings.decimals);
   return text;
@@ -330,12 +338,14 @@ Opened openState(StateReader& reader, const std::string& path, StateKind kind,
   Opened opened;
   if (reader.openError() == ENOENT) return opened;
   if (reader.openError() != 0) {
-    opened.result = {LoadResult::Kind::refused, systemFault("open the state file", path, reader.openError())};
+    opened.result = {LoadResult::Kind::refused,
+                     systemFault("open the state file", path, reader.openError())};
     return opened;
   }
   unsigned char bytes[kStateHeaderSize];
   if (!reader.get(bytes, kStateHeaderSize, false)) {
-    opened.result = refused(path, reader.fault().empty() ? "is truncated (no whole header)" : reader.fault());
+    opened.result =
+        refused(path, reader.fault().empty() ? "is truncated (no whole header)" : reader.fault());
     return opened;
   }
   if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0) {
@@ -375,7 +385,8 @@ LoadResult closeState(StateReader& reader, const std::string& path, const Header
   if (!reader.fault().empty()) return refused(path, reader.fault());
   if (!reader.atEnd()) return refused(path, "has bytes after its last series");
   if (!reader.fault().empty()) return refused(path, reader.fault());
-  if (reader.checksum() != header.checksum) return refused(path, "is corrupt (its checksum does not match)");
+  if (reader.checksum() != header.checksum)
+    return refused(path, "is corrupt (its checksum does not match)");
   return {LoadResult::Kind::loaded, ""};
 }
 
@@ -408,7 +419,8 @@ LoadResult loadSingle(const std::string& path, const StateSettings& settings, Se
   StateReader reader(path);
   const Opened opened = openState(reader, path, StateKind::single, settings);
   if (opened.result.kind != LoadResult::Kind::loaded) return opened.result;
-  if (opened.header.count != 1) return refused(path, "is corrupt (a single series' count is not 1)");
+  if (opened.header.count != 1)
+    return refused(path, "is corrupt (a single series' count is not 1)");
   Series loaded;
   if (!reader.get(&loaded, sizeof loaded)) return truncated(reader, path);
   const LoadResult result = closeState(reader, path, opened.header);

@@ -98,9 +98,8 @@ TEST_F(StateFile, DamagedFilesAreRefusedAndLeftAlone) {
   KeyedBands keys(fresh_, 10);
   for (int i = 0; i < 40; ++i) takeNumber(keys.seriesOf(i % 2 == 0 ? "a" : "bb"), i);
   for (const bool keyed : {false, true}) {
-    const std::string saved =
-        keyed ? (saveKeyed(path_, settings_, keys), bytes())
-              : (saveSingle(path_, settings_, seriesAfter(40)), bytes());
+    const std::string saved = keyed ? (saveKeyed(path_, settings_, keys), bytes())
+                                    : (saveSingle(path_, settings_, seriesAfter(40)), bytes());
     ASSERT_GT(saved.size(), kStateHeaderSize);
     const auto load = [&]() {
       if (keyed) {

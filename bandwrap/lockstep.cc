@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
 #include "process/describe.h"
 #include "stream/answer.h"
 #include "stream/answer_line.h"
+#include "stream/decimal_number.h"
 #include "stream/parse_number.h"
 #include "stream/write_all.h"
 
@@ -131,18 +133,46 @@ std::string finishProgram(Partner& partner, std::size_t count, Clock::duration t
   return "ended with " + process::describeExit(ending) + " at the end of input";
 }
 
+// The answer line, with the decimals the numbers were read with.
+std::size_t formatBand(const Band& band, int decimals, char* text) {
+  if (decimals == stream::kWholeNumbers) return stream::formatAnswer(band.lower, band.upper, text);
+  const auto places = static_cast<unsigned>(decimals);
+  char* end = stream::formatDecimal(band.lower, places, text);
+  *end++ = ' ';
+  end = stream::formatDecimal(band.upper, places, end);
+  *end++ = '\n';
+  return static_cast<std::size_t>(end - text);
+}
+
+// One word for the first skipped line of each kind that a person may have
+// meant as a number; other text is skipped without a word, as always.
+void warnOnce(stream::ScaledRead::Kind kind, std::uint64_t lineNumber, std::string_view line,
+              int decimals, bool* warned) {
+  if (kind == stream::ScaledRead::Kind::notNumber || warned[static_cast<int>(kind)]) return;
+  warned[static_cast<int>(kind)] = true;
+  const std::string text =
+      "bandwrap: " + stream::skippedLineText(kind, lineNumber, line, decimals) + "\n";
+  (void)stream::writeAll(2, text.data(), text.size());
+}
+
 }  // namespace
 
 AnswerSink standardOutput() { return AnswerSink{writeStandardOutput, nullptr}; }
 
 Outcome runLockstep(stream::LineReader& reader, Partner& partner,
                     conformal::BandCalibrator& calibrator, Clock::duration timeout,
-                    const AnswerSink& sink) {
+                    const AnswerSink& sink, int decimals) {
   std::optional<Band> previous;  // the program's band for the number before
   std::size_t t = 0;             // numbers sent so far
+  std::uint64_t lineNumber = 0;
+  bool warned[stream::kScaledReadKinds] = {};
   while (const auto line = reader.nextLine()) {
-    const stream::ParseResult parsed = stream::parseNumber(*line);
-    if (!parsed.ok) continue;
+    ++lineNumber;
+    const stream::ScaledRead parsed = stream::readScaled(*line, decimals);
+    if (parsed.kind != stream::ScaledRead::Kind::number) {
+      warnOnce(parsed.kind, lineNumber, *line, decimals, warned);
+      continue;
+    }
     ++t;
     Exchange answered = exchange(partner, parsed.nbr, t, timeout, previous, calibrator);
     if (!answered.raw) {
@@ -150,8 +180,8 @@ Outcome runLockstep(stream::LineReader& reader, Partner& partner,
       return Outcome{Outcome::Kind::misbehaved, std::move(answered.problem)};
     }
     const Band band = conformal::answer(calibrator, *answered.raw);
-    char text[stream::kAnswerCapacity];
-    const std::size_t size = stream::formatAnswer(band.lower, band.upper, text);
+    char text[2 * stream::kDecimalCapacity + 2];
+    const std::size_t size = formatBand(band, decimals, text);
     if (sink.write(sink.context, text, size) == EPIPE) {
       partner.finish(Clock::now() + timeout);
       return Outcome{Outcome::Kind::outputClosed, ""};

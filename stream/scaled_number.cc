@@ -54,7 +54,8 @@ std::string skippedLineText(ScaledRead::Kind kind, std::uint64_t lineNumber, std
     case ScaledRead::Kind::notNumber:
       return at + " is not a number" + skipped;
     case ScaledRead::Kind::decimalNotRead:
-      return at + " is a decimal number" + skipped + " (--decimals D reads D digits after the point)";
+      return at + " is a decimal number" + skipped +
+             " (--decimals D reads D digits after the point)";
     case ScaledRead::Kind::tooManyDecimals:
       return at + " has more than " + std::to_string(decimals) + " digits after the point" +
              skipped;

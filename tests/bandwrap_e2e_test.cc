@@ -173,6 +173,42 @@ TEST(Bandwrap, SendsEachNumberInPlainDecimalAndPassesTheChildsErrorThrough) {
   EXPECT_TRUE(groupGone(run.child));
 }
 
+// Each whole-number answer line "L U" with the point put before the last
+// two digits.
+std::string withTwoDecimals(const std::string& lines) {
+  std::string out;
+  std::string word;
+  for (const char c : lines) {
+    if (c != ' ' && c != '\n') {
+      word += c;
+      continue;
+    }
+    const bool negative = word[0] == '-';
+    std::string digits = negative ? word.substr(1) : word;
+    while (digits.size() < 3) digits.insert(0, "0");
+    out += (negative ? "-" : "") + digits.insert(digits.size() - 2, ".") + c;
+    word.clear();
+  }
+  return out;
+}
+
+TEST(Bandwrap, DecimalsReachTheChildAsWholeNumbersAndComeBackWithTheirPoint) {
+  const Wrapped run = runBandwrap({"--decimals", "2", "--", fake("echo_band.sh")},
+                                  "1.5\n-0.25\n2.125\n7\nx\n0.01\n");
+  EXPECT_TRUE(run.ending.exitedWith(0)) << run.describe();
+  const std::vector<Number> nbrs = {150, -25, 700, 1};
+  EXPECT_EQ(run.out, withTwoDecimals(answers(nearBands(nbrs), nbrs)));
+  EXPECT_EQ(run.err,
+            "bandwrap: line 3: '2.125' has more than 2 digits after the point; lines like it are "
+            "skipped\necho_band: end of input\n");
+
+  const Wrapped whole = runBandwrap({"--", fake("echo_band.sh")}, "1.5\n3\n2.5\n");
+  EXPECT_EQ(whole.out, answers(nearBands({3}), {3}));
+  EXPECT_EQ(whole.err,
+            "bandwrap: line 1: '1.5' is a decimal number; lines like it are skipped (--decimals D "
+            "reads D digits after the point)\necho_band: end of input\n");
+}
+
 TEST(Bandwrap, APythonChildThatFlushesEachPrintWorks) {
   std::string input;
   std::vector<Number> nbrs;
