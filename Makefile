@@ -84,6 +84,7 @@ bench: deps-bench
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	taskset -c $(BENCH_CPU) $(BUILD)/bench/bin/bench $(BUILD)/bench/bin $(BUILD)/bench/bin/floor \
 	  $(BUILD)/bench/streams $(BENCH_REPS)
+	taskset -c $(BENCH_CPU) $(BUILD)/bench/bin/keyed_bench $(BUILD)/bench
 
 evaluate: release
 	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md $(EVALUATE_ARGS)
