@@ -103,17 +103,25 @@ TEST(AdaptbandMonitor, SkippedDecimalLinesGetOneWordEach) {
     std::string out;
     std::string err;
   } cases[] = {
-      {{}, "37.25\n38.5\n40\n", "39 41\n",
+      {{},
+       "37.25\n38.5\n40\n",
+       "39 41\n",
        "adaptband: line 1: '37.25' is a decimal number; lines like it are skipped (--decimals D "
        "reads D digits after the point)\n"},
-      {{"--decimals", "1"}, "x\n4.25\n4.5\n4.75\n", "4.4 4.6\n",
+      {{"--decimals", "1"},
+       "x\n4.25\n4.5\n4.75\n",
+       "4.4 4.6\n",
        "adaptband: line 2: '4.25' has more than 1 digits after the point; lines like it are "
        "skipped\n"},
-      {{"--decimals=2"}, "92233720368547758.08\n1\n", "0.99 1.01\n",
+      {{"--decimals=2"},
+       "92233720368547758.08\n1\n",
+       "0.99 1.01\n",
        "adaptband: line 1: '92233720368547758.08' is out of range (beyond 64 bits in units of "
        "10^-2); lines like it are skipped\n"},
-      {{"--decimals", "18"}, "-9.223372036854775808\n",
-       "-9.223372036854775808 -9.223372036854775807\n", ""},
+      {{"--decimals", "18"},
+       "-9.223372036854775808\n",
+       "-9.223372036854775808 -9.223372036854775807\n",
+       ""},
   };
   for (const auto& c : cases) {
     const Finished finished = adaptband(c.arguments, c.input);
@@ -177,8 +185,8 @@ TEST(AdaptbandMonitor, CheckEndsEachAnswerWithTheVerdict) {
 // run on that key's numbers alone.
 struct KeyedInput {
   std::string text;
-  std::map<std::string, std::string> alone;                  // key: its numbers
-  std::vector<std::pair<std::string, std::string>> order;    // key and rest, line by line
+  std::map<std::string, std::string> alone;                // key: its numbers
+  std::vector<std::pair<std::string, std::string>> order;  // key and rest, line by line
 };
 
 KeyedInput keyedInput(int keys, int lines, unsigned seed) {
@@ -222,9 +230,9 @@ TEST(AdaptbandMonitor, KeyedSeriesAnswerAsEachKeyAlone) {
 TEST(AdaptbandMonitor, KeyedBadLinesAreNamedOnceAndChangeNothing) {
   const std::string longKey(256, 'k');
   const std::string longestKey(255, 'k');
-  const Finished finished = adaptband({"--keyed", "--decimals", "1"},
-                                      "a 1\n" + longKey + " 5\nb\nb x\n\na 1.25\n" + longKey +
-                                          " 6\nb\na 2\n" + longestKey + " 7\n");
+  const Finished finished =
+      adaptband({"--keyed", "--decimals", "1"}, "a 1\n" + longKey + " 5\nb\nb x\n\na 1.25\n" +
+                                                    longKey + " 6\nb\na 2\n" + longestKey + " 7\n");
   const std::vector<std::string> aAlone = linesOf(adaptband({"--decimals", "1"}, "1\n2\n").out);
   ASSERT_EQ(aAlone.size(), 2u);
   EXPECT_EQ(finished.out, "a " + aAlone[0] + "\na " + aAlone[1] + "\n" + longestKey + " 6.9 7.1\n");
@@ -346,8 +354,8 @@ TEST_F(StateFolder, TermInterruptAndHangUpSaveTheStateAndEndTheRun) {
     const Finished first = testing_child::finish(child);
     EXPECT_TRUE(first.killedBy(signalNumber)) << first.describe();
     EXPECT_EQ(first.out, "");
-    const Finished rest = adaptband({"--check", "--state", state_},
-                                    joined({lines.begin() + 200, lines.end()}));
+    const Finished rest =
+        adaptband({"--check", "--state", state_}, joined({lines.begin() + 200, lines.end()}));
     EXPECT_EQ(answered + rest.out, unbroken) << signalNumber;
   }
 }
