@@ -1,6 +1,10 @@
 #include "adaptband/keyed_bands.h"
 
+#include <sys/mman.h>
+
 #include <functional>
+#include <new>
+#include <type_traits>
 
 namespace adaptband {
 namespace {
@@ -18,44 +22,56 @@ std::uint32_t tagOf(std::string_view key) {
 KeyedBands::KeyedBands(const Series& fresh, std::size_t maxKeys)
     : fresh_(fresh), maxKeys_(maxKeys), slots_(kFirstSlots), mask_(kFirstSlots - 1) {}
 
+static_assert(std::is_trivially_destructible_v<Series>,
+              "the series in a chunk are freed with it, never destroyed one by one");
+
 Series& KeyedBands::seriesOf(std::string_view key) {
   const std::uint32_t tag = tagOf(key);
   for (std::size_t at = tag & mask_; slots_[at].index != kNone; at = (at + 1) & mask_) {
     if (slots_[at].tag != tag) continue;
     const std::uint32_t index = slots_[at].index;
-    Entry& found = entry(index);
-    if (found.key != key) continue;
+    if (entry(index).key != key) continue;
     if (index != newest_) {
       unlink(index);
       append(index);
     }
-    return found.series;
+    return *seriesAt(index);
   }
   const std::uint32_t index = newEntry(key, tag);
   place(index);
   append(index);
-  return entry(index).series;
+  return *seriesAt(index);
 }
 
 std::uint32_t KeyedBands::newEntry(std::string_view key, std::uint32_t tag) {
   std::uint32_t index = 0;
-  if (size_ == maxKeys_) {
+  if (entries_.size() == maxKeys_) {
     // The least recently seen key gives its entry to the new one.
     index = oldest_;
     eraseSlotOf(index);
     unlink(index);
     ++forgotten_;
+    *seriesAt(index) = fresh_;
   } else {
-    if (2 * (size_ + 1) > slots_.size()) grow();
-    index = static_cast<std::uint32_t>(size_);
-    if ((index & kChunkMask) == 0) chunks_.emplace_back(new Entry[std::size_t{1} << kChunkShift]);
-    ++size_;
+    if (2 * (entries_.size() + 1) > slots_.size()) grow();
+    index = static_cast<std::uint32_t>(entries_.size());
+    if (index % kSeriesPerChunk == 0) addChunk();
+    entries_.emplace_back();
+    new (seriesAt(index)) Series(fresh_);  // the chunk's memory, first touched here
   }
   Entry& made = entry(index);
-  made.series = fresh_;
   made.key.assign(key.data(), key.size());
   made.tag = tag;
   return index;
+}
+
+void KeyedBands::addChunk() {
+  void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
+  if (chunk == nullptr) throw std::bad_alloc();
+  // Huge pages where the system gives them on request; without, the chunk
+  // is the same, in small pages.
+  (void)madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
+  chunks_.emplace_back(static_cast<Series*>(chunk));
 }
 
 void KeyedBands::place(std::uint32_t index) {

@@ -2,14 +2,17 @@
 // with open addressing (linear probing, deletion by shifting back), so that
 // a line costs one lookup however many keys there are. At most maxKeys are
 // kept: a new key beyond them takes the place of the least recently seen
-// one, which is forgotten (and counted). The series live in chunks that
-// never move, each with its key, its place in the order of recency (a list
-// linked by index) and its hash.
+// one, which is forgotten (and counted). The series live in chunks of 2 MiB
+// that never move (asked for as huge pages, so that a large table costs few
+// page faults), each series made when its key comes; beside them, for each
+// key, its bytes, its place in the order of recency (a list linked by
+// index) and its hash.
 #ifndef ADAPTBAND_KEYED_BANDS_H_
 #define ADAPTBAND_KEYED_BANDS_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -38,23 +41,23 @@ class KeyedBands {
     std::memcpy(static_cast<void*>(&seriesOf(key)), &series, sizeof series);
   }
 
-  std::size_t size() const { return size_; }
+  std::size_t size() const { return entries_.size(); }
   std::uint64_t forgotten() const { return forgotten_; }
 
   // Calls visit(key, series) for every key, the least recently seen first.
   template <typename Visit>
   void visitOldestFirst(Visit visit) const {
     for (std::uint32_t i = oldest_; i != kNone; i = entry(i).newer) {
-      visit(std::string_view(entry(i).key), entry(i).series);
+      visit(std::string_view(entry(i).key), *seriesAt(i));
     }
   }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  static constexpr std::size_t kChunkShift = 4;  // 16 series a chunk, about 64 KB
+  static constexpr std::size_t kChunkBytes = std::size_t{1} << 21;
+  static constexpr std::size_t kSeriesPerChunk = kChunkBytes / sizeof(Series);
 
   struct Entry {
-    Series series;
     std::string key;
     std::uint32_t older = kNone;
     std::uint32_t newer = kNone;
@@ -64,12 +67,18 @@ class KeyedBands {
     std::uint32_t index = kNone;  // of the entry, or kNone when free
     std::uint32_t tag = 0;
   };
+  struct FreeChunk {
+    void operator()(Series* chunk) const { std::free(chunk); }
+  };
 
-  Entry& entry(std::uint32_t i) { return chunks_[i >> kChunkShift][i & kChunkMask]; }
-  const Entry& entry(std::uint32_t i) const { return chunks_[i >> kChunkShift][i & kChunkMask]; }
-  static constexpr std::uint32_t kChunkMask = (1u << kChunkShift) - 1;
+  Entry& entry(std::uint32_t i) { return entries_[i]; }
+  const Entry& entry(std::uint32_t i) const { return entries_[i]; }
+  Series* seriesAt(std::uint32_t i) const {
+    return chunks_[i / kSeriesPerChunk].get() + i % kSeriesPerChunk;
+  }
 
   std::uint32_t newEntry(std::string_view key, std::uint32_t tag);
+  void addChunk();
   void place(std::uint32_t index);  // into the free slot its tag reaches first
   void eraseSlotOf(std::uint32_t index);
   void grow();
@@ -78,9 +87,9 @@ class KeyedBands {
 
   Series fresh_;
   std::size_t maxKeys_;
-  std::size_t size_ = 0;
   std::uint64_t forgotten_ = 0;
-  std::vector<std::unique_ptr<Entry[]>> chunks_;
+  std::vector<Entry> entries_;
+  std::vector<std::unique_ptr<Series, FreeChunk>> chunks_;
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
   std::uint32_t oldest_ = kNone;
