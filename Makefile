@@ -6,14 +6,16 @@
 #   make fuzz   build the libFuzzer targets and run each for FUZZ_SECONDS
 #               (or FUZZ_RUNS runs)
 #   make bench  build in release mode and measure every program against the
-#               floor, pinned to CPU BENCH_CPU, BENCH_REPS repetitions
+#               floor, pinned to CPU BENCH_CPU, BENCH_REPS repetitions; the
+#               tables go to standard output and, whole, to BENCH_DOC
 #   make format-check  check that every C++ file is formatted by clang-format
 #   make format        format every C++ file in place
 #   make evaluate  build in release mode and compare every program and the
 #                  published calibration methods over seeded streams and the
 #                  real series of examples/; the report (markdown) goes to
-#                  standard output and to BUILD/evaluate.md; EVALUATE_ARGS
-#                  are handed to it (see evaluate --help)
+#                  standard output, to BUILD/evaluate.md and, whole, to
+#                  EVALUATE_DOC; EVALUATE_ARGS are handed to it (see
+#                  evaluate --help)
 # The test, sanitizer and fuzz builds treat warnings as errors (WERROR=OFF
 # turns that off); the release build does not.
 .POSIX:
@@ -30,6 +32,9 @@ BENCH_CPU ?= 1
 BENCH_REPS ?= 5
 WERROR ?= ON
 EVALUATE_ARGS ?=
+# The pages of doc/ that make bench and make evaluate write whole.
+BENCH_DOC ?= doc/benchmark.md
+EVALUATE_DOC ?= doc/evaluation.md
 
 all: release
 
@@ -83,11 +88,15 @@ bench: deps-bench
 	  -DNUMBERSTREAM_BENCH=ON >/dev/null
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	taskset -c $(BENCH_CPU) $(BUILD)/bench/bin/bench $(BUILD)/bench/bin $(BUILD)/bench/bin/floor \
-	  $(BUILD)/bench/streams $(BENCH_REPS)
+	  $(BUILD)/bench/streams $(BENCH_REPS) >$(BUILD)/bench.md
+	cat $(BUILD)/bench.md
+	tools/doc-page benchmark $(BUILD)/bench.md $(BENCH_DOC) \
+	  "make bench BENCH_CPU=$(BENCH_CPU) BENCH_REPS=$(BENCH_REPS)"
 	taskset -c $(BENCH_CPU) $(BUILD)/bench/bin/keyed_bench $(BUILD)/bench
 
 evaluate: release
 	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md $(EVALUATE_ARGS)
+	tools/doc-page evaluation $(BUILD)/evaluate.md $(EVALUATE_DOC) "make evaluate" $(EVALUATE_ARGS)
 
 install: release
 	cmake --install $(BUILD)/release --prefix $(PREFIX)

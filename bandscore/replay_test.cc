@@ -30,10 +30,18 @@ class ReplayTest : public ::testing::Test {
 
 const std::vector<Number> kFive = {1, 2, 3, 3, 10};
 
+// The fake predictor in a mode, with the mode's arguments, over nbrs.
+Replay replayFake(const std::vector<std::string>& mode, const std::vector<Number>& nbrs,
+                  Clock::duration timeout, const AnswerCallback& onAnswer = {}) {
+  std::vector<std::string> arguments = {fakePredictorPath()};
+  arguments.insert(arguments.end(), mode.begin(), mode.end());
+  return replay(fakePredictorPath(), nbrs, timeout, onAnswer, arguments);
+}
+
 TEST_F(ReplayTest, ProperPredictorAnswersEveryNumber) {
   std::vector<std::size_t> progress;
-  const Replay result = replay(fake("echo_band.sh"), kFive, kLongTimeout,
-                               [&](std::size_t answers) { progress.push_back(answers); });
+  const Replay result = replayFake({"echo"}, kFive, kLongTimeout,
+                                   [&](std::size_t answers) { progress.push_back(answers); });
   EXPECT_EQ(result.problem, "");
   EXPECT_EQ(result.numbersSent, 5u);
   ASSERT_EQ(result.bands.size(), 5u);
@@ -47,8 +55,7 @@ TEST_F(ReplayTest, ProperPredictorAnswersEveryNumber) {
 }
 
 TEST_F(ReplayTest, ArgumentsReachTheProgram) {
-  const std::string path = fake("margin_band.sh");
-  const Replay result = replay(path, kFive, kLongTimeout, {}, {"margin_band.sh", "7"});
+  const Replay result = replayFake({"offset", "7"}, kFive, kLongTimeout);
   EXPECT_EQ(result.problem, "");
   ASSERT_EQ(result.bands.size(), kFive.size());
   for (std::size_t t = 0; t < kFive.size(); ++t) {
@@ -59,8 +66,8 @@ TEST_F(ReplayTest, ArgumentsReachTheProgram) {
 // What each misbehaving predictor leaves: the numbers it took, the answers
 // kept, and the problem named.
 struct MisbehaviourCase {
-  const char* program;
-  bool timesOut;  // run with the short timeout, else with the long one
+  const char* mode;  // of the fake predictor
+  bool timesOut;     // run with the short timeout, else with the long one
   std::size_t numbersSent;
   std::size_t answers;
   const char* problem;
@@ -68,29 +75,30 @@ struct MisbehaviourCase {
 
 TEST_F(ReplayTest, MisbehavingPredictorsAreStoppedWithTheirProblem) {
   const MisbehaviourCase cases[] = {
-      {"hang.sh", true, 3, 2, "no answer to number 3 within 0.2 s"},
-      {"silent.sh", true, 1, 0,
+      {"hang", true, 3, 2, "no answer to number 3 within 0.2 s"},
+      {"silent", true, 1, 0,
        "no answer to number 1 within 0.2 s (is its output buffered? flush after each line)"},
-      {"skip_third.sh", true, 3, 2, "no answer to number 3 within 0.2 s"},
-      {"exit_early.sh", false, 3, 2, "ended early (exit status 3) at number 3"},
-      {"killed.sh", false, 2, 1, "ended early (signal SIGUSR1) at number 2"},
-      {"garbage.sh", false, 2, 1, "malformed answer to number 2: \"hello there\""},
-      {"lower_above_upper.sh", false, 2, 1, "lower above upper in the answer to number 2: \"3 1\""},
-      {"overlong.sh", false, 1, 0, "malformed answer to number 1: longer than 256 bytes"},
-      {"flood.sh", false, 1, 1, "more than one answer line to number 1"},
-      {"no_end.sh", true, 5, 5, "did not end within 0.2 s of the end of input"},
+      {"skip", true, 3, 2, "no answer to number 3 within 0.2 s"},
+      {"exit", false, 3, 2, "ended early (exit status 3) at number 3"},
+      {"killed", false, 3, 2, "ended early (signal SIGUSR1) at number 3"},
+      {"garbage", false, 3, 2, "malformed answer to number 3: \"about 3\""},
+      {"inverted", false, 3, 2, "lower above upper in the answer to number 3: \"4 2\""},
+      {"overlong", false, 1, 0, "malformed answer to number 1: longer than 256 bytes"},
+      {"flood", false, 1, 1, "more than one answer line to number 1"},
+      {"twice", false, 3, 3, "more than one answer line to number 3"},
+      {"lingers", true, 5, 5, "did not end within 0.2 s of the end of input"},
       // Its extra line comes after the input ended: found while it ends.
-      {"extra_at_end.sh", false, 5, 5, "more than one answer line to number 5"},
-      {"fails_at_end.sh", false, 5, 5, "ended with exit status 4 at the end of input"},
+      {"extra-at-end", false, 5, 5, "more than one answer line to number 5"},
+      {"fails-at-end", false, 5, 5, "ended with exit status 4 at the end of input"},
   };
   for (const MisbehaviourCase& c : cases) {
     const Clock::duration timeout = c.timesOut ? Clock::duration(kShortTimeout) : kLongTimeout;
-    const Replay result = replay(fake(c.program), kFive, timeout);
-    EXPECT_EQ(result.problem, c.problem) << c.program;
-    EXPECT_EQ(result.numbersSent, c.numbersSent) << c.program;
-    EXPECT_EQ(result.bands.size(), c.answers) << c.program;
-    EXPECT_EQ(result.latenciesNs.size(), c.answers) << c.program;
-    EXPECT_TRUE(noChildLeft()) << c.program;
+    const Replay result = replayFake({c.mode}, kFive, timeout);
+    EXPECT_EQ(result.problem, c.problem) << c.mode;
+    EXPECT_EQ(result.numbersSent, c.numbersSent) << c.mode;
+    EXPECT_EQ(result.bands.size(), c.answers) << c.mode;
+    EXPECT_EQ(result.latenciesNs.size(), c.answers) << c.mode;
+    EXPECT_TRUE(noChildLeft()) << c.mode;
   }
 }
 
@@ -101,7 +109,7 @@ TEST_F(ReplayTest, ALateSecondLineIsFoundEveryTime) {
   // answer); that it is found does not.
   for (int run = 0; run < 20; ++run) {
     const std::vector<Number> nbrs = run % 2 == 0 ? std::vector<Number>{7} : kFive;
-    const Replay result = replay(fake("late_double.sh"), nbrs, kLongTimeout);
+    const Replay result = replayFake({"late-twice"}, nbrs, kLongTimeout);
     if (nbrs.size() == 1) {
       EXPECT_EQ(result.problem, "more than one answer line to number 1") << "run " << run;
     } else {
@@ -113,15 +121,15 @@ TEST_F(ReplayTest, ALateSecondLineIsFoundEveryTime) {
 }
 
 TEST_F(ReplayTest, KeepsTheLastLinesOfStandardError) {
-  const Replay failed = replay(fake("traceback.sh"), kFive, kLongTimeout);
-  EXPECT_EQ(failed.problem, "ended early (exit status 1) at number 4");
-  EXPECT_EQ(failed.bands.size(), 3u);
+  const Replay failed = replayFake({"traceback"}, kFive, kLongTimeout);
+  EXPECT_EQ(failed.problem, "ended early (exit status 1) at number 3");
+  EXPECT_EQ(failed.bands.size(), 2u);
   EXPECT_EQ(failed.errorTail,
             (std::vector<std::string>{"error line 3", "error line 4", "error line 5",
                                       "error line 6", "error line 7"}));
   // Much more than a pipe holds, before every answer: drained meanwhile,
   // so that the program never waits on it.
-  const Replay chatty = replay(fake("chatty.sh"), kFive, kLongTimeout);
+  const Replay chatty = replayFake({"chatty"}, kFive, kLongTimeout);
   EXPECT_EQ(chatty.problem, "");
   EXPECT_EQ(chatty.bands.size(), 5u);
   ASSERT_EQ(chatty.errorTail.size(), 5u);
@@ -131,7 +139,7 @@ TEST_F(ReplayTest, KeepsTheLastLinesOfStandardError) {
 TEST_F(ReplayTest, OutputBeforeTheFirstNumberIsAProblem) {
   // Whether the greeting is seen before the first number is sent or read as
   // its answer depends on timing; either way the program is stopped.
-  const Replay result = replay(fake("banner.sh"), kFive, kLongTimeout);
+  const Replay result = replayFake({"banner"}, kFive, kLongTimeout);
   EXPECT_TRUE(result.problem == "wrote output before the first number" ||
               result.problem == "malformed answer to number 1: \"ready\"")
       << result.problem;
@@ -139,18 +147,16 @@ TEST_F(ReplayTest, OutputBeforeTheFirstNumberIsAProblem) {
 }
 
 TEST_F(ReplayTest, KeepsTheBandsAnsweredBeforeTheProblem) {
-  const Replay result = replay(fake("garbage.sh"), {40, 41, 42}, kLongTimeout);
-  ASSERT_EQ(result.bands.size(), 1u);
-  EXPECT_EQ(result.bands[0].lower, 40);
-  EXPECT_EQ(result.bands[0].upper, 40);
+  const Replay result = replayFake({"garbage"}, {40, 41, 42}, kLongTimeout);
+  EXPECT_EQ(result.bands, (std::vector<Band>{{39, 41}, {40, 42}}));
 }
 
 TEST_F(ReplayTest, ProgramsThatCannotStart) {
   EXPECT_EQ(replay("/nonexistent/predictor", kFive, kShortTimeout).problem,
             "cannot start /nonexistent/predictor: No such file or directory");
-  const Replay notExecutable = replay(fake("not_executable.txt"), kFive, kShortTimeout);
+  const Replay notExecutable = replay(testdata("not_executable.txt"), kFive, kShortTimeout);
   EXPECT_EQ(notExecutable.problem,
-            "cannot start " + fake("not_executable.txt") + ": Permission denied");
+            "cannot start " + testdata("not_executable.txt") + ": Permission denied");
   EXPECT_EQ(notExecutable.numbersSent, 0u);
 }
 
@@ -158,7 +164,7 @@ TEST_F(ReplayTest, ScriptedAnswersPassThroughAsTheyStand) {
   const std::string answers = ::testing::TempDir() + "/bandscore_answers.txt";
   std::ofstream(answers) << "8 14\n11 13\n10 12\n15 15\n0 100\n";
   ASSERT_EQ(setenv("FAKE_ANSWERS", answers.c_str(), 1), 0);
-  const Replay result = replay(fake("scripted.sh"), {10, 12, 9, 15, 15}, kLongTimeout);
+  const Replay result = replayFake({"scripted"}, {10, 12, 9, 15, 15}, kLongTimeout);
   EXPECT_EQ(result.problem, "");
   ASSERT_EQ(result.bands.size(), 5u);
   EXPECT_EQ(result.bands[1].lower, 11);

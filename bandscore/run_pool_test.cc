@@ -16,8 +16,7 @@ TEST(RunPool, ResultsComeInTheOrderOfTheRuns) {
   const std::vector<Number> shortStream = {1, 2, 3};
   const std::vector<Number> longStream = {10, 20, 30, 40, 50, 60};
   std::vector<ProgramLocation> programs;
-  for (int k : {1, 2, 3})
-    programs.push_back(command(fake("offset_band.sh") + " " + std::to_string(k)));
+  for (int k : {1, 2, 3}) programs.push_back(command(fakePredictor("offset " + std::to_string(k))));
   std::vector<PlannedRun> runs;
   for (const auto* nbrs : {&longStream, &shortStream}) {
     for (const ProgramLocation& program : programs) runs.push_back({nbrs, &program, program.label});
@@ -48,7 +47,7 @@ TEST(RunPool, ResultsComeInTheOrderOfTheRuns) {
 }
 
 TEST(RunPool, RunsSideBySide) {
-  // Each meet.sh answers only once the other one has started: with one
+  // Each meeting fake answers only once the other one has started: with one
   // thread the first waits in vain and meets the timeout.
   const std::string folder = ::testing::TempDir() + "/bandscore_pool_meet";
   const std::vector<Number> nbrs = {1, 2, 3};
@@ -57,8 +56,8 @@ TEST(RunPool, RunsSideBySide) {
     mkdir(meeting.c_str(), 0755);
     std::remove((meeting + "/a").c_str());
     std::remove((meeting + "/b").c_str());
-    const ProgramLocation a = command(fake("meet.sh") + " " + meeting + " a b");
-    const ProgramLocation b = command(fake("meet.sh") + " " + meeting + " b a");
+    const ProgramLocation a = command(fakePredictor("meet " + meeting + " a b"));
+    const ProgramLocation b = command(fakePredictor("meet " + meeting + " b a"));
     const std::vector<PlannedRun> runs = {{&nbrs, &a, "a"}, {&nbrs, &b, "b"}};
     const auto timeout = threads == 1 ? kShortTimeout : kLongTimeout;
     const std::vector<Replay> results = runAll(runs, threads, timeout, {});

@@ -21,7 +21,7 @@ TEST(StreamSource, BadGeneratorWordsAreErrors) {
 }
 
 TEST(StreamSource, OtherWordsAreFiles) {
-  const StreamRead read = loadStream(fake("five.txt"));
+  const StreamRead read = loadStream(testdata("five.txt"));
   EXPECT_TRUE(read.ok()) << read.error;
   EXPECT_EQ(read.nbrs, (std::vector<Number>{1, 2, 3, 3, 10}));
   EXPECT_EQ(loadStream("walk").error, "walk: No such file or directory");

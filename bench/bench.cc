@@ -1,6 +1,7 @@
 // The benchmark: every program next to the floor (the least a program of
 // this line protocol can do) and an awk one-liner, in one run, repetitions
-// interleaved, medians reported as a table.
+// interleaved, medians reported as markdown tables (make bench writes them
+// whole into doc/benchmark.md).
 //   bench PROGRAM_DIR FLOOR WORK_DIR REPETITIONS
 // Run it pinned to one CPU (taskset); the children inherit the pinning.
 #include <signal.h>
@@ -98,7 +99,7 @@ void throughputTable(const std::vector<Command>& subjects, const std::string& st
     }
   }
   const double floor = median(samples[0].seconds);
-  std::printf("\nThroughput: %zu lines from a file into a pipe\n\n", kStreamLines);
+  std::printf("\n## Throughput: %zu lines from a file into a pipe\n\n", kStreamLines);
   std::printf("| program | seconds | lines per second | ratio to floor | peak memory KiB |\n");
   std::printf("|---|---:|---:|---:|---:|\n");
   for (std::size_t s = 0; s < subjects.size(); ++s) {
@@ -119,7 +120,7 @@ void lockstepTable(const std::vector<Command>& subjects, int repetitions) {
   }
   const double floor = median(samples[0].seconds);
   std::printf(
-      "\nLockstep: %zu exchanges, each line sent only after the answer to the one before\n\n",
+      "\n## Lockstep: %zu exchanges, each line sent only after the answer to the one before\n\n",
       kLockstepLines);
   std::printf("| program | microseconds per round trip | ratio to floor |\n");
   std::printf("|---|---:|---:|\n");
@@ -147,7 +148,7 @@ void runLengthTable(const std::vector<Command>& subjects, const std::string& sho
     for (Row& row : rows)
       row.samples.add(bench::streamThrough(*row.subject, *row.stream), row.lines);
   }
-  std::printf("\nRun length: the same stream, %zu and %zu lines\n\n", kShortRun, kLongRun);
+  std::printf("\n## Run length: the same stream, %zu and %zu lines\n\n", kShortRun, kLongRun);
   std::printf("| program | lines | nanoseconds per line | peak memory KiB |\n");
   std::printf("|---|---:|---:|---:|\n");
   for (const Row& row : rows) {
@@ -205,7 +206,8 @@ int main(int argc, char** argv) {
   throughputTable(subjects, stream, repetitions);
   lockstepTable(wrapped, repetitions);
   if (statistical.empty()) {
-    std::printf("\nRun length: no pearsight, slopecast or adaptband in %s\n", programDir.c_str());
+    std::printf("\n## Run length\n\nNo pearsight, slopecast or adaptband in %s\n",
+                programDir.c_str());
   } else {
     runLengthTable(statistical, shortStream, longStream, repetitions);
   }

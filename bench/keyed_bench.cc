@@ -34,8 +34,7 @@ double residentBytes() {
   unsigned long resident = 0;
   const int read = std::fscanf(file, "%lu %lu", &size, &resident);
   std::fclose(file);
-  return read == 2 ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE))
-                   : 0;
+  return read == 2 ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 std::vector<Number> numbers(std::size_t count) {
@@ -51,7 +50,8 @@ std::vector<Number> numbers(std::size_t count) {
 
 std::vector<std::string> keyNames(std::size_t count) {
   std::vector<std::string> keys;
-  for (std::size_t k = 0; k < count; ++k) keys.push_back("servers.web" + std::to_string(k) + ".cpu");
+  for (std::size_t k = 0; k < count; ++k)
+    keys.push_back("servers.web" + std::to_string(k) + ".cpu");
   return keys;
 }
 

@@ -1,5 +1,5 @@
-# Installation: the four predictors, bandscore and bandwrap into bin, and a manual page
-# for each into share/man/man1, so that
+# Installation: the four predictors, adaptband, bandscore and bandwrap into bin, and a
+# manual page for each into share/man/man1, so that
 #   cmake --install BUILD --prefix P
 # lays out P/bin/pearsight, P/share/man/man1/pearsight.1.gz and so on.
 # A new program is one more name in NUMBERSTREAM_PROGRAMS, with its page

@@ -39,6 +39,8 @@ lockstep:
  pearsight                    the last number scaled by its correlation
                               with position
  slopecast                    a least-squares line through all numbers
+ adaptband                    a band that holds the next number as often
+                              as asked, as narrow as that allows
 
 bandscore replays number streams, from files or built-in generators, into
 such predictors and scores their bands side by side: coverage, width,

@@ -1,4 +1,4 @@
-// The evaluation's reports: markdown for people and the README, csv for
+// The evaluation's reports: markdown for people and doc/evaluation.md, csv for
 // other tools.
 #ifndef EVALUATE_REPORT_H_
 #define EVALUATE_REPORT_H_

@@ -1,4 +1,4 @@
-// bandwrap run through real pipes around fake predictors (tests/fakes):
+// bandwrap run through real pipes around the fake predictor in its modes:
 // exact bytes out, the exit status, the one line on standard error, and
 // the child's process group gone at the end, whatever the child did and
 // however bandwrap was ended.
@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bandscore/testing/fixtures.h"
 #include "bandwrap/calibration.h"
 #include "bandwrap/testing/calibrated_answers.h"
 #include "process/capture.h"
@@ -29,17 +30,17 @@ extern char** environ;
 
 namespace {
 
+using bandscore::fakePredictorPath;
+using bandscore::testdata;
 using process::Clock;
 using process::Ending;
 using stream::Band;
 using stream::Number;
 
 const std::string kBandwrap = BANDWRAP_PATH;
-const std::string kFakes = FAKES_DIR;
+const std::string kFake = fakePredictorPath();
 // Generous: the machine may be loaded; no test waits this long when it passes.
 constexpr auto kPatience = std::chrono::seconds(60);
-
-std::string fake(const std::string& name) { return kFakes + "/" + name; }
 
 // The test process adopts what its children leave behind, so that an
 // orphan shows up here (and is reaped here) instead of vanishing into init;
@@ -54,7 +55,7 @@ class Setting : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const kSetting =
     ::testing::AddGlobalTestEnvironment(new Setting);
 
-// Where a fake writes its process id (tests/fakes/common.sh), one file a test.
+// Where the fake writes its process id (FAKE_PID_FILE), one file a test.
 class PidFile {
  public:
   PidFile()
@@ -150,7 +151,7 @@ Wrapped runBandwrap(const std::vector<std::string>& words, const std::string& in
   return run;
 }
 
-// The fakes' raw bands n-1 n+1 for the numbers.
+// The fake's raw bands n-1 n+1 for the numbers.
 std::vector<Band> nearBands(const std::vector<Number>& nbrs, Number distance = 1) {
   std::vector<Band> bands;
   for (const Number nbr : nbrs) bands.push_back({nbr - distance, nbr + distance});
@@ -165,11 +166,11 @@ TEST(Bandwrap, SendsEachNumberInPlainDecimalAndPassesTheChildsErrorThrough) {
   // "0040" reaches the fake as 40 (a shell would read 0040 as octal 32);
   // lines that do not parse are not sent; the fake's goodbye passes through.
   const Wrapped run =
-      runBandwrap({"--", fake("echo_band.sh")}, "10\nabc\n\n+0040\r\n-7\n1 2\n9223372036854775806");
+      runBandwrap({"--", kFake, "echo"}, "10\nabc\n\n+0040\r\n-7\n1 2\n9223372036854775806");
   EXPECT_TRUE(run.ending.exitedWith(0)) << run.describe();
   const std::vector<Number> nbrs = {10, 40, -7, 9223372036854775806};
   EXPECT_EQ(run.out, answers(nearBands(nbrs), nbrs));
-  EXPECT_EQ(run.err, "echo_band: end of input\n");
+  EXPECT_EQ(run.err, "fake-predictor: end of input\n");
   EXPECT_TRUE(groupGone(run.child));
 }
 
@@ -193,20 +194,20 @@ std::string withTwoDecimals(const std::string& lines) {
 }
 
 TEST(Bandwrap, DecimalsReachTheChildAsWholeNumbersAndComeBackWithTheirPoint) {
-  const Wrapped run = runBandwrap({"--decimals", "2", "--", fake("echo_band.sh")},
+  const Wrapped run = runBandwrap({"--decimals", "2", "--", kFake, "echo"},
                                   "1.5\n-0.25\n2.125\n7\nx\n0.01\n");
   EXPECT_TRUE(run.ending.exitedWith(0)) << run.describe();
   const std::vector<Number> nbrs = {150, -25, 700, 1};
   EXPECT_EQ(run.out, withTwoDecimals(answers(nearBands(nbrs), nbrs)));
   EXPECT_EQ(run.err,
             "bandwrap: line 3: '2.125' has more than 2 digits after the point; lines like it are "
-            "skipped\necho_band: end of input\n");
+            "skipped\nfake-predictor: end of input\n");
 
-  const Wrapped whole = runBandwrap({"--", fake("echo_band.sh")}, "1.5\n3\n2.5\n");
+  const Wrapped whole = runBandwrap({"--", kFake, "echo"}, "1.5\n3\n2.5\n");
   EXPECT_EQ(whole.out, answers(nearBands({3}), {3}));
   EXPECT_EQ(whole.err,
             "bandwrap: line 1: '1.5' is a decimal number; lines like it are skipped (--decimals D "
-            "reads D digits after the point)\necho_band: end of input\n");
+            "reads D digits after the point)\nfake-predictor: end of input\n");
 }
 
 TEST(Bandwrap, APythonChildThatFlushesEachPrintWorks) {
@@ -216,8 +217,9 @@ TEST(Bandwrap, APythonChildThatFlushesEachPrintWorks) {
     nbrs.push_back(n * n % 97 - 40);
     input += std::to_string(nbrs.back()) + "\n";
   }
-  // python3 found on PATH, the script its argument.
-  const Wrapped run = runBandwrap({"-c", "0.8", "python3", fake("flush_print.py")}, input);
+  // sh found on PATH, the fake its argument; in this mode it becomes a
+  // Python program that flushes each print.
+  const Wrapped run = runBandwrap({"-c", "0.8", "sh", kFake, "python"}, input);
   EXPECT_TRUE(run.ending.exitedWith(0)) << run.describe();
   EXPECT_EQ(run.out, testing_support::calibratedAnswers(0.8, nearBands(nbrs, 2), nbrs));
   EXPECT_EQ(run.err, "");
@@ -225,7 +227,7 @@ TEST(Bandwrap, APythonChildThatFlushesEachPrintWorks) {
 }
 
 struct Misbehaviour {
-  const char* fake;
+  const char* mode;  // of the fake predictor
   std::string input;
   std::vector<Band> raws;  // the proper answers before the fault
   std::string problem;
@@ -240,25 +242,25 @@ TEST(Bandwrap, AMisbehavingChildIsNamedStoppedAndReaped) {
   const std::vector<Band> three = {{9, 11}, {19, 21}, {29, 31}};
   const std::vector<Band> four_ = {{9, 11}, {19, 21}, {29, 31}, {39, 41}};
   const Misbehaviour cases[] = {
-      {"hang.sh", four, two, "no answer within 2 s at number 3", "2"},
-      {"killed.sh", four, two, "ended early (signal SIGKILL) at number 3"},
-      {"exits_early.sh", four, two, "ended early (exit status 3) at number 3"},
-      {"garbage.sh", four, two, "malformed answer \"about 30\" at number 3"},
-      {"inverted_once.sh", four, two, "lower above upper in the answer \"5 3\" at number 3"},
-      {"two_lines.sh", four, three, "more than one answer line at number 3"},
-      {"two_lines.sh", "10\n20\n30\n", three, "more than one answer line at number 3"},
-      {"flood.sh", four, {{1, 2}}, "more than one answer line at number 1"},
-      {"early_output.sh", four, {}, "output before the first number"},
-      {"lingers.sh", four, four_, "did not end within 2 s of the end of input", "2"},
-      {"fails_at_end.sh", four, four_, "ended with exit status 4 at the end of input"},
+      {"hang", four, two, "no answer within 2 s at number 3", "2"},
+      {"killed", four, two, "ended early (signal SIGUSR1) at number 3"},
+      {"exit", four, two, "ended early (exit status 3) at number 3"},
+      {"garbage", four, two, "malformed answer \"about 30\" at number 3"},
+      {"inverted", four, two, "lower above upper in the answer \"31 29\" at number 3"},
+      {"twice", four, three, "more than one answer line at number 3"},
+      {"twice", "10\n20\n30\n", three, "more than one answer line at number 3"},
+      {"flood", four, {{1, 2}}, "more than one answer line at number 1"},
+      {"early", four, {}, "output before the first number"},
+      {"lingers", four, four_, "did not end within 2 s of the end of input", "2"},
+      {"fails-at-end", four, four_, "ended with exit status 4 at the end of input"},
   };
   for (const Misbehaviour& c : cases) {
-    const Wrapped run = runBandwrap({"--timeout", c.timeout, "--", fake(c.fake)}, c.input);
-    EXPECT_TRUE(run.ending.exitedWith(1)) << c.fake << ": " << run.describe();
-    EXPECT_EQ(run.out, answers(c.raws, {10, 20, 30, 40})) << c.fake;
-    EXPECT_EQ(run.err, "bandwrap: " + fake(c.fake) + ": " + c.problem + "\n") << c.fake;
-    ASSERT_GT(run.child, 0) << c.fake;
-    EXPECT_TRUE(groupGone(run.child)) << c.fake;
+    const Wrapped run = runBandwrap({"--timeout", c.timeout, "--", kFake, c.mode}, c.input);
+    EXPECT_TRUE(run.ending.exitedWith(1)) << c.mode << ": " << run.describe();
+    EXPECT_EQ(run.out, answers(c.raws, {10, 20, 30, 40})) << c.mode;
+    EXPECT_EQ(run.err, "bandwrap: " + kFake + ": " + c.problem + "\n") << c.mode;
+    ASSERT_GT(run.child, 0) << c.mode;
+    EXPECT_TRUE(groupGone(run.child)) << c.mode;
   }
 }
 
@@ -277,9 +279,9 @@ TEST(Bandwrap, HoldsTheBoundAroundHostileChildren) {
     nbrs.push_back(last);
     input += std::to_string(last) + "\n";
   }
-  for (const char* hostile : {"zero.sh", "whole_range.sh", "swing.sh"}) {
+  for (const char* hostile : {"zero", "whole-range", "swing"}) {
     for (const double coverage : {0.8, 0.95}) {
-      const Wrapped run = runBandwrap({"-c", std::to_string(coverage), fake(hostile)}, input);
+      const Wrapped run = runBandwrap({"-c", std::to_string(coverage), kFake, hostile}, input);
       EXPECT_TRUE(run.ending.exitedWith(0)) << hostile << ": " << run.describe();
       std::istringstream lines(run.out);
       std::vector<Band> bands;
@@ -308,9 +310,9 @@ TEST(Bandwrap, AProgramThatCannotStartGetsTheShellsStatuses) {
     std::string error;
   };
   const Case cases[] = {
-      {fake("no_such_fake.sh"), 127, "No such file or directory"},
+      {testdata("no-such-fake"), 127, "No such file or directory"},
       {"no-such-program-on-path", 127, "No such file or directory"},
-      {fake("common.sh"), 126, "Permission denied"},  // not executable
+      {testdata("not_executable.txt"), 126, "Permission denied"},
   };
   for (const Case& c : cases) {
     const Wrapped run = runBandwrap({c.program}, "1\n", false);
@@ -341,15 +343,14 @@ TEST(Bandwrap, ACommandLineItCannotUseIsAUsageError) {
 }
 
 TEST(Bandwrap, AnOverlongInputLineEndsTheRunAsTheOtherProgramsDo) {
-  const Wrapped run =
-      runBandwrap({fake("echo_band.sh")}, "10\n" + std::string(70000, '1') + "\n20\n");
+  const Wrapped run = runBandwrap({kFake, "echo"}, "10\n" + std::string(70000, '1') + "\n20\n");
   EXPECT_TRUE(run.ending.exitedWith(1)) << run.describe();
   EXPECT_EQ(run.out, answers({{9, 11}}, {10}));
   // The child's goodbye, then the dated failure line.
   const std::string failure = " LineReader: token too long\n";
   ASSERT_GE(run.err.size(), failure.size());
   EXPECT_EQ(run.err.substr(run.err.size() - failure.size()), failure) << run.err;
-  EXPECT_EQ(run.err.rfind("echo_band: end of input\n", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("fake-predictor: end of input\n", 0), 0u) << run.err;
   EXPECT_TRUE(groupGone(run.child));
 }
 
@@ -378,7 +379,7 @@ struct Session {
 };
 
 TEST(Bandwrap, AnswersEachNumberBeforeTheNextArrives) {
-  Session session({"--", fake("echo_band.sh")});
+  Session session({"--", kFake, "echo"});
   ASSERT_GT(session.child, 0);
   std::vector<Number> nbrs;
   std::string expected;
@@ -401,7 +402,7 @@ TEST(Bandwrap, AnswersEachNumberBeforeTheNextArrives) {
 // gone.
 TEST(Bandwrap, EndedByASignalItEndsTheChildFirst) {
   for (const int signalNumber : {SIGINT, SIGHUP, SIGTERM}) {
-    Session session({"--", fake("hang.sh")});  // it sleeps in a grandchild at number 3
+    Session session({"--", kFake, "hang"});  // it sleeps in a grandchild at number 3
     ASSERT_GT(session.child, 0);
     const std::string first = answers({{9, 11}}, {10});
     EXPECT_EQ(session.answer(10), first);
@@ -418,7 +419,7 @@ TEST(Bandwrap, EndedByASignalItEndsTheChildFirst) {
 
 TEST(Bandwrap, AClosedOutputPipeEndsItBySigpipeAndTheChildWithIt) {
   PidFile pidFile;
-  process::Command command = bandwrapCommand({fake("echo_band.sh")}, pidFile.path());
+  process::Command command = bandwrapCommand({kFake, "echo"}, pidFile.path());
   command.err = process::Stdio::null();
   process::Spawned spawned = process::spawn(command);
   ASSERT_EQ(spawned.error, 0);

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "bandscore/testing/fixtures.h"
 #include "tests/child.h"
 
 namespace {
 
+using bandscore::fakePredictor;
 using testing_child::Finished;
 using testing_child::Launch;
-
-const std::string kTestdata = BANDSCORE_TESTDATA;
 
 Finished runWith(const char* program, const std::vector<std::string>& arguments) {
   Launch launch(program);
@@ -71,7 +71,7 @@ struct Agreement {
 
 TEST(Evaluate, ScoresAProgramAsBandscoreDoes) {
   const TextFile stream("0\n5\n6\n20\n19\n30\n31\n29\n100\n98\n97\n-4\n-3\n");
-  const std::string echo = kTestdata + "/echo_band.sh";
+  const std::string echo = fakePredictor("echo");
   const Agreement cases[] = {
       {{"-s", stream.path(), "-c", "0.9"}, {"--alpha", "0.1", stream.path()}, echo},
       {{"-s", stream.path(), "-c", "0.75"}, {"--alpha", "0.25", stream.path()}, echo},
@@ -109,7 +109,7 @@ TEST(Evaluate, ScoresAProgramAsBandscoreDoes) {
 
 TEST(Evaluate, ProgramsTakeTheirArgumentsAndTheSweepItsP) {
   const TextFile stream("10\n11\n13\n12\n30\n");
-  const std::string margin = kTestdata + "/margin_band.sh";
+  const std::string margin = fakePredictor("offset");
   const Finished run = evaluate({"--format", "csv", "-q", "-s", stream.path(), "-p", margin + " 2",
                                  "--sweep", margin + " 1 {P}"});
   ASSERT_TRUE(run.exitedWith(0)) << run.describe();
@@ -129,7 +129,7 @@ TEST(Evaluate, ProgramsTakeTheirArgumentsAndTheSweepItsP) {
 // The coverage check's groups: generators at both lengths, one group when
 // the lengths agree.
 TEST(Evaluate, CoverageCheckGroups) {
-  const std::string margin = kTestdata + "/margin_band.sh";
+  const std::string margin = fakePredictor("offset");
   struct GroupCase {
     const char* shortLength;
     std::vector<std::string> groups;  // "coverage GROUP,walk,LENGTH,"
@@ -157,11 +157,11 @@ TEST(Evaluate, CoverageCheckGroups) {
 TEST(Evaluate, MarkdownToStandardOutputAndTheFile) {
   const TextFile stream("1\n2\n3\n");
   const TextFile output("");
-  const Finished run = evaluate({"-q", "--no-sweep", "-s", stream.path(), "-p",
-                                 kTestdata + "/echo_band.sh", "-o", output.path()});
+  const Finished run = evaluate(
+      {"-q", "--no-sweep", "-s", stream.path(), "-p", fakePredictor("echo"), "-o", output.path()});
   ASSERT_TRUE(run.exitedWith(0)) << run.describe();
   EXPECT_EQ(run.out.rfind("# Evaluation\n", 0), 0u) << run.out;
-  EXPECT_NE(run.out.find("| " + kTestdata + "/echo_band.sh | **2.0** |"), std::string::npos)
+  EXPECT_NE(run.out.find("| " + fakePredictor("echo") + " | **2.0** |"), std::string::npos)
       << run.out;
   std::ifstream file(output.path());
   const std::string written((std::istreambuf_iterator<char>(file)),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bandscore/testing/fixtures.h"
 #include "process/capture.h"
 #include "process/spawn.h"
 #include "process/testing.h"
@@ -17,10 +18,6 @@ using process::testing::eventually;
 using process::testing::liveMembers;
 using process::testing::noChildLeft;
 using process::testing::openFdCount;
-
-inline std::string fake(const std::string& name) {
-  return std::string(BANDSCORE_TESTDATA) + "/" + name;
-}
 
 // True when a program of that name is on PATH.
 inline bool onPath(const std::string& name) {

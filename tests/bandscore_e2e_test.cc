@@ -65,7 +65,17 @@ Outcome bandscore(const std::string& words, const std::string& input = "",
   return run;
 }
 
-const std::string kEcho = "-p " + fake("echo_band.sh");
+// word in single quotes for the shell that runs bandscore.
+std::string quoted(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The fake predictor in a mode, as one -p option for that shell.
+std::string fakeOption(const std::string& mode) { return "-p " + quoted(fakePredictor(mode)); }
+
+const std::string kEcho = fakeOption("echo");
 
 TEST(Bandscore, HelpExitsZero) {
   const Outcome run = bandscore("--help");
@@ -86,7 +96,7 @@ struct UsageCase {
 };
 
 TEST(Bandscore, UsageAndStreamErrorsExitTwo) {
-  const std::string bad = fake("bad_line.txt");
+  const std::string bad = testdata("bad_line.txt");
   const UsageCase cases[] = {
       {"", "STREAM is required"},
       {"--bogus walk:5", "--bogus"},
@@ -183,7 +193,7 @@ TEST(Bandscore, GenerateIntoAPipeThatClosesEndsQuietly) {
 }
 
 TEST(Bandscore, ABadStreamStopsEverythingBeforeAnythingRuns) {
-  const std::string bad = fake("bad_line.txt");
+  const std::string bad = testdata("bad_line.txt");
   const Outcome run = bandscore(kEcho + " walk:5 " + bad);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "bandscore: " + bad + ":3: not an integer: \"three\"\n");
@@ -194,14 +204,14 @@ TEST(Bandscore, JsonScoresAHandMadeStream) {
   // Stream 1 2 3 3 10 and the bands n-1 n+1: [0,2] holds 2, [1,3] holds 3,
   // [2,4] holds 3, [2,4] misses 10 by 6 (score 2 + 20 * 6 = 122); the band
   // after 10 has no next number. Coverage 3/4, interval score 128/4.
-  const Outcome run = bandscore(kEcho + " --format json " + fake("five.txt"));
+  const Outcome run = bandscore(kEcho + " --format json " + testdata("five.txt"));
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json json = nlohmann::json::parse(run.out);
   ASSERT_EQ(json.size(), 1u);
   const nlohmann::json& row = json[0];
   EXPECT_EQ(row.size(), 13u);
-  EXPECT_EQ(row["stream"], fake("five.txt"));
-  EXPECT_EQ(row["program"], fake("echo_band.sh"));
+  EXPECT_EQ(row["stream"], testdata("five.txt"));
+  EXPECT_EQ(row["program"], fakePredictor("echo"));
   EXPECT_EQ(row["numbers"], 5);
   EXPECT_EQ(row["answers"], 5);
   EXPECT_EQ(row["scored"], 4);
@@ -224,16 +234,16 @@ TEST(Bandscore, AlphaChangesThePenalty) {
 }
 
 TEST(Bandscore, MisbehavingPredictorsDoNotStopTheRun) {
-  const Outcome run =
-      bandscore("--timeout 0.5 --format csv -p " + fake("hang.sh") + " -p " + fake("killed.sh") +
-                " -p " + fake("flood.sh") + " " + kEcho + " " + fake("five.txt") + " constant:4");
+  const Outcome run = bandscore("--timeout 0.5 --format csv " + fakeOption("hang") + " " +
+                                fakeOption("killed") + " " + fakeOption("flood") + " " + kEcho +
+                                " " + testdata("five.txt") + " constant:4");
   ASSERT_EQ(run.status, 0) << run.err;
   std::istringstream lines(run.out);
   std::vector<std::string> rows;
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
   ASSERT_EQ(rows.size(), 9u);  // a header and 2 streams x 4 programs
   EXPECT_NE(rows[1].find(",no answer to number 3 within 0.5 s"), std::string::npos) << rows[1];
-  EXPECT_NE(rows[2].find(",ended early (signal SIGUSR1) at number 2"), std::string::npos);
+  EXPECT_NE(rows[2].find(",ended early (signal SIGUSR1) at number 3"), std::string::npos);
   EXPECT_NE(rows[3].find(",more than one answer line to number 1"), std::string::npos);
   EXPECT_EQ(rows[4].back(), ',');  // the proper one: no problem
   EXPECT_EQ(rows[5].rfind("constant:4,", 0), 0u);
@@ -243,8 +253,8 @@ TEST(Bandscore, APredictorThatAnswersTwiceIsAlwaysFlagged) {
   // Its second line comes late, after a pause: whenever it comes, the row
   // says so, in every run.
   for (int run = 0; run < 20; ++run) {
-    const Outcome result = bandscore("-q --format csv -p " + fake("late_double.sh") +
-                                     " walk:" + (run % 2 ? "4" : "1"));
+    const Outcome result =
+        bandscore("-q --format csv " + fakeOption("late-twice") + " walk:" + (run % 2 ? "4" : "1"));
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string row = result.out.substr(result.out.find('\n') + 1);
     EXPECT_NE(row.find(",more than one answer line to number "), std::string::npos)
@@ -253,13 +263,12 @@ TEST(Bandscore, APredictorThatAnswersTwiceIsAlwaysFlagged) {
 }
 
 TEST(Bandscore, ShowsWhatAFailingPredictorSaidUnderTheTable) {
-  const std::string failing = fake("traceback.sh");
-  const std::string silent = fake("silent.sh");
-  const std::string words =
-      "--timeout 0.5 -p " + failing + " -p " + silent + " " + kEcho + " " + fake("five.txt");
+  const std::string failing = fakePredictor("traceback");
+  const std::string words = "--timeout 0.5 -p " + quoted(failing) + " " + fakeOption("silent") +
+                            " " + kEcho + " " + testdata("five.txt");
   const Outcome table = bandscore("-q " + words);
   ASSERT_EQ(table.status, 0) << table.err;
-  const std::string section = "\nstandard error of " + failing + " on " + fake("five.txt") +
+  const std::string section = "\nstandard error of " + failing + " on " + testdata("five.txt") +
                               ":\n  error line 3\n  error line 4\n  error line 5\n"
                               "  error line 6\n  error line 7\n";
   ASSERT_GE(table.out.size(), section.size());
@@ -279,10 +288,10 @@ TEST(Bandscore, ShowsWhatAFailingPredictorSaidUnderTheTable) {
 TEST(Bandscore, TableIsTheDefaultAndSortsByIntervalScore) {
   // On a constant stream, flood's one band [1, 2] is far off while the
   // echo band always holds: echo comes first.
-  const Outcome run = bandscore("-q -p " + fake("flood.sh") + " " + kEcho + " constant:6:2");
+  const Outcome run = bandscore("-q " + fakeOption("flood") + " " + kEcho + " constant:6:2");
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::size_t echo = run.out.find("echo_band.sh");
-  const std::size_t flood = run.out.find("flood.sh");
+  const std::size_t echo = run.out.find(fakePredictor("echo"));
+  const std::size_t flood = run.out.find(fakePredictor("flood"));
   ASSERT_NE(echo, std::string::npos);
   ASSERT_NE(flood, std::string::npos);
   EXPECT_LT(echo, flood);
@@ -293,8 +302,8 @@ TEST(Bandscore, TableIsTheDefaultAndSortsByIntervalScore) {
 TEST(Bandscore, WritesThePlot) {
   const std::string svg = ::testing::TempDir() + "/bandscore_main_plot.svg";
   std::remove(svg.c_str());
-  const Outcome run = bandscore("-q --plot " + svg + " --plot-points 50 " + kEcho + " -p " +
-                                fake("garbage.sh") + " seasonal:200 walk:10");
+  const Outcome run = bandscore("-q --plot " + svg + " --plot-points 50 " + kEcho + " " +
+                                fakeOption("garbage") + " seasonal:200 walk:10");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string text = slurp(svg);
   EXPECT_EQ(text.rfind("<?xml", 0), 0u);
@@ -309,7 +318,7 @@ TEST(Bandscore, WritesThePlot) {
 }
 
 TEST(Bandscore, APlotThatCannotBeWrittenStopsEverythingBeforeAnythingRuns) {
-  // hang.sh writes its process id when it starts: no file, no start.
+  // The fake writes its process id when it starts: no file, no start.
   const std::string pidFile = scratch(".pid");
   const std::string folder = scratch(".svg");  // a folder with a picture's name
   std::remove(pidFile.c_str());
@@ -318,7 +327,7 @@ TEST(Bandscore, APlotThatCannotBeWrittenStopsEverythingBeforeAnythingRuns) {
   for (const std::string& plot : {std::string("/nonexistent/plot.svg"), folder,
                                   std::string("plot.png"), std::string("plot")}) {
     const Outcome run =
-        bandscore("-q --timeout 30 --plot " + plot + " -p " + fake("hang.sh") + " walk:5");
+        bandscore("-q --timeout 30 --plot " + plot + " " + fakeOption("hang") + " walk:5");
     EXPECT_EQ(run.status, 2) << plot;
     EXPECT_EQ(run.err.rfind("bandscore: --plot " + plot + ": ", 0), 0u) << run.err;
     EXPECT_EQ(run.out, "") << plot;
@@ -336,7 +345,7 @@ TEST(Bandscore, APlotWriteThatFailsIsAnOutputError) {
   const Outcome run = bandscore("-q --plot " + full + " " + kEcho + " walk:5");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "bandscore: --plot " + full + ": No space left on device\n");
-  EXPECT_NE(run.out.find("echo_band.sh"), std::string::npos);
+  EXPECT_NE(run.out.find(fakePredictor("echo")), std::string::npos);
   std::remove(full.c_str());
 }
 
@@ -358,7 +367,7 @@ TEST(Bandscore, PlotDashWritesThePictureToStandardOutputAndTheReportToStandardEr
   EXPECT_EQ(run.out.substr(run.out.size() - 7), "</svg>\n");
   EXPECT_EQ(run.out.find("<?xml", 1), std::string::npos);
   EXPECT_EQ(run.err.rfind("stream ", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find("echo_band.sh"), std::string::npos);
+  EXPECT_NE(run.err.find(fakePredictor("echo")), std::string::npos);
   EXPECT_FALSE(std::ifstream("-").good());
 }
 
@@ -421,7 +430,7 @@ TEST_P(EndingBandscore, StopsTheRunningPredictor) {
       ::testing::TempDir() + "/bandscore_hang_pid_" + std::to_string(GetParam());
   std::remove(pidFile.c_str());
   ASSERT_EQ(setenv("FAKE_PID_FILE", pidFile.c_str(), 1), 0);
-  const std::string hang = fake("hang.sh");
+  const std::string hang = fakePredictor("hang");
   process::Command command;
   command.argv = {BANDSCORE_BINARY, "-q", "--timeout", "30", "-p", hang, "constant:5"};
   command.in = process::Stdio::null();
@@ -443,20 +452,13 @@ TEST_P(EndingBandscore, StopsTheRunningPredictor) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingBandscore, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
-// word in single quotes for the shell that runs bandscore.
-std::string quoted(const std::string& word) {
-  std::string out = "'";
-  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 struct StartCase {
   std::string program;  // one -p value
   std::string message;  // the whole of standard error
 };
 
 TEST(Bandscore, ProgramsThatCannotStartStopEverythingBeforeAnythingRuns) {
-  // hang.sh leaves its process id in FAKE_PID_FILE when it runs at all.
+  // The fake leaves its process id in FAKE_PID_FILE when it runs at all.
   const std::string pidFile = ::testing::TempDir() + "/bandscore_cannot_start_pid";
   ASSERT_EQ(setenv("FAKE_PID_FILE", pidFile.c_str(), 1), 0);
   const std::string folder = BANDSCORE_TESTDATA;
@@ -465,31 +467,30 @@ TEST(Bandscore, ProgramsThatCannotStartStopEverythingBeforeAnythingRuns) {
       {"/nonexistent/predictor",
        "bandscore: cannot start /nonexistent/predictor: No such file or directory\n"},
       {folder, "bandscore: cannot start " + folder + ": Is a directory\n"},
-      {fake("not_executable.txt"),
-       "bandscore: cannot start " + fake("not_executable.txt") + ": Permission denied\n"},
-      {fake("data_executable.txt"),
-       "bandscore: cannot start " + fake("data_executable.txt") + ": Exec format error\n"},
-      {fake("dos_shebang.sh"),
-       "bandscore: cannot start " + fake("dos_shebang.sh") +
+      {testdata("not_executable.txt"),
+       "bandscore: cannot start " + testdata("not_executable.txt") + ": Permission denied\n"},
+      {testdata("data_executable.txt"),
+       "bandscore: cannot start " + testdata("data_executable.txt") + ": Exec format error\n"},
+      {testdata("dos_shebang.sh"),
+       "bandscore: cannot start " + testdata("dos_shebang.sh") +
            ": bad interpreter \"/bin/sh\\x0d\": No such file or directory\n"},
-      {fake("echo_band.sh") + " \"x",
-       "bandscore: -p \"" + fake("echo_band.sh") + " \"x\": unbalanced double quote\n"},
-      {fake("echo_band.sh") + " | tee", "bandscore: -p \"" + fake("echo_band.sh") +
-                                            " | tee\": '|' needs a shell: quote it, or run one "
-                                            "with sh -c\n"},
+      {fakePredictor("echo") + " \"x",
+       "bandscore: -p \"" + fakePredictor("echo") + " \"x\": unbalanced double quote\n"},
+      {fakePredictor("echo") + " | tee", "bandscore: -p \"" + fakePredictor("echo") +
+                                             " | tee\": '|' needs a shell: quote it, or run one "
+                                             "with sh -c\n"},
   };
   for (const StartCase& c : cases) {
     std::remove(pidFile.c_str());
-    const Outcome run = bandscore("-p " + quoted(fake("hang.sh")) + " -p " + quoted(c.program) +
-                                  " --timeout 30 walk:5");
+    const Outcome run =
+        bandscore(fakeOption("hang") + " -p " + quoted(c.program) + " --timeout 30 walk:5");
     EXPECT_EQ(run.status, 2) << c.program;
     EXPECT_EQ(run.err, c.message) << c.program;
     EXPECT_EQ(run.out, "") << c.program;
-    EXPECT_FALSE(std::ifstream(pidFile).good()) << c.program << ": hang.sh ran";
+    EXPECT_FALSE(std::ifstream(pidFile).good()) << c.program << ": the fake ran";
   }
   // Every program is checked, and each one that cannot start is named.
-  const Outcome run =
-      bandscore("-p nosuchprog -p " + kEcho.substr(3) + " -p " + folder + " walk:5");
+  const Outcome run = bandscore("-p nosuchprog " + kEcho + " -p " + folder + " walk:5");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, cases[0].message + cases[2].message);
   unsetenv("FAKE_PID_FILE");
@@ -502,15 +503,17 @@ struct CommandCase {
 };
 
 TEST(Bandscore, ProgramsTakeArgumentsSplitAsAShellWould) {
-  const std::string offset = fake("offset_band.sh");
+  // The fake's mode split K [WORD] answers n-K n+K, and fails unless
+  // WORD, when given, is "two words".
+  const std::string split = fakePredictor("split");
   const CommandCase cases[] = {
-      {offset + " 5", 10.0, false},
-      {offset + " '7' 'two words'", 14.0, false},
-      {offset + " 7 \"two\"' 'words", 14.0, false},
-      {offset + " 7 two\\ words", 14.0, false},
-      {offset + " 7 two words", nullptr, true},  // three arguments: offset_band.sh fails
-      {"sh " + offset + " 2", 4.0, false},       // sh looked up on PATH
-      {"env K=1 " + offset + " 3", 6.0, false},
+      {split + " 5", 10.0, false},
+      {split + " '7' 'two words'", 14.0, false},
+      {split + " 7 \"two\"' 'words", 14.0, false},
+      {split + " 7 two\\ words", 14.0, false},
+      {split + " 7 two words", nullptr, true},  // three arguments: the fake fails
+      {"sh " + split + " 2", 4.0, false},       // sh looked up on PATH
+      {"env K=1 " + split + " 3", 6.0, false},
   };
   for (const CommandCase& c : cases) {
     const Outcome run = bandscore("-q --format json -p " + quoted(c.program) + " constant:5");
@@ -539,11 +542,11 @@ nlohmann::json jsonRows(const std::string& words, const std::string& input = "")
 }
 
 TEST(Bandscore, ReadsRealFilesWithAByteOrderMarkAndEmptyLinesAtTheEnd) {
-  const Outcome run = bandscore(kEcho + " --format json " + fake("bom_trailing.txt"));
+  const Outcome run = bandscore(kEcho + " --format json " + testdata("bom_trailing.txt"));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const nlohmann::json row = nlohmann::json::parse(run.out)[0];
-  const nlohmann::json same = jsonRows(kEcho + " " + fake("crlf.txt"))[0];
+  const nlohmann::json same = jsonRows(kEcho + " " + testdata("crlf.txt"))[0];
   EXPECT_EQ(row["numbers"], 5);
   for (const char* key : {"coverage", "mean_width", "interval_score", "longest_miss_run"}) {
     EXPECT_EQ(row[key], same[key]) << key;
@@ -560,8 +563,8 @@ struct FileCase {
 };
 
 TEST(Bandscore, SkipsLinesThatAreNotNumbersAndReadsDecimalsOnRequest) {
-  const std::string messy = fake("messy.txt");
-  const std::string decimals = fake("decimals.txt");
+  const std::string messy = testdata("messy.txt");
+  const std::string decimals = testdata("decimals.txt");
   // decimals.txt is 1.00 1.5 -0.25 2, sent as 100 150 -25 200; echo's band
   // n-1 n+1 misses by 49, 174 and 224 hundredths: (982 + 3482 + 4482) / 3.
   const FileCase cases[] = {
@@ -612,7 +615,7 @@ TEST(Bandscore, SkipsLinesThatAreNotNumbersAndReadsDecimalsOnRequest) {
 }
 
 TEST(Bandscore, TableShowsDecimalDataInItsOwnUnits) {
-  const Outcome run = bandscore(kEcho + " -q --decimals 2 " + fake("decimals.txt"));
+  const Outcome run = bandscore(kEcho + " -q --decimals 2 " + testdata("decimals.txt"));
   ASSERT_EQ(run.status, 0) << run.err;
   // mean_width, median_width and interval_score, one digit beyond the data's.
   EXPECT_NE(run.out.find("  0.020  "), std::string::npos) << run.out;
@@ -678,13 +681,13 @@ TEST(Bandscore, JobsGiveTheSameReportAsOneAtATime) {
 }
 
 TEST(Bandscore, JobsRunSideBySide) {
-  // Each meet.sh answers only once the other one has started.
+  // Each meeting fake answers only once the other one has started.
   const std::string meeting = ::testing::TempDir() + "/bandscore_main_meet";
   for (const char* jobs : {"2", "1"}) {
     mkdir(meeting.c_str(), 0755);
     std::remove((meeting + "/a").c_str());
     std::remove((meeting + "/b").c_str());
-    const std::string meet = fake("meet.sh") + " " + meeting;
+    const std::string meet = fakePredictor("meet " + meeting);
     const Outcome run =
         bandscore(std::string("-q --format csv --timeout 1 -j ") + jobs + " -p " +
                   quoted(meet + " a b") + " -p " + quoted(meet + " b a") + " constant:3");
@@ -708,7 +711,7 @@ TEST(Bandscore, EndingBandscoreStopsEveryRunningPredictor) {
     for (const char* name : {"a", "b", "c"}) {
       std::remove((pidBase + name).c_str());
       words.push_back("-p");
-      words.push_back("env FAKE_PID_FILE=" + pidBase + name + " " + fake("hang.sh"));
+      words.push_back("env FAKE_PID_FILE=" + pidBase + name + " " + fakePredictor("hang"));
     }
     words.push_back("constant:5");
     process::Command command;
@@ -746,7 +749,7 @@ TEST(Bandscore, ProgressBarFitsTheTerminalAndSaysTheTimeLeft) {
   size.ws_row = 24;
   size.ws_col = 40;
   ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
-  const std::string slow = fake("slow_band.sh");
+  const std::string slow = fakePredictor("slow");
   const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(slave, 0);
   process::Command command;
