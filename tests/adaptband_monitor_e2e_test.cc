@@ -270,7 +270,10 @@ class StateFolder : public testing::Test {
   void TearDown() override {
     (void)unlink(state_.c_str());
     (void)unlink((state_ + ".tmp").c_str());
-    (void)rmdir(folder_.c_str());
+    // What GNU parallel keeps in its home, the folder, goes too.
+    Launch remove("/bin/rm");
+    remove.arguments = {"-rf", folder_};
+    (void)testing_child::run(remove, "");
   }
   std::string bytes() const {
     std::ifstream in(state_, std::ios::binary);
@@ -416,11 +419,13 @@ std::map<std::string, std::string> answersByKey(const std::string& text) {
 
 const char* const kParallel = "/usr/bin/parallel";
 
-Finished parallel(std::vector<std::string> arguments, const std::string& input) {
+// GNU parallel with home a folder of the test's (it keeps files there).
+Finished parallel(std::vector<std::string> arguments, const std::string& input,
+                  const std::string& home) {
   Launch launch(kParallel);
   launch.arguments = {"--will-cite"};
   launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
-  launch.environment = {"PATH=/usr/bin:/bin", "HOME=/nonexistent"};
+  launch.environment = {"PATH=/usr/bin:/bin", "HOME=" + home};
   return testing_child::run(launch, input);
 }
 
@@ -428,14 +433,14 @@ Finished parallel(std::vector<std::string> arguments, const std::string& input) 
 // are those of one process. GNU parallel's --shard spreads its input over
 // its sharders in blocks of 100 KB, so a key's lines keep their order
 // within the first block only: the stream here is shorter.
-TEST(AdaptbandMonitor, ShardedByKeyWithGnuParallelAnswersAsOneProcess) {
+TEST_F(StateFolder, ShardedByKeyWithGnuParallelAnswersAsOneProcess) {
   if (access(kParallel, X_OK) != 0) GTEST_SKIP() << "GNU parallel is not installed";
   const KeyedInput input = keyedInput(20, 2500, 55);
   ASSERT_LT(input.text.size(), 100000u);
   const Finished one = adaptband({"--keyed", "--check"}, input.text);
   const Finished sharded = parallel({"--pipe", "--shard", "1", "--colsep", "\\s+", "-j", "4",
                                      programs::adaptband.path, "--keyed", "--check"},
-                                    input.text);
+                                    input.text, folder_);
   ASSERT_TRUE(sharded.exitedWith(0)) << sharded.describe();
   EXPECT_EQ(answersByKey(sharded.out), answersByKey(one.out));
   EXPECT_EQ(linesOf(sharded.out).size(), linesOf(one.out).size());
@@ -463,7 +468,7 @@ TEST_F(StateFolder, PartitionsByKeyRunInParallelAsOneProcess) {
         << parts[static_cast<std::size_t>(p)];
     arguments.push_back(std::to_string(p));
   }
-  const Finished partitioned = parallel(arguments, "");
+  const Finished partitioned = parallel(arguments, "", folder_);
   ASSERT_TRUE(partitioned.exitedWith(0)) << partitioned.describe();
   EXPECT_EQ(answersByKey(partitioned.out), answersByKey(one.out));
   for (int p = 0; p < kPartitions; ++p) {

@@ -194,8 +194,8 @@ std::string withTwoDecimals(const std::string& lines) {
 }
 
 TEST(Bandwrap, DecimalsReachTheChildAsWholeNumbersAndComeBackWithTheirPoint) {
-  const Wrapped run = runBandwrap({"--decimals", "2", "--", kFake, "echo"},
-                                  "1.5\n-0.25\n2.125\n7\nx\n0.01\n");
+  const Wrapped run =
+      runBandwrap({"--decimals", "2", "--", kFake, "echo"}, "1.5\n-0.25\n2.125\n7\nx\n0.01\n");
   EXPECT_TRUE(run.ending.exitedWith(0)) << run.describe();
   const std::vector<Number> nbrs = {150, -25, 700, 1};
   EXPECT_EQ(run.out, withTwoDecimals(answers(nearBands(nbrs), nbrs)));
@@ -330,8 +330,10 @@ TEST(Bandwrap, ACommandLineItCannotUseIsAUsageError) {
     EXPECT_TRUE(run.ending.exitedWith(2)) << run.describe();
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("bandwrap: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("\nusage: bandwrap [-c P] [--timeout SECONDS] [--] PROGRAM [ARG...]\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find(
+            "\nusage: bandwrap [-c P] [--timeout SECONDS] [--decimals D] [--] PROGRAM [ARG...]\n"),
+        std::string::npos)
         << run.err;
   }
   const Wrapped help = runBandwrap({"--help"}, "", false);
