@@ -2,10 +2,10 @@
 
 #include <getopt.h>
 
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
+
+#include "cli/option_fault.h"
+#include "cli/option_value.h"
 
 namespace adaptband {
 namespace {
@@ -32,52 +32,6 @@ Command usageError(std::string error) {
   command.action = Command::Action::usageError;
   command.error = std::move(error);
   return command;
-}
-
-// A share strictly between 0 and 1, written as a plain decimal or in
-// exponent form, the whole text and nothing else.
-std::optional<double> parseCoverage(const char* text) {
-  if (*text == '\0' || std::isspace(static_cast<unsigned char>(*text))) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (*end != '\0' || !(value > 0 && value < 1)) return std::nullopt;
-  return value;
-}
-
-// The long options whose names start with the word's name (up to any '=').
-int longOptionsStartingWith(const std::string& name, const option** found) {
-  int count = 0;
-  for (const option* o = kOptions; o->name != nullptr; ++o) {
-    if (std::strncmp(o->name, name.c_str(), name.size()) == 0) {
-      if (std::strlen(o->name) == name.size()) {
-        *found = o;
-        return 1;
-      }
-      *found = o;
-      ++count;
-    }
-  }
-  return count;
-}
-
-// The fault getopt_long found in the word it stopped at.
-std::string optionFault(const char* word, int shortOption) {
-  if (std::strncmp(word, "--", 2) != 0) {
-    const char letter = static_cast<char>(shortOption);
-    if (letter == 'c') return "option '-c' needs a value";
-    return std::string("unknown option '-") + letter + "'";
-  }
-  std::string name(word + 2);
-  const bool valued = name.find('=') != std::string::npos;
-  name = name.substr(0, name.find('='));
-  const option* found = nullptr;
-  const int matches = longOptionsStartingWith(name, &found);
-  if (matches > 1) return "ambiguous option '--" + name + "'";
-  if (matches == 0) return "unknown option '--" + name + "'";
-  if (found->has_arg == required_argument && !valued) {
-    return std::string("option '--") + found->name + "' needs a value";
-  }
-  return std::string("option '--") + found->name + "' takes no value";
 }
 
 }  // namespace
@@ -108,12 +62,9 @@ Command readCommandLine(int argc, char* const argv[]) {
     if (option == -1) break;
     switch (option) {
       case 'c': {
-        const std::optional<double> coverage = parseCoverage(optarg);
-        if (!coverage) {
-          return usageError(std::string("the coverage must be a number between 0 and 1, not '") +
-                            optarg + "'");
-        }
-        command.coverage = *coverage;
+        const cli::ValueRead<double> coverage = cli::readCoverage(optarg);
+        if (!coverage.value) return usageError(coverage.error);
+        command.coverage = *coverage.value;
         break;
       }
       case kCenterOption: {
@@ -146,7 +97,8 @@ Command readCommandLine(int argc, char* const argv[]) {
         break;
       }
       default:  // '?' or ':'
-        return usageError(optionFault(argv[previous < argc ? previous : argc - 1], optopt));
+        return usageError(cli::optionFault(argv[previous < argc ? previous : argc - 1], option,
+                                           optopt, kOptions));
     }
   }
   if (optind < argc) return usageError(std::string("unexpected argument '") + argv[optind] + "'");

@@ -7,15 +7,14 @@
 
 #include "adaptband/adaptive_band.h"
 #include "adaptband/monitor_options.h"
+#include "cli/option_value.h"
 
 namespace adaptband {
-
-constexpr double kDefaultCoverage = 0.9;
 
 struct Command {
   enum class Action { run, help, version, usageError };
   Action action = Action::run;
-  double coverage = kDefaultCoverage;
+  double coverage = cli::kDefaultCoverage;
   std::optional<Center> center;  // empty: auto, every center mixed
   MonitorOptions monitor;
   std::string error;  // for usageError: one line naming the fault
@@ -24,7 +23,7 @@ struct Command {
 // Reads the options (argv[0] is the program's name).
 Command readCommandLine(int argc, char* const argv[]);
 
-// The help text, also shown after a usage error.
+// The help text, for --help.
 std::string usage();
 
 }  // namespace adaptband

@@ -6,32 +6,25 @@
 #include "adaptband/adaptive_band.h"
 #include "adaptband/command_line.h"
 #include "adaptband/monitor_run.h"
+#include "cli/option_fault.h"
 #include "stream/stream.h"
-
-namespace {
-
-constexpr int kUsageStatus = 2;
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   const adaptband::Command command = adaptband::readCommandLine(argc, argv);
   switch (command.action) {
     case adaptband::Command::Action::usageError:
-      std::fprintf(stderr, "adaptband: %s\n%s", command.error.c_str(), adaptband::usage().c_str());
-      return kUsageStatus;
+      return cli::usageFailure("adaptband", command.error);
     case adaptband::Command::Action::help:
       std::fputs(adaptband::usage().c_str(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return std::fflush(stdout) == 0 ? stream::kExitSuccess : stream::kExitFailure;
     case adaptband::Command::Action::version:
       std::fputs("adaptband " NUMBERSTREAM_VERSION "\n", stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return std::fflush(stdout) == 0 ? stream::kExitSuccess : stream::kExitFailure;
     case adaptband::Command::Action::run:
       break;
   }
   std::optional<adaptband::AdaptiveBand> predictor =
       adaptband::makeAdaptiveBand(command.coverage, command.center);
-  if (!predictor) return kUsageStatus;  // the coverage was checked with the options
-
+  if (!predictor) return stream::kExitUsage;  // the coverage was checked with the options
   return adaptband::runMonitor(command, *predictor);
 }

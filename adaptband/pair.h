@@ -1,6 +1,8 @@
 // Pair: two doubles side by side, as the compiler's vectors: each operation
 // works lane by lane with exactly the roundings of plain doubles, and
 // compiles to one vector instruction where the machine has them.
+// The vector type is an extension of g++ and clang, the two compilers the
+// project builds with (HACKING.md).
 #ifndef ADAPTBAND_PAIR_H_
 #define ADAPTBAND_PAIR_H_
 

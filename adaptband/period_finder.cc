@@ -118,8 +118,8 @@ void choosePeriod(PeriodFinder& finder) {
     finder.period = 0;
     return;
   }
-  const int centre = finder.firstNear + kNearLags / 2;
-  if (fresh || rough < centre - kNearLags / 2 || rough > centre + kNearLags / 2) {
+  const int center = finder.firstNear + kNearLags / 2;
+  if (fresh || rough < center - kNearLags / 2 || rough > center + kNearLags / 2) {
     finder.firstNear = rough - kNearLags / 2;
     for (double& m : finder.nearMean) m = 0;
     for (double& m : finder.nearSquare) m = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bandscore/command_words.h"
 #include "bandscore/decimal_number.h"
 #include "bandscore/error_tails.h"
 #include "bandscore/generator.h"
@@ -24,21 +25,24 @@
 #include "bandscore/report.h"
 #include "bandscore/run_pool.h"
 #include "bandscore/stream_source.h"
+#include "cli/cli11_option.h"
+#include "generated/program_list.h"
 #include "process/signal_policy.h"
+#include "stream/exit_status.h"
 
 namespace {
 
 using namespace bandscore;
 
-constexpr int kUsageError = 2;
-constexpr int kOutputError = 1;
+constexpr int kUsageError = stream::kExitUsage;
+constexpr int kOutputError = stream::kExitFailure;
 
 struct Options {
   std::vector<std::string> streams;
   std::vector<std::string> programs;
   std::string format = "table";
   double alpha = 0.1;
-  double timeout = 5.0;
+  double timeout = cli::kDefaultTimeoutSeconds;
   std::string plot;
   std::size_t plotPoints = 300;
   bool quiet = false;
@@ -56,20 +60,19 @@ struct LoadedStream {
 
 // How files are read: --decimals and --skip-invalid.
 void addReadOptions(CLI::App& app, Options& options) {
-  app.add_option("--decimals", options.rules.decimals,
-                 "Read numbers with up to D digits after the point, exactly, as multiples of "
-                 "10^-D; report widths and scores in the data's units")
-      ->type_name("D")
-      ->check(CLI::Range(0, static_cast<int>(kMostDecimals)));
+  cli::addCountOption(app, "--decimals", options.rules.decimals, 0, kMostDecimals,
+                      "Read numbers with up to D digits after the point, exactly, as multiples "
+                      "of 10^-D; report widths and scores in the data's units")
+      ->type_name("D in [0 - " + std::to_string(kMostDecimals) + "]")
+      ->default_str("");
   app.add_flag("--skip-invalid", options.rules.skipInvalid,
                "Skip lines of a file that are not numbers, and count them on standard error");
 }
 
 void addJobsOption(CLI::App& app, Options& options) {
-  app.add_option("-j,--jobs", options.jobs,
-                 "Runs of (stream, program) side by side, each still in lockstep; 0 for the "
-                 "number of CPUs")
-      ->capture_default_str();
+  cli::addCountOption(app, "-j,--jobs", options.jobs, 0, kMostJobs,
+                      "Runs of (stream, program) side by side, each still in lockstep; 0 for "
+                      "the number of CPUs");
 }
 
 void addOptions(CLI::App& app, Options& options) {
@@ -77,24 +80,25 @@ void addOptions(CLI::App& app, Options& options) {
                  "A file of integers one per line, - for standard input, or a generator "
                  "NAME:LENGTH[:SEED] with NAME one of " +
                      generatorNameList());
-  app.add_option(
-         "-p,--program", options.programs,
-         "A predictor to run: a path or a name, with arguments as a shell would split "
-         "them (repeatable; default: flatband-1000, flatband-100, pearsight, slopecast, adaptband)")
+  app.add_option("-p,--program", options.programs,
+                 std::string("A predictor to run: a path or a name, with arguments as a shell "
+                             "would split them (repeatable; default: ") +
+                     program_list::kPredictorPhrase + ")")
       ->allow_extra_args(false);
   app.add_option("--format", options.format, "Report format")
       ->check(CLI::IsMember({"table", "csv", "json"}))
       ->capture_default_str();
-  app.add_option("--alpha", options.alpha, "Level of the interval score, in (0, 1)")
-      ->capture_default_str();
-  app.add_option("--timeout", options.timeout, "Seconds to wait for each answer")
-      ->capture_default_str();
+  cli::addValueOption(
+      app, "--alpha", options.alpha,
+      [](std::string_view text) { return cli::readShare("--alpha", text); },
+      "Level of the interval score, in (0, 1)");
+  cli::addValueOption(app, "--timeout", options.timeout, cli::readTimeout,
+                      "Seconds to wait for each answer");
   app.add_option("--plot", options.plot,
                  "Write an SVG picture of the first stream to FILE.svg, or - for standard "
                  "output (the report then goes to standard error)");
-  app.add_option("--plot-points", options.plotPoints, "Numbers drawn in the picture, the last ones")
-      ->check(CLI::Range(std::size_t{2}, kLongestGenerated))
-      ->capture_default_str();
+  cli::addCountOption(app, "--plot-points", options.plotPoints, 2, kLongestGenerated,
+                      "Numbers drawn in the picture, the last ones");
   app.add_flag("-q,--quiet", options.quiet, "No progress bar");
   addReadOptions(app, options);
   addJobsOption(app, options);
@@ -116,31 +120,13 @@ void addPresentationOptions(CLI::App& app, Options& options) {
               std::string(generator.description);
   }
   app.footer(footer);
-  app.failure_message([](const CLI::App*, const CLI::Error& error) {
-    return std::string("bandscore: ") + error.what() + "\nRun with --help for more information.\n";
-  });
+  cli::useOurFailureMessage(app, "bandscore");
 }
 
 void complain(const std::string& text) { std::fprintf(stderr, "bandscore: %s\n", text.c_str()); }
 
 // A usage error found after parsing, said the way the parser says its own.
-int usageError(const std::string& text) {
-  complain(text);
-  std::fputs("Run with --help for more information.\n", stderr);
-  return kUsageError;
-}
-
-// Checks the values CLI11 cannot: "" when they are fine.
-std::string invalidValue(const Options& options) {
-  if (!(options.alpha > 0.0 && options.alpha < 1.0)) return "--alpha must lie between 0 and 1";
-  if (!(options.timeout > 0.0 && options.timeout <= 86400.0)) {
-    return "--timeout must be above 0 and at most 86400 seconds";
-  }
-  if (options.jobs > kMostJobs) {
-    return "--jobs must be at most " + std::to_string(kMostJobs);
-  }
-  return "";
-}
+int usageError(const std::string& text) { return cli::usageFailure("bandscore", text); }
 
 // Every stream read before anything runs; the first that fails stops it all.
 bool loadStreams(const Options& options, std::vector<LoadedStream>& streams) {
@@ -165,13 +151,16 @@ bool locatePrograms(const Options& options, std::vector<ProgramLocation>& progra
   const std::vector<std::string>& commands =
       options.programs.empty() ? defaultProgramNames() : options.programs;
   bool fine = true;
+  bool malformed = false;  // a -p value that does not split into words
   for (const std::string& command : commands) {
     programs.push_back(locateCommand(command, folder, searchPath));
     if (!programs.back().error.empty()) {
       complain(programs.back().error);
       fine = false;
+      malformed = malformed || !splitCommand(command).ok();
     }
   }
+  if (malformed) std::fputs("Run with --help for more information.\n", stderr);
   return fine;
 }
 
@@ -321,8 +310,6 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? 0 : kUsageError;
   }
-  const std::string invalid = invalidValue(options);
-  if (!invalid.empty()) return usageError(invalid);
   try {
     if (!options.generate.empty()) return printGenerated(options);
     return run(options);

@@ -210,8 +210,8 @@ TEST(PlotSvg, ManyPointsGiveADocumentOfBoundedSize) {
     PlotSeries series{"program" + std::to_string(i), {}};
     for (std::size_t t = 0; t + 1 < input.nbrs.size(); ++t) {
       const Number margin = i % 3 == 0 ? 1000000 : (i % 3 == 1 ? 0 : 400);
-      const Number centre = input.nbrs[t] + (i % 3 == 1 ? 5 : 0);
-      series.bands.push_back(Band{centre - margin, centre + margin});
+      const Number center = input.nbrs[t] + (i % 3 == 1 ? 5 : 0);
+      series.bands.push_back(Band{center - margin, center + margin});
     }
     input.series.push_back(series);
   }

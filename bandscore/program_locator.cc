@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
 #include "bandscore/command_words.h"
+#include "generated/program_list.h"
 #include "stream/answer_line.h"
 
 namespace bandscore {
@@ -70,8 +72,8 @@ std::string formatReason(const std::string& path) {
 }  // namespace
 
 const std::vector<std::string>& defaultProgramNames() {
-  static const std::vector<std::string> names = {"flatband-1000", "flatband-100", "pearsight",
-                                                 "slopecast", "adaptband"};
+  static const std::vector<std::string> names(std::begin(program_list::kPredictors),
+                                              std::end(program_list::kPredictors));
   return names;
 }
 

@@ -300,10 +300,10 @@ TEST(BandwrapBound, HoldsForHostileChildrenOnEveryStream) {
        [](Number, std::size_t) {
          return Band{stream::kNumberMin, stream::kNumberMax};
        }},
-      {"centre swinging by 1e18",
+      {"center swinging by 1e18",
        [](Number, std::size_t t) {
-         const Number centre = t % 2 == 0 ? kSwing : -kSwing;
-         return Band{centre - 5, centre + 5};
+         const Number center = t % 2 == 0 ? kSwing : -kSwing;
+         return Band{center - 5, center + 5};
        }},
       {"the number itself",
        [](Number nbr, std::size_t) {

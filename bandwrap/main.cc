@@ -13,6 +13,7 @@
 #include "bandwrap/child.h"
 #include "bandwrap/lockstep.h"
 #include "bandwrap/options.h"
+#include "cli/option_fault.h"
 #include "process/signal_policy.h"
 #include "stream/stream.h"
 #include "stream/write_all.h"
@@ -25,7 +26,7 @@ void say(int fd, const std::string& text) { (void)stream::writeAll(fd, text.data
 // when it is not there, 126 when it cannot be run.
 int startFailure(const std::string& program, int error) {
   say(2, "bandwrap: " + program + ": cannot start: " + std::strerror(error) + "\n");
-  return error == ENOENT ? 127 : 126;
+  return error == ENOENT ? stream::kExitNotFound : stream::kExitCannotRun;
 }
 
 // Ends bandwrap the way a closed output pipe ends every program of the line
@@ -40,7 +41,7 @@ int endByBrokenPipe() {
   sigaddset(&pipeSignal, SIGPIPE);
   (void)sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
   (void)raise(SIGPIPE);
-  return 1;
+  return stream::kExitFailure;
 }
 
 int wrap(const bandwrap::Options& options) {
@@ -48,7 +49,7 @@ int wrap(const bandwrap::Options& options) {
   std::optional<conformal::BandCalibrator> calibrator = bandwrap::makeCalibrator(options.coverage);
   if (!calibrator) {
     say(2, "bandwrap: no calibration for coverage " + std::to_string(options.coverage) + "\n");
-    return 2;
+    return stream::kExitUsage;
   }
   // The signals as every program of the line protocol has them; then a
   // broken pipe becomes an error to handle, and an interrupt, hang-up or
@@ -59,7 +60,7 @@ int wrap(const bandwrap::Options& options) {
   if (policyError != 0) {
     say(2, std::string("bandwrap: cannot set the signal actions: ") + std::strerror(policyError) +
                "\n");
-    return 1;
+    return stream::kExitFailure;
   }
   bandwrap::ChildPartner child;
   const int startError = child.start(options.command);
@@ -72,16 +73,16 @@ int wrap(const bandwrap::Options& options) {
       reader, child, *calibrator, timeout, bandwrap::standardOutput(), options.decimals);
   switch (outcome.kind) {
     case bandwrap::Outcome::Kind::endOfInput:
-      return 0;
+      return stream::kExitSuccess;
     case bandwrap::Outcome::Kind::readFailure:
       return stream::finishRun(reader);
     case bandwrap::Outcome::Kind::misbehaved:
       say(2, "bandwrap: " + program + ": " + outcome.problem + "\n");
-      return 1;
+      return stream::kExitFailure;
     case bandwrap::Outcome::Kind::outputClosed:
       return endByBrokenPipe();
   }
-  return 1;
+  return stream::kExitFailure;
 }
 
 }  // namespace
@@ -91,13 +92,13 @@ int main(int argc, char** argv) {
   switch (parsed.kind) {
     case bandwrap::Parsed::Kind::help:
       say(1, bandwrap::usageText());
-      return 0;
+      return stream::kExitSuccess;
     case bandwrap::Parsed::Kind::version:
       say(1, "bandwrap " NUMBERSTREAM_VERSION "\n");
-      return 0;
+      return stream::kExitSuccess;
     case bandwrap::Parsed::Kind::usageError:
-      say(2, "bandwrap: " + parsed.error + "\n" + bandwrap::usageText());
-      return 2;
+      say(2, cli::usageFailureText("bandwrap", parsed.error));
+      return stream::kExitUsage;
     case bandwrap::Parsed::Kind::run:
       break;
   }

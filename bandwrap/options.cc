@@ -2,10 +2,8 @@
 
 #include <getopt.h>
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
+#include "cli/option_fault.h"
+#include "cli/option_value.h"
 #include "stream/parse_number.h"
 
 namespace bandwrap {
@@ -22,17 +20,6 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The whole of text as a finite real; false when it is not one.
-bool readReal(const char* text, double& value) {
-  if (*text == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  const double read = std::strtod(text, &end);
-  if (*end != '\0' || errno == ERANGE || !std::isfinite(read)) return false;
-  value = read;
-  return true;
-}
-
 Parsed usageError(std::string error) {
   Parsed parsed;
   parsed.error = std::move(error);
@@ -42,7 +29,7 @@ Parsed usageError(std::string error) {
 }  // namespace
 
 std::string usageText() {
-  return "usage: bandwrap [-c P] [--timeout SECONDS] [--decimals D] [--] PROGRAM [ARG...]\n"
+  return "Usage: bandwrap [-c P] [--timeout SECONDS] [--decimals D] [--] PROGRAM [ARG...]\n"
          "Runs PROGRAM, a predictor of the number stream line protocol, and answers\n"
          "each of its bands widened or narrowed so that the next number falls in it\n"
          "with the asked share P in the long run.\n"
@@ -67,24 +54,23 @@ Parsed parseOptions(int argc, char** argv) {
     const int option = getopt_long(argc, argv, "+:c:h", kLongOptions, nullptr);
     if (option == -1) break;
     switch (option) {
-      case 'c':
-        if (!readReal(optarg, parsed.options.coverage) || !(parsed.options.coverage > 0.0) ||
-            !(parsed.options.coverage < 1.0)) {
-          return usageError(std::string("coverage must lie between 0 and 1: ") + optarg);
-        }
+      case 'c': {
+        const cli::ValueRead<double> coverage = cli::readCoverage(optarg);
+        if (!coverage.value) return usageError(coverage.error);
+        parsed.options.coverage = *coverage.value;
         break;
-      case kTimeout:
-        if (!readReal(optarg, parsed.options.timeoutSeconds) ||
-            !(parsed.options.timeoutSeconds > 0.0) ||
-            !(parsed.options.timeoutSeconds <= kLongestTimeoutSeconds)) {
-          return usageError(std::string("timeout must be above 0 and at most 86400 seconds: ") +
-                            optarg);
-        }
+      }
+      case kTimeout: {
+        const cli::ValueRead<double> timeout = cli::readTimeout(optarg);
+        if (!timeout.value) return usageError(timeout.error);
+        parsed.options.timeoutSeconds = *timeout.value;
         break;
+      }
       case kDecimals: {
         const stream::ParseResult decimals = stream::parseNumber(optarg);
         if (!decimals.ok || decimals.nbr < 0 || decimals.nbr > 18) {
-          return usageError(std::string("decimals must be a whole number from 0 to 18: ") + optarg);
+          return usageError(std::string("the decimals must be a whole number from 0 to 18, not '") +
+                            optarg + "'");
         }
         parsed.options.decimals = static_cast<int>(decimals.nbr);
         break;
@@ -95,10 +81,9 @@ Parsed parseOptions(int argc, char** argv) {
       case kVersion:
         parsed.kind = Parsed::Kind::version;
         return parsed;
-      case ':':
-        return usageError(std::string("option needs a value: ") + argv[previous]);
-      default:
-        return usageError(std::string("bad option: ") + argv[previous]);
+      default:  // '?' or ':'
+        return usageError(cli::optionFault(argv[previous < argc ? previous : argc - 1], option,
+                                           optopt, kLongOptions));
     }
   }
   if (optind >= argc) return usageError("no PROGRAM to run");

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/option_value.h"
+
 namespace bandwrap {
 
-constexpr double kDefaultCoverage = 0.9;
-constexpr double kDefaultTimeoutSeconds = 5.0;
-constexpr double kLongestTimeoutSeconds = 86400.0;
-
 struct Options {
-  double coverage = kDefaultCoverage;
-  double timeoutSeconds = kDefaultTimeoutSeconds;
+  double coverage = cli::kDefaultCoverage;
+  double timeoutSeconds = cli::kDefaultTimeoutSeconds;
   int decimals = -1;  // --decimals D: 0 to 18; -1 for whole numbers (stream::kWholeNumbers)
   std::vector<std::string> command;  // PROGRAM [ARG...]
 };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/child_run.h"
+#include "generated/program_list.h"
 
 namespace {
 
@@ -176,13 +177,14 @@ int main(int argc, char** argv) {
 
   std::vector<Command> subjects = {{"floor", {floorPath}}};
   std::vector<Command> statistical;
-  for (const char* name :
-       {"flatband-1000", "flatband-100", "pearsight", "slopecast", "adaptband"}) {
+  for (const char* name : program_list::kPredictors) {
     const std::string path = programDir + "/" + name;
     if (!executable(path)) continue;
     subjects.push_back({name, {path}});
-    if (std::string(name) != "flatband-1000" && std::string(name) != "flatband-100")
+    // A predictor that answers each number from it alone has no run-length row.
+    if (!program_list::listed(program_list::kMemoryless, name)) {
       statistical.push_back(subjects.back());
+    }
   }
   subjects.push_back(
       {"mawk -W interactive, fflush per line", {"mawk", "-W", "interactive", kAwkProgram}});
@@ -191,10 +193,11 @@ int main(int argc, char** argv) {
   const std::string bandwrapPath = programDir + "/bandwrap";
   if (executable(bandwrapPath)) {
     wrapped.push_back({"bandwrap -c 0.9 -- floor", {bandwrapPath, "-c", "0.9", "--", floorPath}});
-    const std::string flatband = programDir + "/flatband-1000";
+    const std::string first = program_list::kMemoryless[0];
+    const std::string flatband = programDir + "/" + first;
     if (executable(flatband)) {
       wrapped.push_back(
-          {"bandwrap -c 0.9 -- flatband-1000", {bandwrapPath, "-c", "0.9", "--", flatband}});
+          {"bandwrap -c 0.9 -- " + first, {bandwrapPath, "-c", "0.9", "--", flatband}});
     }
   }
 
@@ -206,7 +209,7 @@ int main(int argc, char** argv) {
   throughputTable(subjects, stream, repetitions);
   lockstepTable(wrapped, repetitions);
   if (statistical.empty()) {
-    std::printf("\n## Run length\n\nNo pearsight, slopecast or adaptband in %s\n",
+    std::printf("\n## Run length\n\nNone of the predictors that keep statistics in %s\n",
                 programDir.c_str());
   } else {
     runLengthTable(statistical, shortStream, longStream, repetitions);

@@ -1,14 +1,12 @@
-# Installation: the four predictors, adaptband, bandscore and bandwrap into bin, and a
-# manual page for each into share/man/man1, so that
+# Installation: the predictors, bandscore and bandwrap into bin, and a manual page
+# for each into share/man/man1, so that
 #   cmake --install BUILD --prefix P
 # lays out P/bin/pearsight, P/share/man/man1/pearsight.1.gz and so on.
-# A new program is one more name in NUMBERSTREAM_PROGRAMS, with its page
-# written to NUMBERSTREAM_MAN_DIR/NAME.1.
+# The programs are those of NUMBERSTREAM_PROGRAMS (cmake/programs.cmake), each
+# with its page written from man/NAME.1.in to NUMBERSTREAM_MAN_DIR/NAME.1.
 # Programs that this tree does not build are left out, with their pages.
 include(GNUInstallDirs)
 
-set(NUMBERSTREAM_PROGRAMS flatband-1000 flatband-100 pearsight slopecast adaptband bandscore
-    bandwrap)
 set(NUMBERSTREAM_MAN_DATE "December 2026")
 # The pages as the build writes them from man/*.1.in; the tests read them here.
 set(NUMBERSTREAM_MAN_DIR ${PROJECT_BINARY_DIR}/man)
@@ -45,9 +43,33 @@ function(numberstream_flatband_page name margin other)
                  ${NUMBERSTREAM_MAN_DIR}/${name}.1 @ONLY)
 endfunction()
 
+# The predictors as a roff phrase, one name a line: "a, b, c and d," as
+# bandscore's page names its default programs.
+function(numberstream_roff_phrase out)
+  set(phrase "")
+  list(LENGTH ARGN count)
+  math(EXPR last "${count} - 1")
+  math(EXPR beforeLast "${count} - 2")
+  foreach(index RANGE ${last})
+    list(GET ARGN ${index} name)
+    numberstream_roff(name ${name})
+    if(index EQUAL last AND count GREATER 1)
+      string(APPEND phrase "and\n.BR \\%${name} ,")
+    elseif(index EQUAL beforeLast)
+      string(APPEND phrase ".B \\%${name}\n")
+    else()
+      string(APPEND phrase ".BR \\%${name} ,\n")
+    endif()
+  endforeach()
+  set(${out} "${phrase}" PARENT_SCOPE)
+endfunction()
+numberstream_roff_phrase(NUMBERSTREAM_PREDICTORS_ROFF ${NUMBERSTREAM_PREDICTORS})
+
 numberstream_flatband_page(flatband-1000 1000 flatband-100)
 numberstream_flatband_page(flatband-100 100 flatband-1000)
-foreach(page pearsight slopecast adaptband bandscore bandwrap)
+set(pages ${NUMBERSTREAM_PROGRAMS})
+list(REMOVE_ITEM pages flatband-1000 flatband-100)
+foreach(page IN LISTS pages)
   configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in
                  ${NUMBERSTREAM_MAN_DIR}/${page}.1 @ONLY)
 endforeach()

@@ -75,10 +75,10 @@ std::vector<Numbers> numberStreams() {
        }},
       {"long runs of one number",
        [](Context& c, Band) { return c.t % 1000 == 0 ? anyNumber(c.random) : c.last; }},
-      {"centre swinging by 1e18",
+      {"center swinging by 1e18",
        [](Context& c, Band) {
-         const Number centre = (c.t / 50) % 2 ? 1000000000000000000 : -1000000000000000000;
-         return centre + static_cast<Number>(c.random() % 2001) - 1000;
+         const Number center = (c.t / 50) % 2 ? 1000000000000000000 : -1000000000000000000;
+         return center + static_cast<Number>(c.random() % 2001) - 1000;
        }},
       // Adversaries: they pick the number after seeing the answer.
       {"just above the answer",
@@ -111,8 +111,8 @@ std::vector<RawBands> rawBands() {
        }},
       {"swinging by 1e18",
        [](Context& c) {
-         const Number centre = (c.t / 30) % 2 ? 1000000000000000000 : -1000000000000000000;
-         return Band{centre - 50, centre + 50};
+         const Number center = (c.t / 30) % 2 ? 1000000000000000000 : -1000000000000000000;
+         return Band{center - 50, center + 50};
        }},
       {"any two numbers, either order",
        [](Context& c) {

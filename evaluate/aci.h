@@ -1,5 +1,5 @@
 // Adaptive conformal inference (Gibbs and Candes, 2021): a symmetric radius
-// around the centre, the (1 - alpha_t) quantile of the latest absolute
+// around the center, the (1 - alpha_t) quantile of the latest absolute
 // residuals, where the working level alpha_t follows the misses:
 //   alpha_{t+1} = alpha_t + gamma (alpha - err_t)
 // err_t being 1 when the band missed y_t. Over T numbers the share of misses

@@ -10,7 +10,7 @@
 
 namespace evaluate {
 
-// One part of a mixture of centred normal laws.
+// One part of a mixture of centered normal laws.
 struct NormalPart {
   double weight;
   double deviation;
@@ -22,7 +22,7 @@ double normalQuantile(double p);
 // For X normal with deviation sigma: (4 sigma / alpha) phi(z_{1 - alpha/2}).
 double bestNormalScore(double deviation, double alpha);
 
-// For X a mixture of centred normal laws (weights summing to 1).
+// For X a mixture of centered normal laws (weights summing to 1).
 double bestMixtureScore(const std::vector<NormalPart>& parts, double alpha);
 
 // For X = scale * C held within [-clip, clip], C standard Cauchy.

@@ -8,21 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "bandscore/command_words.h"
 #include "bandscore/program_locator.h"
 #include "bandscore/stream_input.h"
+#include "cli/cli11_option.h"
 #include "evaluate/evaluation.h"
 #include "evaluate/report.h"
 #include "process/signal_policy.h"
+#include "stream/exit_status.h"
 
 namespace {
 
 using namespace evaluate;
 
-constexpr int kUsageError = 2;
-constexpr int kOutputError = 1;
+constexpr int kUsageError = stream::kExitUsage;
+constexpr int kOutputError = stream::kExitFailure;
 
 struct Options {
-  double coverage = 0.9;
+  double coverage = cli::kDefaultCoverage;
   std::size_t length = 10000;
   std::size_t shortLength = 300;
   stream::Number seed = 1;
@@ -33,26 +36,23 @@ struct Options {
   std::vector<std::string> streams;
   std::string data = EVALUATE_EXAMPLES;
   std::string output;
-  double timeout = 5.0;
+  double timeout = cli::kDefaultTimeoutSeconds;
   bool quiet = false;
 };
 
 const std::vector<double> kSweepTargets = {0.5, 0.8, 0.9, 0.95, 0.99};
 constexpr double kLongTolerance = 0.015;
 constexpr double kShortTolerance = 0.05;
+constexpr std::size_t kLongestStream = 10000000;
 
 void addOptions(CLI::App& app, Options& options) {
-  app.add_option("-c,--coverage", options.coverage,
-                 "P: the share of bands that should hold the next number, in (0, 1)")
-      ->capture_default_str();
-  app.add_option("--length", options.length, "Numbers of each generated stream")
-      ->check(CLI::Range(std::size_t{2}, std::size_t{10000000}))
-      ->capture_default_str();
-  app.add_option("--short-length", options.shortLength,
-                 "Numbers of the short streams of the coverage check")
-      ->check(CLI::Range(std::size_t{2}, std::size_t{10000000}))
-      ->capture_default_str();
-  app.add_option("--seed", options.seed, "Seed of the generated streams")->capture_default_str();
+  cli::addValueOption(app, "-c,--coverage", options.coverage, cli::readCoverage,
+                      "P: the share of bands that should hold the next number, in (0, 1)");
+  cli::addCountOption(app, "--length", options.length, 2, kLongestStream,
+                      "Numbers of each generated stream");
+  cli::addCountOption(app, "--short-length", options.shortLength, 2, kLongestStream,
+                      "Numbers of the short streams of the coverage check");
+  cli::addValueOption(app, "--seed", options.seed, cli::readSeed, "Seed of the generated streams");
   app.add_option("--format", options.format, "Report format")
       ->check(CLI::IsMember({"markdown", "csv"}))
       ->capture_default_str();
@@ -72,23 +72,14 @@ void addOptions(CLI::App& app, Options& options) {
       ->allow_extra_args(false);
   app.add_option("--data", options.data, "The folder of the real series")->capture_default_str();
   app.add_option("-o,--output", options.output, "Also write the report to this file");
-  app.add_option("--timeout", options.timeout, "Seconds to wait for each answer")
-      ->capture_default_str();
+  cli::addValueOption(app, "--timeout", options.timeout, cli::readTimeout,
+                      "Seconds to wait for each answer");
   app.add_flag("-q,--quiet", options.quiet, "No progress lines on standard error");
   app.set_version_flag("--version", std::string("evaluate ") + NUMBERSTREAM_VERSION);
+  cli::useOurFailureMessage(app, "evaluate");
 }
 
 void complain(const std::string& text) { std::fprintf(stderr, "evaluate: %s\n", text.c_str()); }
-
-std::string invalidValue(const Options& options) {
-  if (!(options.coverage > 0.0 && options.coverage < 1.0)) {
-    return "--coverage must lie between 0 and 1";
-  }
-  if (!(options.timeout > 0.0 && options.timeout <= 86400.0)) {
-    return "--timeout must be above 0 and at most 86400 seconds";
-  }
-  return "";
-}
 
 bool isGenerator(const std::string& word) {
   for (const std::string& name : generatorNames()) {
@@ -189,6 +180,8 @@ int run(const Options& options) {
   for (const std::string& text : options.programs) {
     const ProgramResolve resolve = resolveCommand(text, search);
     if (!resolve.error.empty()) {
+      // A command that does not split into words is a fault of the command line.
+      if (!bandscore::splitCommand(text).ok()) return cli::usageFailure("evaluate", resolve.error);
       complain(resolve.error);
       return kUsageError;
     }
@@ -262,11 +255,6 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
     return status == 0 ? 0 : kUsageError;
-  }
-  const std::string invalid = invalidValue(options);
-  if (!invalid.empty()) {
-    complain(invalid);
-    return kUsageError;
   }
   // A closed pipe is an error, not the end of evaluate; an interrupt, hang-up
   // or termination stops the running program's group before evaluate ends.

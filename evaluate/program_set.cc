@@ -3,15 +3,9 @@
 #include <cstdio>
 
 #include "bandscore/program_locator.h"
+#include "generated/program_list.h"
 
 namespace evaluate {
-
-namespace {
-
-const std::vector<std::string> kPredictors = {"flatband-1000", "flatband-100", "pearsight",
-                                              "slopecast"};
-
-}  // namespace
 
 ProgramResolve resolveCommand(const std::string& text, const ProgramSearch& search) {
   const bandscore::ProgramLocation location =
@@ -51,10 +45,13 @@ ProgramSet defaultPrograms(const ProgramSearch& search, double coverage) {
     return false;
   };
   std::vector<std::string> found;
-  for (const std::string& name : kPredictors) {
-    if (add(name, name)) found.push_back(name);
+  for (const std::string name : program_list::kPredictors) {
+    if (program_list::listed(program_list::kCalibrated, name)) {
+      add(name + " -c " + p, name);
+    } else if (add(name, name)) {
+      found.push_back(name);
+    }
   }
-  add("adaptband -c " + p, "adaptband");
   const ProgramResolve bandwrap = resolveCommand("bandwrap", search);
   if (!bandwrap.error.empty()) {
     set.notes.push_back("bandwrap not found beside evaluate nor on PATH: left out");
@@ -65,7 +62,10 @@ ProgramSet defaultPrograms(const ProgramSearch& search, double coverage) {
 }
 
 std::vector<std::string> defaultSweepCommands() {
-  return {"adaptband -c {P}", "bandwrap -c {P} -- slopecast"};
+  std::vector<std::string> commands;
+  for (const std::string name : program_list::kCalibrated) commands.push_back(name + " -c {P}");
+  commands.push_back("bandwrap -c {P} -- slopecast");
+  return commands;
 }
 
 }  // namespace evaluate

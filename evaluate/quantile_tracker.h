@@ -1,6 +1,6 @@
 // Conformal quantile tracking, the proportional part of conformal PID
 // control (Angelopoulos, Candes and Tibshirani, 2023): the radius q around
-// the centre moves by
+// the center moves by
 //   q_{t+1} = q_t + eta_t (err_t - alpha)
 // with a step that follows the scale of the scores,
 //   eta_t = lr * (largest - smallest of the latest scores).

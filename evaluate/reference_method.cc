@@ -28,28 +28,28 @@ Calibration makeCalibration(CalibrationKind kind, double alpha) {
   return makeAci(alpha);
 }
 
-// The band around centre that the calibration answers now.
-stream::Band bandOf(const Calibration& calibration, double centre) {
+// The band around center that the calibration answers now.
+stream::Band bandOf(const Calibration& calibration, double center) {
   return std::visit(
-      [centre](const auto& rule) -> stream::Band {
+      [center](const auto& rule) -> stream::Band {
         using Rule = std::decay_t<decltype(rule)>;
         if constexpr (std::is_same_v<Rule, Aci>) {
           const double radius = aciRadius(rule);
-          return wholeBand(centre - radius, centre + radius);
+          return wholeBand(center - radius, center + radius);
         } else if constexpr (std::is_same_v<Rule, QuantileTracker>) {
           const double radius = trackerRadius(rule);
-          return wholeBand(centre - radius, centre + radius);
+          return wholeBand(center - radius, center + radius);
         } else {
-          return wholeBand(centre + residualQuantile(rule, rule.alpha / 2.0),
-                           centre + residualQuantile(rule, 1.0 - rule.alpha / 2.0));
+          return wholeBand(center + residualQuantile(rule, rule.alpha / 2.0),
+                           center + residualQuantile(rule, 1.0 - rule.alpha / 2.0));
         }
       },
       calibration);
 }
 
-// Takes y, whose band was answered around centre and held it or not.
-void observeAll(Calibration& calibration, double centre, stream::Number y, bool missed) {
-  const double residual = static_cast<double>(y) - centre;
+// Takes y, whose band was answered around center and held it or not.
+void observeAll(Calibration& calibration, double center, stream::Number y, bool missed) {
+  const double residual = static_cast<double>(y) - center;
   std::visit(
       [residual, missed](auto& rule) {
         using Rule = std::decay_t<decltype(rule)>;
@@ -66,12 +66,12 @@ void observeAll(Calibration& calibration, double centre, stream::Number y, bool 
 
 const std::vector<ReferenceMethod>& referenceMethods() {
   static const std::vector<ReferenceMethod> methods = {
-      {"aci-last", CentreKind::lastValue, CalibrationKind::aci},
-      {"aci-holt", CentreKind::holt, CalibrationKind::aci},
-      {"tracking-last", CentreKind::lastValue, CalibrationKind::quantileTracking},
-      {"tracking-holt", CentreKind::holt, CalibrationKind::quantileTracking},
-      {"residual-last", CentreKind::lastValue, CalibrationKind::residualQuantiles},
-      {"residual-holt", CentreKind::holt, CalibrationKind::residualQuantiles},
+      {"aci-last", CenterKind::lastValue, CalibrationKind::aci},
+      {"aci-holt", CenterKind::holt, CalibrationKind::aci},
+      {"tracking-last", CenterKind::lastValue, CalibrationKind::quantileTracking},
+      {"tracking-holt", CenterKind::holt, CalibrationKind::quantileTracking},
+      {"residual-last", CenterKind::lastValue, CalibrationKind::residualQuantiles},
+      {"residual-holt", CenterKind::holt, CalibrationKind::residualQuantiles},
   };
   return methods;
 }
@@ -80,14 +80,14 @@ std::vector<stream::Band> runReference(const ReferenceMethod& method,
                                        const std::vector<stream::Number>& nbrs, double coverage) {
   std::vector<stream::Band> bands;
   bands.reserve(nbrs.size());
-  Centre centre = makeCentre(method.centre);
+  Center center = makeCenter(method.center);
   Calibration calibration = makeCalibration(method.calibration, alphaFor(coverage));
   double lastForecast = 0.0;
   for (std::size_t t = 0; t < nbrs.size(); ++t) {
     const stream::Number y = nbrs[t];
     if (t > 0) observeAll(calibration, lastForecast, y, !holds(bands.back(), y));
-    observe(centre, y);
-    lastForecast = forecast(centre);
+    observe(center, y);
+    lastForecast = forecast(center);
     bands.push_back(bandOf(calibration, lastForecast));
   }
   return bands;

@@ -1,4 +1,4 @@
-// The reference methods: each published calibration rule on each centre,
+// The reference methods: each published calibration rule on each center,
 // run in-process over a whole stream, one band after each number.
 #ifndef EVALUATE_REFERENCE_METHOD_H_
 #define EVALUATE_REFERENCE_METHOD_H_
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "evaluate/centre.h"
+#include "evaluate/center.h"
 #include "stream/band.h"
 
 namespace evaluate {
@@ -15,7 +15,7 @@ enum class CalibrationKind { aci, quantileTracking, residualQuantiles };
 
 struct ReferenceMethod {
   std::string name;
-  CentreKind centre;
+  CenterKind center;
   CalibrationKind calibration;
 };
 
@@ -24,7 +24,7 @@ struct ReferenceMethod {
 const std::vector<ReferenceMethod>& referenceMethods();
 
 // The band answered after each of nbrs, aiming at the share coverage of
-// bands that hold the next number. Each band is the centre's forecast with
+// bands that hold the next number. Each band is the center's forecast with
 // the calibration's offsets, rounded outward to whole numbers; a band is
 // scored (err_t) by whether it held y_t as answered.
 std::vector<stream::Band> runReference(const ReferenceMethod& method,

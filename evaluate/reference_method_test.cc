@@ -17,14 +17,14 @@ const ReferenceMethod& method(const std::string& name) {
   return referenceMethods().front();
 }
 
-TEST(ReferenceMethod, SixMethodsEachRuleOnEachCentre) {
+TEST(ReferenceMethod, SixMethodsEachRuleOnEachCenter) {
   ASSERT_EQ(referenceMethods().size(), 6u);
   for (CalibrationKind calibration : {CalibrationKind::aci, CalibrationKind::quantileTracking,
                                       CalibrationKind::residualQuantiles}) {
-    for (CentreKind centre : {CentreKind::lastValue, CentreKind::holt}) {
+    for (CenterKind center : {CenterKind::lastValue, CenterKind::holt}) {
       int found = 0;
       for (const ReferenceMethod& m : referenceMethods()) {
-        found += m.calibration == calibration && m.centre == centre;
+        found += m.calibration == calibration && m.center == center;
       }
       EXPECT_EQ(found, 1);
     }
@@ -42,7 +42,7 @@ struct RunCase {
 TEST(ReferenceMethod, BandsWorkedByHand) {
   const RunCase cases[] = {
       // Residuals against the last value: 10, 10, then -5. At P = 0.5 the
-      // band is centre + [Q_0.25, Q_0.75]: [20, 20], [30, 30], then of
+      // band is center + [Q_0.25, Q_0.75]: [20, 20], [30, 30], then of
       // {-5, 10, 10} ranks 1 and 3: 15 + [-5, 10].
       {"residual-last", 0.5, {0, 10, 20, 15}, {{0, 0}, {20, 20}, {30, 30}, {10, 25}}},
       // ACI at P = 0.5, gamma 0.005: the first band has no score (radius 0);

@@ -6,7 +6,7 @@
 
 #include "bandscore/error_tails.h"
 #include "evaluate/aci.h"
-#include "evaluate/centre.h"
+#include "evaluate/center.h"
 #include "evaluate/quantile_tracker.h"
 #include "evaluate/reference_method.h"
 #include "evaluate/report.h"

@@ -1,7 +1,7 @@
-// Running residual quantiles around the centre (the "jackknife" style of
+// Running residual quantiles around the center (the "jackknife" style of
 // online learning libraries): the band is
-//   centre + [Q_{alpha/2}, Q_{1 - alpha/2}]
-// of the latest signed residuals y - centre, Q_p being the ceil(n p)-th
+//   center + [Q_{alpha/2}, Q_{1 - alpha/2}]
+// of the latest signed residuals y - center, Q_p being the ceil(n p)-th
 // smallest of the n kept (at least the smallest).
 #ifndef EVALUATE_RESIDUAL_QUANTILES_H_
 #define EVALUATE_RESIDUAL_QUANTILES_H_
@@ -24,7 +24,7 @@ ResidualQuantiles makeResidualQuantiles(double alpha, std::size_t window = kResi
 // Q_p of the kept residuals; 0 when none is kept yet.
 double residualQuantile(const ResidualQuantiles& quantiles, double p);
 
-// Takes the signed residual y_t - centre.
+// Takes the signed residual y_t - center.
 void observe(ResidualQuantiles& quantiles, double residual);
 
 }  // namespace evaluate

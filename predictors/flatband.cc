@@ -10,12 +10,8 @@ constexpr stream::Number margin = FLATBAND_MARGIN;
 }  // namespace
 
 int main() {
-  stream::startUp();
-  stream::LineReader reader;
-  while (const auto line = reader.nextLine()) {
-    // A line that does not parse is answered with the parser's Number.
-    const stream::Number text = stream::parseNumber(*line).nbr;
-    stream::writeAnswer(stream::saturatingSub(text, margin), stream::saturatingAdd(text, margin));
-  }
-  return stream::finishRun(reader);
+  // A line that does not parse is answered with the parser's Number.
+  return stream::answerEachLine<stream::UnparsedLine::answered>([](stream::Number text) {
+    return stream::Band{stream::saturatingSub(text, margin), stream::saturatingAdd(text, margin)};
+  });
 }

@@ -101,7 +101,7 @@ TEST(PearsightBand, AnswersTheExampleRuns) {
       {{3, 1, 4, 1, 5}, {{-7, 13}, {-11, 9}, {-8, 11}, {-10, 10}, {-8, 11}}},
       {{7, 7, 7}, {{-3, 17}, {-10, 10}, {-10, 10}}},
       {{-5, -5}, {{-15, 5}, {-10, 10}}},
-      // Two distinct numbers correlate exactly: centred on the second or its negative.
+      // Two distinct numbers correlate exactly: centered on the second or its negative.
       {{-40000000, 50000000}, {{-40000010, -39999990}, {49999990, 50000010}}},
       {{3, -60000000}, {{-7, 13}, {59999990, 60000010}}},
   };

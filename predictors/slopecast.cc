@@ -4,14 +4,7 @@
 #include "stream/stream.h"
 
 int main() {
-  stream::startUp();
-  stream::LineReader reader;
   slopecast::RegressionSums sums;
-  while (const auto line = reader.nextLine()) {
-    const stream::ParseResult parsed = stream::parseNumber(*line);
-    if (!parsed.ok) continue;  // a line that does not parse changes nothing
-    const stream::Band band = slopecast::slopecastBand(sums, parsed.nbr);
-    stream::writeAnswer(band.lower, band.upper);
-  }
-  return stream::finishRun(reader);
+  return stream::answerEachLine(
+      [&sums](stream::Number nbr) { return slopecast::slopecastBand(sums, nbr); });
 }

@@ -24,10 +24,10 @@ stream::Number nextNbr(double prediction, stream::Number nbr) {
 
 stream::Band slopecastBand(RegressionSums& sums, stream::Number nbr) {
   addNumber(sums, nbr);
-  stream::Number centre = nbr;
-  if (sums.count > 1) centre = nextNbr(prediction(statistics(sums), sums.count), nbr);
-  return stream::Band{stream::saturatingSub(centre, kDistance),
-                      stream::saturatingAdd(centre, kDistance)};
+  stream::Number center = nbr;
+  if (sums.count > 1) center = nextNbr(prediction(statistics(sums), sums.count), nbr);
+  return stream::Band{stream::saturatingSub(center, kDistance),
+                      stream::saturatingAdd(center, kDistance)};
 }
 
 }  // namespace slopecast

@@ -73,8 +73,8 @@ std::vector<Band> plainAnswers(const std::vector<Number>& nbrs) {
     double count = static_cast<double>(length);
     double prediction = plainPrediction(xs / count, ys / count, static_cast<double>(xSquared),
                                         static_cast<double>(xy), count);
-    Number centre = static_cast<Number>(std::round(prediction));
-    out.push_back(Band{centre - 6, centre + 6});
+    Number center = static_cast<Number>(std::round(prediction));
+    out.push_back(Band{center - 6, center + 6});
   }
   return out;
 }
@@ -131,7 +131,7 @@ TEST(SlopecastBand, SaturatesAtTheLimits) {
   }
 }
 
-TEST(NextNbr, RoundsHalvesAwayFromZeroAndCentresNaNOnTheNumberRead) {
+TEST(NextNbr, RoundsHalvesAwayFromZeroAndCentersNaNOnTheNumberRead) {
   struct Case {
     double prediction;
     Number expected;
@@ -187,8 +187,8 @@ TEST(SlopecastBand, RoundsEachOperationOnItsOwn) {
         << hexfloat(actual) << " instead of " << hexfloat(plain);
     if (std::round(fused) != std::round(plain)) {
       ++fusedDiffers;
-      Number centre = static_cast<Number>(std::round(plain));
-      EXPECT_EQ(answers(nbrs).back(), (Band{centre - 6, centre + 6})) << describe(answers(nbrs));
+      Number center = static_cast<Number>(std::round(plain));
+      EXPECT_EQ(answers(nbrs).back(), (Band{center - 6, center + 6})) << describe(answers(nbrs));
     }
   }
   EXPECT_GT(fusedDiffers, 0) << "no run found where a fused multiply-add changes the answer";

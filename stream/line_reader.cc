@@ -41,16 +41,16 @@ std::optional<std::string_view> LineReader::nextLine() {
   for (;;) {
     if (end_.kind != ReadEnd::Kind::reading) return std::nullopt;
     const char* data = buffer_.get();
-    const void* feed = std::memchr(data + scanned_, '\n', end_of_data_ - scanned_);
+    const void* feed = std::memchr(data + scanned_, '\n', endOfData_ - scanned_);
     if (feed != nullptr) {
       const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(feed) - data);
       return take(at - begin_, at - begin_ + 1);
     }
-    scanned_ = end_of_data_;
-    if (input_ended_) {
+    scanned_ = endOfData_;
+    if (inputEnded_) {
       end_ = pending_;
-      if (begin_ < end_of_data_) {
-        const std::size_t rest = end_of_data_ - begin_;
+      if (begin_ < endOfData_) {
+        const std::size_t rest = endOfData_ - begin_;
         return take(rest, rest);
       }
       return std::nullopt;
@@ -64,30 +64,30 @@ std::optional<std::string_view> LineReader::nextLine() {
 // does (true): the lines before it still come out, then the failure.
 bool LineReader::fill() {
   if (begin_ > 0) {
-    std::memmove(buffer_.get(), buffer_.get() + begin_, end_of_data_ - begin_);
-    end_of_data_ -= begin_;
+    std::memmove(buffer_.get(), buffer_.get() + begin_, endOfData_ - begin_);
+    endOfData_ -= begin_;
     scanned_ -= begin_;
     begin_ = 0;
   }
-  if (end_of_data_ == size_) {
+  if (endOfData_ == size_) {
     if (size_ == kLastBufferSize) {
       pending_ = {ReadEnd::Kind::overlongLine, 0};
       return false;
     }
     std::unique_ptr<char[]> grown(new char[size_ * 2]);
-    std::memcpy(grown.get(), buffer_.get(), end_of_data_);
+    std::memcpy(grown.get(), buffer_.get(), endOfData_);
     buffer_ = std::move(grown);
     size_ *= 2;
   }
   for (;;) {
     const ssize_t count =
-        source_.read(source_.context, buffer_.get() + end_of_data_, size_ - end_of_data_);
+        source_.read(source_.context, buffer_.get() + endOfData_, size_ - endOfData_);
     if (count > 0) {
-      end_of_data_ += static_cast<std::size_t>(count);
+      endOfData_ += static_cast<std::size_t>(count);
       return true;
     }
     if (count == 0) {
-      input_ended_ = true;
+      inputEnded_ = true;
       pending_ = {ReadEnd::Kind::endOfInput, 0};
       return true;
     }
@@ -96,11 +96,11 @@ bool LineReader::fill() {
     if (error == EAGAIN || error == EWOULDBLOCK) {
       const int waitError = source_.wait(source_.context);
       if (waitError == 0) continue;
-      input_ended_ = true;
+      inputEnded_ = true;
       pending_ = {ReadEnd::Kind::readFailure, waitError};
       return true;
     }
-    input_ended_ = true;
+    inputEnded_ = true;
     pending_ = {ReadEnd::Kind::readFailure, error};
     return true;
   }

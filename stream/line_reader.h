@@ -51,8 +51,8 @@ class LineReader {
   std::size_t size_ = 0;     // capacity of buffer_
   std::size_t begin_ = 0;    // first byte not yet yielded
   std::size_t scanned_ = 0;  // bytes before it known to hold no line feed
-  std::size_t end_of_data_ = 0;
-  bool input_ended_ = false;  // end of input or a read failure was seen
+  std::size_t endOfData_ = 0;
+  bool inputEnded_ = false;  // end of input or a read failure was seen
   ReadEnd end_;
   ReadEnd pending_;  // how reading stops once the buffered lines are out
 };

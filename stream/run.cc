@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include "stream/exit_status.h"
 #include "stream/failure_log.h"
 
 namespace stream {
@@ -38,9 +39,9 @@ void startUp() {
 
 int finishRun(const LineReader& reader) {
   const ReadEnd& end = reader.readEnd();
-  if (!end.failed()) return 0;
+  if (!end.failed()) return kExitSuccess;
   logFailure(failureText(end));
-  return 1;
+  return kExitFailure;
 }
 
 }  // namespace stream

@@ -3,7 +3,9 @@
 #define STREAM_STREAM_H_
 
 #include "stream/answer.h"
+#include "stream/answer_loop.h"
 #include "stream/byte_source.h"
+#include "stream/exit_status.h"
 #include "stream/failure_log.h"
 #include "stream/line_reader.h"
 #include "stream/number.h"

@@ -31,7 +31,7 @@ std::string shown(const std::vector<std::string>& words) {
   return text;
 }
 
-TEST(Adaptband, BadOptionsAreNamedWithTheUsageAndNothingIsRead) {
+TEST(Adaptband, BadOptionsAreNamedWithTheHintAndNothingIsRead) {
   const struct {
     std::vector<std::string> arguments;
     std::string line;
@@ -56,7 +56,7 @@ TEST(Adaptband, BadOptionsAreNamedWithTheUsageAndNothingIsRead) {
     Launch launch = withArguments(c.arguments);
     launch.in = fileno(input);
     const Finished finished = testing_child::run(launch, "");
-    EXPECT_EQ(finished.err, "adaptband: " + c.line + "\n" + adaptband::usage())
+    EXPECT_EQ(finished.err, "adaptband: " + c.line + "\nRun with --help for more information.\n")
         << shown(c.arguments);
     EXPECT_EQ(finished.out, "") << shown(c.arguments);
     EXPECT_TRUE(finished.exitedWith(2)) << shown(c.arguments) << finished.describe();

@@ -49,7 +49,7 @@ std::string scratch(const std::string& suffix) {
 Outcome bandscore(const std::string& words, const std::string& input = "",
                   const std::string& after = "") {
   process::Command command;
-  const std::string line = std::string(BANDSCORE_BINARY) + " " + words + after;
+  const std::string line = std::string(BANDSCORE_PATH) + " " + words + after;
   command.argv = {"/bin/sh", "-c", after.empty() ? "exec " + line : line};
   command.in = process::Stdio::pipe();
   command.out = process::Stdio::pipe();
@@ -101,9 +101,9 @@ TEST(Bandscore, UsageAndStreamErrorsExitTwo) {
       {"", "STREAM is required"},
       {"--bogus walk:5", "--bogus"},
       {"--format xml walk:5", "xml"},
-      {"--alpha 0 walk:5", "--alpha must lie between 0 and 1"},
-      {"--alpha 1.5 walk:5", "--alpha must lie between 0 and 1"},
-      {"--timeout 0 walk:5", "--timeout must be above 0"},
+      {"--alpha 0 walk:5", "--alpha must be a number between 0 and 1"},
+      {"--alpha 1.5 walk:5", "--alpha must be a number between 0 and 1"},
+      {"--timeout 0 walk:5", "the timeout must be a number of seconds above 0"},
       {"--plot-points 1 walk:5", "--plot-points"},
       {"walk:0", "walk:0: the length must be"},
       {"/nonexistent/stream.txt", "/nonexistent/stream.txt: No such file or directory"},
@@ -125,7 +125,7 @@ TEST(Bandscore, EveryMessageInBandscoresVoice) {
       {"--bogus walk:5", "The following argument was not expected: --bogus"},
       {"--format xml walk:5", "--format: xml not in {table,csv,json}"},
       {"", "STREAM is required"},
-      {"--alpha 2 walk:5", "--alpha must lie between 0 and 1"},
+      {"--alpha 2 walk:5", "--alpha must be a number between 0 and 1, not '2'"},
       {"--plot out.png walk:5",
        "--plot out.png: the picture is SVG: name a file ending in .svg, or - for standard "
        "output"},
@@ -432,7 +432,7 @@ TEST_P(EndingBandscore, StopsTheRunningPredictor) {
   ASSERT_EQ(setenv("FAKE_PID_FILE", pidFile.c_str(), 1), 0);
   const std::string hang = fakePredictor("hang");
   process::Command command;
-  command.argv = {BANDSCORE_BINARY, "-q", "--timeout", "30", "-p", hang, "constant:5"};
+  command.argv = {BANDSCORE_PATH, "-q", "--timeout", "30", "-p", hang, "constant:5"};
   command.in = process::Stdio::null();
   const process::Spawned spawned = process::spawn(command);
   ASSERT_EQ(spawned.error, 0);
@@ -475,10 +475,11 @@ TEST(Bandscore, ProgramsThatCannotStartStopEverythingBeforeAnythingRuns) {
        "bandscore: cannot start " + testdata("dos_shebang.sh") +
            ": bad interpreter \"/bin/sh\\x0d\": No such file or directory\n"},
       {fakePredictor("echo") + " \"x",
-       "bandscore: -p \"" + fakePredictor("echo") + " \"x\": unbalanced double quote\n"},
+       "bandscore: -p \"" + fakePredictor("echo") +
+           " \"x\": unbalanced double quote\nRun with --help for more information.\n"},
       {fakePredictor("echo") + " | tee", "bandscore: -p \"" + fakePredictor("echo") +
                                              " | tee\": '|' needs a shell: quote it, or run one "
-                                             "with sh -c\n"},
+                                             "with sh -c\nRun with --help for more information.\n"},
   };
   for (const StartCase& c : cases) {
     std::remove(pidFile.c_str());
@@ -636,7 +637,7 @@ TEST(Bandscore, BadDecimalsAndJobsAreUsageErrors) {
       {"--decimals 19 walk:5", "--decimals"},
       {"--decimals -1 walk:5", "--decimals"},
       {"--decimals x walk:5", "--decimals"},
-      {"-j 257 walk:5", "--jobs must be at most 256"},
+      {"-j 257 walk:5", "--jobs must be a whole number from 0 to 256, not '257'"},
       {"-j x walk:5", "--jobs"},
   };
   for (const UsageCase& c : cases) {
@@ -716,7 +717,7 @@ TEST(Bandscore, EndingBandscoreStopsEveryRunningPredictor) {
     words.push_back("constant:5");
     process::Command command;
     command.argv = words;
-    command.program = BANDSCORE_BINARY;
+    command.program = BANDSCORE_PATH;
     command.in = process::Stdio::null();
     const process::Spawned spawned = process::spawn(command);
     ASSERT_EQ(spawned.error, 0);
@@ -753,7 +754,7 @@ TEST(Bandscore, ProgressBarFitsTheTerminalAndSaysTheTimeLeft) {
   const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(slave, 0);
   process::Command command;
-  command.argv = {BANDSCORE_BINARY, "--timeout", "30", "-p", slow, "-p", slow, "constant:20:7"};
+  command.argv = {BANDSCORE_PATH, "--timeout", "30", "-p", slow, "-p", slow, "constant:20:7"};
   command.out = process::Stdio::null();
   command.err = process::Stdio::descriptor(slave);
   // COLUMNS says otherwise: the terminal's own width wins.

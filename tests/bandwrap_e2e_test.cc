@@ -330,15 +330,14 @@ TEST(Bandwrap, ACommandLineItCannotUseIsAUsageError) {
     EXPECT_TRUE(run.ending.exitedWith(2)) << run.describe();
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("bandwrap: ", 0), 0u) << run.err;
-    EXPECT_NE(
-        run.err.find(
-            "\nusage: bandwrap [-c P] [--timeout SECONDS] [--decimals D] [--] PROGRAM [ARG...]\n"),
-        std::string::npos)
+    EXPECT_EQ(run.err.substr(run.err.find('\n')), "\nRun with --help for more information.\n")
         << run.err;
   }
   const Wrapped help = runBandwrap({"--help"}, "", false);
   EXPECT_TRUE(help.ending.exitedWith(0));
-  EXPECT_EQ(help.out.rfind("usage: bandwrap ", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: bandwrap [-c P] [--timeout SECONDS] [--] PROGRAM [ARG...]\n", 0),
+            0u)
+      << help.out;
   const Wrapped version = runBandwrap({"--version"}, "", false);
   EXPECT_TRUE(version.ending.exitedWith(0));
   EXPECT_EQ(version.out, "bandwrap " NUMBERSTREAM_VERSION "\n");

@@ -25,7 +25,7 @@ Finished runWith(const char* program, const std::vector<std::string>& arguments)
 }
 
 Finished evaluate(const std::vector<std::string>& arguments) {
-  return runWith(EVALUATE_BINARY, arguments);
+  return runWith(EVALUATE_PATH, arguments);
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -88,7 +88,7 @@ TEST(Evaluate, ScoresAProgramAsBandscoreDoes) {
 
     std::vector<std::string> theirs = {"--format", "csv", "-q", "-p", c.program};
     theirs.insert(theirs.end(), c.bandscoreArguments.begin(), c.bandscoreArguments.end());
-    const Finished scored = runWith(BANDSCORE_BINARY, theirs);
+    const Finished scored = runWith(BANDSCORE_PATH, theirs);
     ASSERT_TRUE(scored.exitedWith(0)) << scored.describe();
 
     // bandscore: stream,program,numbers,answers,scored,coverage,mean_width,
@@ -189,9 +189,9 @@ struct UsageCase {
 
 TEST(Evaluate, UsageErrorsExitWithTwo) {
   const UsageCase cases[] = {
-      {{"--coverage", "1.5"}, "evaluate: --coverage must lie between 0 and 1"},
-      {{"--coverage", "0"}, "evaluate: --coverage must lie between 0 and 1"},
-      {{"--timeout", "-1"}, "evaluate: --timeout must be above 0"},
+      {{"--coverage", "1.5"}, "evaluate: the coverage must be a number between 0 and 1, not '1.5'"},
+      {{"--coverage", "0"}, "evaluate: the coverage must be a number between 0 and 1, not '0'"},
+      {{"--timeout", "-1"}, "evaluate: the timeout must be a number of seconds above 0"},
       {{"-p", "nosuch-program-here"}, "nosuch-program-here: program not found"},
       {{"-p", "slopecast 'x"}, "single quote"},
       {{"-s", "/nonexistent/stream.txt"}, "/nonexistent/stream.txt"},

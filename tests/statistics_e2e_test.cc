@@ -82,7 +82,7 @@ TEST(Slopecast, Runs) {
 
 // A steady climb by 7 from 2.5 * 10^12: after about 2700 numbers the sum of
 // position times value passes 2^63, where a 64-bit sum would wrap. The
-// answers stay centred two steps beyond the last number.
+// answers stay centered two steps beyond the last number.
 TEST(Slopecast, SteadyClimbPastThe64BitRangeOfItsSums) {
   constexpr long long start = 2500000000000LL;
   constexpr long long count = 3000;
@@ -91,8 +91,8 @@ TEST(Slopecast, SteadyClimbPastThe64BitRangeOfItsSums) {
   for (long long i = 0; i < count; ++i) {
     input += std::to_string(start + 7 * i) + "\n";
     xy += static_cast<__int128>(i) * (start + 7 * i);
-    const long long centre = i == 0 ? start : start + 7 * (i + 2);
-    expected += std::to_string(centre - 6) + " " + std::to_string(centre + 6) + "\n";
+    const long long center = i == 0 ? start : start + 7 * (i + 2);
+    expected += std::to_string(center - 6) + " " + std::to_string(center + 6) + "\n";
   }
   ASSERT_GT(xy, static_cast<__int128>(kMax)) << "the run must pass the 64-bit range";
   const Finished finished = testing_child::run(Launch(programs::slopecast.path), input);

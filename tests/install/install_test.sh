@@ -8,7 +8,9 @@ set -u
 cmake=$1
 build=$2
 built=$3
-all="flatband-1000 flatband-100 pearsight slopecast adaptband bandscore bandwrap"
+# The lists of programs CMake wrote for this build: $programs, $predictors.
+. "$build/generated/programs.sh"
+all=$programs
 
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -114,16 +116,16 @@ if isBuilt bandscore; then
     >"$work/scores.json" 2>"$work/scores.err"
   code=$?
   [ $code -eq 0 ] || fail "bandscore exited with status $code: $(cat "$work/scores.err")"
-  predictors=0
-  for program in flatband-1000 flatband-100 pearsight slopecast adaptband; do
+  expectedRows=0
+  for program in $predictors; do
     isBuilt "$program" || continue
-    predictors=$((predictors + 1))
+    expectedRows=$((expectedRows + 1))
     grep -Eq "\"program\": *\"([^\"]*/)?$program\"" "$work/scores.json" ||
       fail "bandscore's default run has no row for $program"
   done
   clean=$(grep -Eo '"problem": *null' "$work/scores.json" | wc -l)
-  [ "$clean" -eq "$predictors" ] ||
-    fail "$clean rows without a problem, not $predictors: $(cat "$work/scores.json")"
+  [ "$clean" -eq "$expectedRows" ] ||
+    fail "$clean rows without a problem, not $expectedRows: $(cat "$work/scores.json")"
 
   # Every reported column is documented on the page.
   keys=$(grep -Eo '"[a-z_0-9]+" *:' "$work/scores.json" | tr -d '": ' | sort -u)

@@ -41,7 +41,8 @@ if ! "$cmake" --build "$build" -j 2 >"$work/build.log" 2>&1; then
   exit 1
 fi
 
-built="flatband-1000 flatband-100 pearsight slopecast adaptband bandwrap"
+. "$build/generated/programs.sh"
+built="$predictors bandwrap"
 (cd "$build/bin" && ls | sort) >"$work/programs.txt"
 printf '%s\n' $built | sort >"$work/expected.txt"
 if ! cmp -s "$work/expected.txt" "$work/programs.txt"; then
