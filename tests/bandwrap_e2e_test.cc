@@ -335,8 +335,10 @@ TEST(Bandwrap, ACommandLineItCannotUseIsAUsageError) {
   }
   const Wrapped help = runBandwrap({"--help"}, "", false);
   EXPECT_TRUE(help.ending.exitedWith(0));
-  EXPECT_EQ(help.out.rfind("Usage: bandwrap [-c P] [--timeout SECONDS] [--] PROGRAM [ARG...]\n", 0),
-            0u)
+  EXPECT_EQ(
+      help.out.rfind(
+          "Usage: bandwrap [-c P] [--timeout SECONDS] [--decimals D] [--] PROGRAM [ARG...]\n", 0),
+      0u)
       << help.out;
   const Wrapped version = runBandwrap({"--version"}, "", false);
   EXPECT_TRUE(version.ending.exitedWith(0));
