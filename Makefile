@@ -107,6 +107,7 @@ bench: deps-bench
 	cat $(BUILD)/bench.md
 	tools/doc-page benchmark $(BUILD)/bench.md $(BENCH_DOC) \
 	  "make bench BENCH_CPU=$(BENCH_CPU) BENCH_REPS=$(BENCH_REPS)"
+	taskset -c $(BENCH_CPU) $(BUILD)/bench/bin/keyed_bench $(BUILD)/bench
 
 evaluate: release
 	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md $(EVALUATE_ARGS)

@@ -20,6 +20,12 @@ const struct option kOptions[] = {
     {"season", required_argument, nullptr, kSeasonOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersionOption},
+    {"decimals", required_argument, nullptr, kDecimalsOption},
+    {"check", no_argument, nullptr, kCheckOption},
+    {"keyed", no_argument, nullptr, kKeyedOption},
+    {"max-keys", required_argument, nullptr, kMaxKeysOption},
+    {"state", required_argument, nullptr, kStateOption},
+    {"save-every", required_argument, nullptr, kSaveEveryOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -33,7 +39,9 @@ Command usageError(std::string error) {
 }  // namespace
 
 std::string usage() {
-  return "Usage: adaptband [-c P] [--center NAME] [--season P[,P...]]\n"
+  return "Usage: adaptband [-c P] [--center NAME] [--season P[,P...]] [--decimals D]\n"
+         "                 [--check] [--keyed] [--max-keys N]\n"
+         "                 [--state FILE [--save-every SECONDS]]\n"
          "Reads whole numbers, one per line, and answers each with a band LOWER UPPER\n"
          "that holds the next number a share P of the time.\n"
          "\n"
@@ -44,7 +52,8 @@ std::string usage() {
          "                     scores), last, smooth, holt, seasonal or ar\n"
          "      --season P[,P...]  the periods of the seasons, when known (12 for\n"
          "                     monthly data, 24,168 for hourly); P:K draws one with K\n"
-         "                     harmonics (default: half of P, at most 10)\n"
+         "                     harmonics (default: half of P, at most 10)\n" +
+         monitorUsage() +
          "  -h, --help         show this help and exit\n"
          "      --version      show the version and exit\n";
 }
@@ -89,12 +98,24 @@ Command readCommandLine(int argc, char* const argv[]) {
       case kVersionOption:
         command.action = Command::Action::version;
         break;
+      case kDecimalsOption:
+      case kCheckOption:
+      case kKeyedOption:
+      case kMaxKeysOption:
+      case kStateOption:
+      case kSaveEveryOption: {
+        std::string fault = readMonitorOption(option, optarg, command.monitor);
+        if (!fault.empty()) return usageError(std::move(fault));
+        break;
+      }
       default:  // '?' or ':'
         return usageError(cli::optionFault(argv[previous < argc ? previous : argc - 1], option,
                                            optopt, kOptions));
     }
   }
   if (optind < argc) return usageError(std::string("unexpected argument '") + argv[optind] + "'");
+  std::string fault = checkMonitorOptions(command.monitor);
+  if (!fault.empty()) return usageError(std::move(fault));
   return command;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adaptband/adaptive_band.h"
+#include "adaptband/monitor_options.h"
 #include "adaptband/season_list.h"
 #include "cli/option_value.h"
 
@@ -17,7 +18,8 @@ struct Command {
   double coverage = cli::kDefaultCoverage;
   std::optional<Center> center;  // empty: auto, every center mixed
   SeasonList seasons;            // --season: the periods known, if any
-  std::string error;             // for usageError: one line naming the fault
+  MonitorOptions monitor;
+  std::string error;  // for usageError: one line naming the fault
 };
 
 // Reads the options (argv[0] is the program's name).

@@ -5,6 +5,7 @@
 
 #include "adaptband/adaptive_band.h"
 #include "adaptband/command_line.h"
+#include "adaptband/monitor_run.h"
 #include "cli/option_fault.h"
 #include "stream/stream.h"
 
@@ -25,6 +26,5 @@ int main(int argc, char* argv[]) {
   std::optional<adaptband::AdaptiveBand> predictor =
       adaptband::makeAdaptiveBand({command.coverage, command.center, command.seasons});
   if (!predictor) return stream::kExitUsage;  // the coverage was checked with the options
-  return stream::answerEachLine(
-      [&predictor](stream::Number nbr) { return adaptband::nextBand(*predictor, nbr); });
+  return adaptband::runMonitor(command, *predictor);
 }

@@ -1,10 +1,14 @@
 #include "bandwrap/lockstep.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "lockstep/exchange.h"
 #include "stream/answer.h"
+#include "stream/answer_line.h"
+#include "stream/decimal_number.h"
 #include "stream/parse_number.h"
 #include "stream/write_all.h"
 
@@ -29,26 +33,56 @@ lockstep::Reply exchange(lockstep::Exchange& talk, stream::Number nbr,
   return talk.receive();
 }
 
+// The band as an answer line: whole numbers, or with decimals the bounds
+// in the data's units (each a whole number of 10^-decimals: written exactly).
+std::size_t formatBand(const Band& band, int decimals, char* text) {
+  if (decimals == stream::kWholeNumbers) return stream::formatAnswer(band.lower, band.upper, text);
+  const auto places = static_cast<unsigned>(decimals);
+  char* end = stream::formatDecimal(band.lower, places, text);
+  *end++ = ' ';
+  end = stream::formatDecimal(band.upper, places, end);
+  *end++ = '\n';
+  return static_cast<std::size_t>(end - text);
+}
+
+// One word on standard error for the first skipped line of each kind that
+// is worth a word (a decimal without --decimals, too many decimals, out of
+// range); other text is skipped silently, as every predictor does.
+void warnOnce(stream::ScaledRead::Kind kind, std::uint64_t lineNumber, std::string_view line,
+              int decimals, bool* warned) {
+  if (kind == stream::ScaledRead::Kind::notNumber || warned[static_cast<int>(kind)]) return;
+  warned[static_cast<int>(kind)] = true;
+  const std::string text =
+      "bandwrap: " + stream::skippedLineText(kind, lineNumber, line, decimals) + "\n";
+  (void)stream::writeAll(2, text.data(), text.size());
+}
+
 }  // namespace
 
 AnswerSink standardOutput() { return AnswerSink{writeStandardOutput, nullptr}; }
 
 Outcome runLockstep(stream::LineReader& reader, Partner& partner,
                     conformal::BandCalibrator& calibrator, Clock::duration timeout,
-                    const AnswerSink& sink) {
+                    const AnswerSink& sink, int decimals) {
   lockstep::Exchange talk(partner, timeout);
   std::optional<Band> previous;  // the program's band for the number before
+  std::uint64_t lineNumber = 0;
+  bool warned[stream::kScaledReadKinds] = {};
   while (const auto line = reader.nextLine()) {
-    const stream::ParseResult parsed = stream::parseNumber(*line);
-    if (!parsed.ok) continue;
+    ++lineNumber;
+    const stream::ScaledRead parsed = stream::readScaled(*line, decimals);
+    if (parsed.kind != stream::ScaledRead::Kind::number) {
+      warnOnce(parsed.kind, lineNumber, *line, decimals, warned);
+      continue;
+    }
     const lockstep::Reply answered = exchange(talk, parsed.nbr, previous, calibrator);
     if (!answered.fault.ok()) {
       partner.stop();
       return Outcome{Outcome::Kind::misbehaved, lockstep::describe(answered.fault)};
     }
     const Band band = conformal::answer(calibrator, answered.band);
-    char text[stream::kAnswerCapacity];
-    const std::size_t size = stream::formatAnswer(band.lower, band.upper, text);
+    char text[2 * stream::kDecimalCapacity + 2];
+    const std::size_t size = formatBand(band, decimals, text);
     if (sink.write(sink.context, text, size) == EPIPE) {
       partner.finish(Clock::now() + timeout);
       return Outcome{Outcome::Kind::outputClosed, ""};

@@ -9,6 +9,7 @@
 #include "conformal/band_calibrator.h"
 #include "lockstep/partner.h"
 #include "stream/line_reader.h"
+#include "stream/scaled_number.h"
 
 namespace bandwrap {
 
@@ -40,10 +41,15 @@ struct Outcome {
 // plain decimal, one line), reads its answer within timeout, and writes the
 // band calibrated by calibrator to sink; the calibrator learns each band's
 // fate when the next number arrives. Lines that do not parse are skipped.
-// Whatever the outcome, the partner has ended and been reaped on return.
+// With decimals (0 to 18, else stream::kWholeNumbers), numbers are read
+// with up to that many digits after the point, sent times 10^decimals, and
+// the answers written with that many decimals. The first skipped line that
+// is a decimal number, or one with too many decimals or out of range, gets
+// one word on standard error. Whatever the outcome, the partner has ended
+// and been reaped on return.
 Outcome runLockstep(stream::LineReader& reader, Partner& partner,
                     conformal::BandCalibrator& calibrator, Clock::duration timeout,
-                    const AnswerSink& sink);
+                    const AnswerSink& sink, int decimals = stream::kWholeNumbers);
 
 }  // namespace bandwrap
 

@@ -100,8 +100,8 @@ int wrap(const bandwrap::Options& options) {
   stream::LineReader reader;
   const auto timeout = std::chrono::duration_cast<bandwrap::Clock::duration>(
       std::chrono::duration<double>(options.timeoutSeconds));
-  const bandwrap::Outcome outcome =
-      bandwrap::runLockstep(reader, child, *calibrator, timeout, bandwrap::standardOutput());
+  const bandwrap::Outcome outcome = bandwrap::runLockstep(
+      reader, child, *calibrator, timeout, bandwrap::standardOutput(), options.decimals);
   process::endOrphans();
   switch (outcome.kind) {
     case bandwrap::Outcome::Kind::endOfInput:

@@ -4,15 +4,17 @@
 
 #include "cli/option_fault.h"
 #include "cli/option_value.h"
+#include "stream/parse_number.h"
 
 namespace bandwrap {
 namespace {
 
-enum LongOnly { kTimeout = 256, kVersion };
+enum LongOnly { kTimeout = 256, kVersion, kDecimals };
 
 const option kLongOptions[] = {
     {"coverage", required_argument, nullptr, 'c'},
     {"timeout", required_argument, nullptr, kTimeout},
+    {"decimals", required_argument, nullptr, kDecimals},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -27,7 +29,7 @@ Parsed usageError(std::string error) {
 }  // namespace
 
 std::string usageText() {
-  return "Usage: bandwrap [-c P] [--timeout SECONDS] [--] PROGRAM [ARG...]\n"
+  return "Usage: bandwrap [-c P] [--timeout SECONDS] [--decimals D] [--] PROGRAM [ARG...]\n"
          "Runs PROGRAM, a predictor of the number stream line protocol, and answers\n"
          "each of its bands widened or narrowed so that the next number falls in it\n"
          "with the asked share P in the long run.\n"
@@ -35,6 +37,9 @@ std::string usageText() {
          "                       0 < P < 1 (default 0.9)\n"
          "      --timeout SECONDS  how long to wait for each answer of PROGRAM\n"
          "                       (default 5, at most 86400)\n"
+         "      --decimals D     read numbers with up to D digits after the point (0 to\n"
+         "                       18), hand PROGRAM them times 10^D as whole numbers,\n"
+         "                       and answer with D decimals\n"
          "  -h, --help           this text\n"
          "      --version        the version\n";
 }
@@ -59,6 +64,15 @@ Parsed parseOptions(int argc, char** argv) {
         const cli::ValueRead<double> timeout = cli::readTimeout(optarg);
         if (!timeout.value) return usageError(timeout.error);
         parsed.options.timeoutSeconds = *timeout.value;
+        break;
+      }
+      case kDecimals: {
+        const stream::ParseResult decimals = stream::parseNumber(optarg);
+        if (!decimals.ok || decimals.nbr < 0 || decimals.nbr > 18) {
+          return usageError(std::string("the decimals must be a whole number from 0 to 18, not '") +
+                            optarg + "'");
+        }
+        parsed.options.decimals = static_cast<int>(decimals.nbr);
         break;
       }
       case 'h':

@@ -13,6 +13,7 @@ namespace bandwrap {
 struct Options {
   double coverage = cli::kDefaultCoverage;
   double timeoutSeconds = cli::kDefaultTimeoutSeconds;
+  int decimals = -1;  // --decimals D: 0 to 18; -1 for whole numbers (stream::kWholeNumbers)
   std::vector<std::string> command;  // PROGRAM [ARG...]
 };
 
@@ -24,9 +25,9 @@ struct Parsed {
   std::string error;  // for usageError: one line naming what is wrong
 };
 
-// Reads argv with getopt_long: -c/--coverage P, --timeout SECONDS, -h/--help,
-// --version, then PROGRAM [ARG...] (after "--" or the first word that is not
-// an option). Options after PROGRAM belong to PROGRAM.
+// Reads argv with getopt_long: -c/--coverage P, --timeout SECONDS,
+// --decimals D, -h/--help, --version, then PROGRAM [ARG...] (after "--" or the first word that is
+// not an option). Options after PROGRAM belong to PROGRAM.
 Parsed parseOptions(int argc, char** argv);
 
 // The usage text, for --help on standard output and after an error on

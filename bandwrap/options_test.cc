@@ -24,6 +24,13 @@ struct RunCase {
   std::vector<std::string> command;
 };
 
+TEST(BandwrapOptions, DecimalsAreReadWithTheirCount) {
+  EXPECT_EQ(parse({"x"}).options.decimals, -1);
+  EXPECT_EQ(parse({"--decimals", "0", "x"}).options.decimals, 0);
+  EXPECT_EQ(parse({"--decimals=18", "x"}).options.decimals, 18);
+  EXPECT_EQ(parse({"x", "--decimals", "2"}).options.decimals, -1);  // the program's
+}
+
 TEST(BandwrapOptions, RunsTheProgramWithItsOwnOptions) {
   const RunCase cases[] = {
       {{"slopecast"}, 0.9, 5, {"slopecast"}},
@@ -58,6 +65,9 @@ TEST(BandwrapOptions, BadCommandLinesNameTheirFault) {
       {{"--"}, "no PROGRAM to run"},
       {{"-c", "1", "x"}, "the coverage must be a number between 0 and 1, not '1'"},
       {{"-c", "0", "x"}, "the coverage must be a number between 0 and 1, not '0'"},
+      {{"--decimals", "19", "x"}, "the decimals must be a whole number from 0 to 18, not '19'"},
+      {{"--decimals=-1", "x"}, "the decimals must be a whole number from 0 to 18, not '-1'"},
+      {{"--decimals", "2.0", "x"}, "the decimals must be a whole number from 0 to 18, not '2.0'"},
       {{"-c", "-0.5", "x"}, "the coverage must be a number between 0 and 1, not '-0.5'"},
       {{"-c", "nan", "x"}, "the coverage must be a number between 0 and 1, not 'nan'"},
       {{"-c", "0.9x", "x"}, "the coverage must be a number between 0 and 1, not '0.9x'"},

@@ -174,6 +174,42 @@ TEST(Bandwrap, SendsEachNumberInPlainDecimalAndPassesTheChildsErrorThrough) {
   EXPECT_TRUE(groupGone(run.child));
 }
 
+// Each whole-number answer line "L U" with the point put before the last
+// two digits.
+std::string withTwoDecimals(const std::string& lines) {
+  std::string out;
+  std::string word;
+  for (const char c : lines) {
+    if (c != ' ' && c != '\n') {
+      word += c;
+      continue;
+    }
+    const bool negative = word[0] == '-';
+    std::string digits = negative ? word.substr(1) : word;
+    while (digits.size() < 3) digits.insert(0, "0");
+    out += (negative ? "-" : "") + digits.insert(digits.size() - 2, ".") + c;
+    word.clear();
+  }
+  return out;
+}
+
+TEST(Bandwrap, DecimalsReachTheChildAsWholeNumbersAndComeBackWithTheirPoint) {
+  const Wrapped run =
+      runBandwrap({"--decimals", "2", "--", kFake, "echo"}, "1.5\n-0.25\n2.125\n7\nx\n0.01\n");
+  EXPECT_TRUE(run.ending.exitedWith(0)) << run.describe();
+  const std::vector<Number> nbrs = {150, -25, 700, 1};
+  EXPECT_EQ(run.out, withTwoDecimals(answers(nearBands(nbrs), nbrs)));
+  EXPECT_EQ(run.err,
+            "bandwrap: line 3: '2.125' has more than 2 digits after the point; lines like it are "
+            "skipped\nfake-predictor: end of input\n");
+
+  const Wrapped whole = runBandwrap({"--", kFake, "echo"}, "1.5\n3\n2.5\n");
+  EXPECT_EQ(whole.out, answers(nearBands({3}), {3}));
+  EXPECT_EQ(whole.err,
+            "bandwrap: line 1: '1.5' is a decimal number; lines like it are skipped (--decimals D "
+            "reads D digits after the point)\nfake-predictor: end of input\n");
+}
+
 TEST(Bandwrap, APythonChildThatFlushesEachPrintWorks) {
   std::string input;
   std::vector<Number> nbrs;
@@ -311,8 +347,10 @@ TEST(Bandwrap, ACommandLineItCannotUseIsAUsageError) {
   }
   const Wrapped help = runBandwrap({"--help"}, "", false);
   EXPECT_TRUE(help.ending.exitedWith(0));
-  EXPECT_EQ(help.out.rfind("Usage: bandwrap [-c P] [--timeout SECONDS] [--] PROGRAM [ARG...]\n", 0),
-            0u)
+  EXPECT_EQ(
+      help.out.rfind(
+          "Usage: bandwrap [-c P] [--timeout SECONDS] [--decimals D] [--] PROGRAM [ARG...]\n", 0),
+      0u)
       << help.out;
   const Wrapped version = runBandwrap({"--version"}, "", false);
   EXPECT_TRUE(version.ending.exitedWith(0));

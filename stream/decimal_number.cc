@@ -1,8 +1,9 @@
-#include "scoring/decimal_number.h"
+#include "stream/decimal_number.h"
 
 #include <cstdint>
+#include <cstring>
 
-namespace scoring {
+namespace stream {
 
 namespace {
 
@@ -63,6 +64,28 @@ DecimalParse parseDecimal(std::string_view text, unsigned decimals) {
   return parse;
 }
 
+char* formatDecimal(Number scaled, unsigned decimals, char* out) {
+  // The magnitude in unsigned arithmetic: -kNumberMin does not fit a Number.
+  std::uint64_t magnitude = static_cast<std::uint64_t>(scaled);
+  if (scaled < 0) {
+    *out++ = '-';
+    magnitude = std::uint64_t{0} - magnitude;
+  }
+  char digits[20];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  // At least one digit before the point: "0.05", not ".05".
+  while (count < static_cast<std::size_t>(decimals) + 1) digits[count++] = '0';
+  while (count > 0) {
+    if (count == decimals) *out++ = '.';
+    *out++ = digits[--count];
+  }
+  return out;
+}
+
 int decimalsOf(std::string_view text) {
   const std::size_t point = text.find('.');
   const std::size_t digits = point == std::string_view::npos ? 0 : text.size() - point - 1;
@@ -72,4 +95,4 @@ int decimalsOf(std::string_view text) {
   return reads ? static_cast<int>(digits) : -1;
 }
 
-}  // namespace scoring
+}  // namespace stream

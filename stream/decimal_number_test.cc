@@ -1,8 +1,10 @@
-#include "scoring/decimal_number.h"
+#include "stream/decimal_number.h"
 
 #include <gtest/gtest.h>
 
-namespace scoring {
+#include <string>
+
+namespace stream {
 namespace {
 
 using Kind = DecimalParse::Kind;
@@ -63,5 +65,39 @@ TEST(DecimalNumber, ShiftsTheDigitsExactly) {
   }
 }
 
+TEST(DecimalNumber, FormatsTheScaledNumberWithItsDecimals) {
+  const struct {
+    Number scaled;
+    unsigned decimals;
+    const char* text;
+  } cases[] = {
+      {2005, 2, "20.05"},
+      {-25, 2, "-0.25"},
+      {5, 3, "0.005"},
+      {-5, 1, "-0.5"},
+      {0, 2, "0.00"},
+      {0, 0, "0"},
+      {-70, 0, "-70"},
+      {100, 2, "1.00"},
+      {stream::kNumberMax, 2, "92233720368547758.07"},
+      {stream::kNumberMin, 2, "-92233720368547758.08"},
+      {stream::kNumberMin, 18, "-9.223372036854775808"},
+      {stream::kNumberMax, 0, "9223372036854775807"},
+      {1, 18, "0.000000000000000001"},
+      {-1, 18, "-0.000000000000000001"},
+  };
+  for (const auto& c : cases) {
+    char text[kDecimalCapacity];
+    char* end = formatDecimal(c.scaled, c.decimals, text);
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), c.text)
+        << c.scaled << " at " << c.decimals;
+    // And it reads back as the same scaled number.
+    const DecimalParse back =
+        parseDecimal(std::string(text, static_cast<std::size_t>(end - text)), c.decimals);
+    EXPECT_EQ(back.kind, Kind::number);
+    EXPECT_EQ(back.nbr, c.scaled);
+  }
+}
+
 }  // namespace
-}  // namespace scoring
+}  // namespace stream

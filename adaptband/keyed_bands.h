@@ -1,0 +1,101 @@
+// KeyedBands: a Series for each key of a keyed stream, found by a hash table
+// with open addressing (linear probing, deletion by shifting back), so that
+// a line costs one lookup however many keys there are. At most maxKeys are
+// kept: a new key beyond them takes the place of the least recently seen
+// one, which is forgotten (and counted). The series live in chunks of 2 MiB
+// that never move (asked for as huge pages, so that a large table costs few
+// page faults), each series made when its key comes; beside them, for each
+// key, its bytes, its place in the order of recency (a list linked by
+// index) and its hash.
+#ifndef ADAPTBAND_KEYED_BANDS_H_
+#define ADAPTBAND_KEYED_BANDS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adaptband/series.h"
+
+namespace adaptband {
+
+class KeyedBands {
+ public:
+  // Each new key starts from fresh.
+  KeyedBands(const Series& fresh, std::size_t maxKeys);
+
+  // The series of key, new from fresh if the key is not kept (forgetting
+  // the least recently seen key when maxKeys are kept); it becomes the most
+  // recently seen.
+  Series& seriesOf(std::string_view key);
+
+  // Sets the series of key (as seriesOf, then a copy): loading a saved
+  // state, oldest first, rebuilds the order of recency.
+  // The bytes are copied whole, padding too, so that a state saved again
+  // is the same bytes.
+  void restore(std::string_view key, const Series& series) {
+    std::memcpy(static_cast<void*>(&seriesOf(key)), &series, sizeof series);
+  }
+
+  std::size_t size() const { return entries_.size(); }
+  std::uint64_t forgotten() const { return forgotten_; }
+
+  // Calls visit(key, series) for every key, the least recently seen first.
+  template <typename Visit>
+  void visitOldestFirst(Visit visit) const {
+    for (std::uint32_t i = oldest_; i != kNone; i = entry(i).newer) {
+      visit(std::string_view(entry(i).key), *seriesAt(i));
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::size_t kChunkBytes = std::size_t{1} << 21;
+  static constexpr std::size_t kSeriesPerChunk = kChunkBytes / sizeof(Series);
+
+  struct Entry {
+    std::string key;
+    std::uint32_t older = kNone;
+    std::uint32_t newer = kNone;
+    std::uint32_t tag = 0;  // the key's hash, cut to 32 bits
+  };
+  struct Slot {
+    std::uint32_t index = kNone;  // of the entry, or kNone when free
+    std::uint32_t tag = 0;
+  };
+  struct FreeChunk {
+    void operator()(Series* chunk) const { std::free(chunk); }
+  };
+
+  Entry& entry(std::uint32_t i) { return entries_[i]; }
+  const Entry& entry(std::uint32_t i) const { return entries_[i]; }
+  Series* seriesAt(std::uint32_t i) const {
+    return chunks_[i / kSeriesPerChunk].get() + i % kSeriesPerChunk;
+  }
+
+  std::uint32_t newEntry(std::string_view key, std::uint32_t tag);
+  void addChunk();
+  void place(std::uint32_t index);  // into the free slot its tag reaches first
+  void eraseSlotOf(std::uint32_t index);
+  void grow();
+  void unlink(std::uint32_t index);
+  void append(std::uint32_t index);  // as the most recently seen
+
+  Series fresh_;
+  std::size_t maxKeys_;
+  std::uint64_t forgotten_ = 0;
+  std::vector<Entry> entries_;
+  std::vector<std::unique_ptr<Series, FreeChunk>> chunks_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::uint32_t oldest_ = kNone;
+  std::uint32_t newest_ = kNone;
+};
+
+}  // namespace adaptband
+
+#endif  // ADAPTBAND_KEYED_BANDS_H_

@@ -1,0 +1,50 @@
+// Series: what adaptband keeps for one stream of numbers: the rule's state,
+// and the band it answered last, which the next number meets for the
+// verdict of --check. A plain block of bytes (trivially copyable), so that
+// a state file holds it as it is and a table of keys copies it freely.
+#ifndef ADAPTBAND_SERIES_H_
+#define ADAPTBAND_SERIES_H_
+
+#include <type_traits>
+
+#include "adaptband/adaptive_band.h"
+#include "stream/band.h"
+#include "stream/number.h"
+
+namespace adaptband {
+
+static_assert(std::is_trivially_copyable_v<AdaptiveBand>,
+              "the state file and the table of keys copy the rule's state as bytes");
+
+struct Series {
+  AdaptiveBand predictor;
+  stream::Band answered;  // the last band answered, when answeredOnce
+  bool answeredOnce = false;
+};
+
+static_assert(std::is_trivially_copyable_v<Series>, "a series is copied as bytes");
+// A key's state, with its key and its place in the table, within 4 KiB.
+static_assert(sizeof(Series) <= 4096 - 128, "a series within 4 KiB with its key's bookkeeping");
+
+// Whether a number fell in the band answered for it: none before the first
+// answer of a series.
+enum class Verdict { none, in, out };
+
+struct Step {
+  stream::Band band;  // the band for the number after y
+  Verdict verdict;    // of y against the band answered before
+};
+
+// Takes the series' next number.
+inline Step takeNumber(Series& series, stream::Number y) {
+  const Verdict verdict = !series.answeredOnce        ? Verdict::none
+                          : holds(series.answered, y) ? Verdict::in
+                                                      : Verdict::out;
+  series.answered = nextBand(series.predictor, y);
+  series.answeredOnce = true;
+  return {series.answered, verdict};
+}
+
+}  // namespace adaptband
+
+#endif  // ADAPTBAND_SERIES_H_

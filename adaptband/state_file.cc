@@ -1,0 +1,452 @@
+#include "adaptband/state_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "stream/write_all.h"
+
+namespace adaptband {
+namespace {
+
+constexpr char kMagic[8] = {'a', 'd', 'a', 'p', 't', 'b', 'n', 'd'};
+constexpr std::uint64_t kByteOrder = 0x0102030405060708u;
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+constexpr std::size_t kChecksumAt = 56;
+
+struct Header {
+  std::uint32_t version = kStateVersion;
+  StateKind kind = StateKind::single;
+  std::uint64_t byteOrder = kByteOrder;
+  std::uint32_t seriesSize = sizeof(Series);
+  std::uint32_t layout = kStateLayout;
+  StateSettings settings;
+  std::uint64_t count = 0;
+  std::uint64_t checksum = 0;
+};
+
+// The header's bytes, field after field at fixed offsets.
+void encode(const Header& header, unsigned char* out) {
+  std::memcpy(out, kMagic, 8);
+  std::memcpy(out + 8, &header.version, 4);
+  const auto kind = static_cast<std::uint32_t>(header.kind);
+  std::memcpy(out + 12, &kind, 4);
+  std::memcpy(out + 16, &header.byteOrder, 8);
+  std::memcpy(out + 24, &header.seriesSize, 4);
+  std::memcpy(out + 28, &header.layout, 4);
+  std::memcpy(out + 32, &header.settings.coverage, 8);
+  const auto center = static_cast<std::int32_t>(header.settings.center);
+  const auto decimals = static_cast<std::int32_t>(header.settings.decimals);
+  std::memcpy(out + 40, &center, 4);
+  std::memcpy(out + 44, &decimals, 4);
+  std::memcpy(out + 48, &header.count, 8);
+  std::memcpy(out + kChecksumAt, &header.checksum, 8);
+}
+
+Header decode(const unsigned char* in) {
+  Header header;
+  std::memcpy(&header.version, in + 8, 4);
+  std::uint32_t kind = 0;
+  std::memcpy(&kind, in + 12, 4);
+  header.kind = static_cast<StateKind>(kind);
+  std::memcpy(&header.byteOrder, in + 16, 8);
+  std::memcpy(&header.seriesSize, in + 24, 4);
+  std::memcpy(&header.layout, in + 28, 4);
+  std::memcpy(&header.settings.coverage, in + 32, 8);
+  std::int32_t center = 0;
+  std::int32_t decimals = 0;
+  std::memcpy(&center, in + 40, 4);
+  std::memcpy(&decimals, in + 44, 4);
+  header.settings.center = center;
+  header.settings.decimals = decimals;
+  std::memcpy(&header.count, in + 48, 8);
+  std::memcpy(&header.checksum, in + kChecksumAt, 8);
+  return header;
+}
+
+// FNV-1a over 8-byte words; a last partial word is padded with zeros, and
+// the count of bytes closes the sum.
+class Checksum {
+ public:
+  void update(const unsigned char* data, std::size_t size) {
+    bytes_ += size;
+    while (size > 0 && pending_ > 0) {
+      word_[pending_++] = *data++;
+      --size;
+      if (pending_ == 8) take();
+    }
+    while (size >= 8) {
+      std::memcpy(word_, data, 8);
+      take();
+      data += 8;
+      size -= 8;
+    }
+    while (size > 0) {
+      word_[pending_++] = *data++;
+      --size;
+    }
+  }
+  std::uint64_t value() const {
+    Checksum last = *this;
+    if (last.pending_ > 0) {
+      std::memset(last.word_ + last.pending_, 0, 8 - last.pending_);
+      last.take();
+    }
+    return last.mix(last.sum_, last.bytes_);
+  }
+
+ private:
+  static std::uint64_t mix(std::uint64_t sum, std::uint64_t word) {
+    return (sum ^ word) * 0x100000001b3u;
+  }
+  void take() {
+    std::uint64_t word = 0;
+    std::memcpy(&word, word_, 8);
+    sum_ = mix(sum_, word);
+    pending_ = 0;
+  }
+  std::uint64_t sum_ = 0xcbf29ce484222325u;
+  std::uint64_t bytes_ = 0;
+  unsigned char word_[8] = {};
+  std::size_t pending_ = 0;
+};
+
+std::string systemFault(const std::string& what, const std::string& path, int error) {
+  return "cannot " + what + " " + path + ": " + std::strerror(error);
+}
+
+int closeOnce(int fd) {
+  // After close fails with EINTR the descriptor is gone on Linux: no retry.
+  return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+}
+
+int syncFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  int fd = -1;
+  do fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  const int closeError = closeOnce(fd);
+  return error != 0 ? error : closeError;
+}
+
+// Writes FILE.tmp through a buffer, the header last, then puts it in place.
+class StateWriter {
+ public:
+  StateWriter(const std::string& path, const Header& header)
+      : path_(path),
+        temporary_(path + ".tmp"),
+        header_(header),
+        buffer_(new unsigned char[kBufferSize]) {
+    unsigned char bytes[kStateHeaderSize];
+    encode(header_, bytes);
+    checksum_.update(bytes, kChecksumAt);
+    do fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) {
+      fault_ = systemFault("create", temporary_, errno);
+      return;
+    }
+    put(bytes, kStateHeaderSize, false);
+  }
+  ~StateWriter() {
+    if (fd_ >= 0) {
+      (void)closeOnce(fd_);
+      (void)::unlink(temporary_.c_str());
+    }
+  }
+
+  void put(const void* data, std::size_t size, bool summed = true) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (summed) checksum_.update(bytes, size);
+    while (size > 0 && fault_.empty()) {
+      const std::size_t room = kBufferSize - used_;
+      const std::size_t taken = size < room ? size : room;
+      std::memcpy(buffer_.get() + used_, bytes, taken);
+      used_ += taken;
+      bytes += taken;
+      size -= taken;
+      if (used_ == kBufferSize) flush();
+    }
+  }
+
+  // "" once the file is in place, else the first fault.
+  std::string finish() {
+    if (!fault_.empty()) return fault_;
+    flush();
+    header_.checksum = checksum_.value();
+    unsigned char bytes[kStateHeaderSize];
+    encode(header_, bytes);
+    if (fault_.empty() && ::lseek(fd_, 0, SEEK_SET) != 0)
+      fault_ = systemFault("seek in", temporary_, errno);
+    if (fault_.empty()) {
+      const int error =
+          stream::writeAll(fd_, reinterpret_cast<const char*>(bytes), kStateHeaderSize);
+      if (error != 0) fault_ = systemFault("write", temporary_, error);
+    }
+    if (fault_.empty() && ::fsync(fd_) != 0) fault_ = systemFault("sync", temporary_, errno);
+    if (!fault_.empty()) return fault_;
+    const int closeError = closeOnce(fd_);
+    fd_ = -1;
+    if (closeError != 0) {
+      (void)::unlink(temporary_.c_str());
+      return systemFault("close", temporary_, closeError);
+    }
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+      const std::string fault = systemFault("rename " + temporary_ + " to", path_, errno);
+      (void)::unlink(temporary_.c_str());
+      return fault;
+    }
+    const int syncError = syncFolderOf(path_);
+    if (syncError != 0) return systemFault("sync the folder of", path_, syncError);
+    return "";
+  }
+
+ private:
+  void flush() {
+    if (!fault_.empty() || used_ == 0) return;
+    const int error = stream::writeAll(fd_, reinterpret_cast<const char*>(buffer_.get()), used_);
+    if (error != 0) fault_ = systemFault("write", temporary_, error);
+    used_ = 0;
+  }
+
+  std::string path_;
+  std::string temporary_;
+  Header header_;
+  Checksum checksum_;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t used_ = 0;
+  int fd_ = -1;
+  std::string fault_;
+};
+
+// Reads FILE through a buffer; every shortfall is a fault, worded once.
+class StateReader {
+ public:
+  explicit StateReader(const std::string& path)
+      : path_(path), buffer_(new unsigned char[kBufferSize]) {
+    do fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) openError_ = errno;
+  }
+  ~StateReader() {
+    if (fd_ >= 0) (void)closeOnce(fd_);
+  }
+  int openError() const { return openError_; }
+
+  // Fills data with the next size bytes; false at the end of the file or a
+  // failed read (fault() then tells).
+  bool get(void* data, std::size_t size, bool summed = true) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    while (size > 0) {
+      if (begin_ == end_ && !refill()) return false;
+      const std::size_t ready = end_ - begin_;
+      const std::size_t taken = size < ready ? size : ready;
+      std::memcpy(bytes, buffer_.get() + begin_, taken);
+      if (summed) checksum_.update(bytes, taken);
+      begin_ += taken;
+      bytes += taken;
+      size -= taken;
+    }
+    return true;
+  }
+  bool atEnd() { return begin_ == end_ && !refill(); }
+  const std::string& fault() const { return fault_; }
+  std::uint64_t checksum() const { return checksum_.value(); }
+  Checksum& sum() { return checksum_; }
+
+ private:
+  bool refill() {
+    if (!fault_.empty()) return false;
+    for (;;) {
+      const ssize_t count = ::read(fd_, buffer_.get(), kBufferSize);
+      if (count > 0) {
+        begin_ = 0;
+        end_ = static_cast<std::size_t>(count);
+        return true;
+      }
+      if (count == 0) return false;
+      if (errno == EINTR) continue;
+      fault_ = systemFault("read", path_, errno);
+      return false;
+    }
+  }
+
+  std::string path_;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  int fd_ = -1;
+  int openError_ = 0;
+  Checksum checksum_;
+  std::string fault_;
+};
+
+Header headerFor(StateKind kind, const StateSettings& settings, std::uint64_t count) {
+  Header header;
+  header.kind = kind;
+  header.settings = settings;
+  header.count = count;
+  return header;
+}
+
+LoadResult refused(const std::string& path, const std::string& why) {
+  return {LoadResult::Kind::refused, "state file " + path + " " + why + "; left as it is"};
+}
+
+std::string kindWord(StateKind kind) {
+  return kind == StateKind::keyed ? "keyed series (--keyed)" : "a single series (no --keyed)";
+}
+
+std::string settingsText(const StateSettings& settings) {
+  // The shortest of 15 and 17 digits that reads back as the same double.
+  char coverage[32];
+  std::snprintf(coverage, sizeof coverage, "%.15g", settings.coverage);
+  if (std::strtod(coverage, nullptr) != settings.coverage) {
+    std::snprintf(coverage, sizeof coverage, "%.17g", settings.coverage);
+  }
+  std::string text = std::string("coverage ") + coverage + ", center ";
+  text +=
+      settings.center < 0 ? std::string("auto") : centerName(static_cast<Center>(settings.center));
+  text += ", decimals ";
+  text += settings.decimals < 0 ? std::string("none") : std::to_string(settings.decimals);
+  return text;
+}
+
+bool sameSettings(const StateSettings& a, const StateSettings& b) {
+  return std::memcmp(&a.coverage, &b.coverage, sizeof a.coverage) == 0 && a.center == b.center &&
+         a.decimals == b.decimals;
+}
+
+// Opens FILE and checks its header against what this run would save.
+struct Opened {
+  LoadResult result;
+  Header header;
+};
+Opened openState(StateReader& reader, const std::string& path, StateKind kind,
+                 const StateSettings& settings) {
+  Opened opened;
+  if (reader.openError() == ENOENT) return opened;
+  if (reader.openError() != 0) {
+    opened.result = {LoadResult::Kind::refused,
+                     systemFault("open the state file", path, reader.openError())};
+    return opened;
+  }
+  unsigned char bytes[kStateHeaderSize];
+  if (!reader.get(bytes, kStateHeaderSize, false)) {
+    opened.result =
+        refused(path, reader.fault().empty() ? "is truncated (no whole header)" : reader.fault());
+    return opened;
+  }
+  if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0) {
+    opened.result = refused(path, "is not a state file of adaptband");
+    return opened;
+  }
+  reader.sum().update(bytes, kChecksumAt);
+  const Header header = decode(bytes);
+  const Header ours = headerFor(kind, settings, 0);
+  std::string why;
+  if (header.byteOrder != kByteOrder) {
+    why = "was saved on a machine of another byte order";
+  } else if (header.version > kStateVersion) {
+    why = "was saved by a newer adaptband (state version " + std::to_string(header.version) + ")";
+  } else if (header.version != kStateVersion) {
+    why = "has an unknown state version (" + std::to_string(header.version) + ")";
+  } else if (header.kind != StateKind::single && header.kind != StateKind::keyed) {
+    why = "is of an unknown kind";
+  } else if (header.kind != kind) {
+    why = "holds " + kindWord(header.kind) + ", not " + kindWord(kind);
+  } else if (header.seriesSize != ours.seriesSize || header.layout != ours.layout) {
+    why = "was saved by a build whose series have another layout";
+  } else if (!sameSettings(header.settings, settings)) {
+    why = "was saved with " + settingsText(header.settings) + ", not " + settingsText(settings);
+  }
+  if (!why.empty()) {
+    opened.result = refused(path, why);
+    return opened;
+  }
+  opened.result.kind = LoadResult::Kind::loaded;
+  opened.header = header;
+  return opened;
+}
+
+// After the body: the file must end there, and its checksum match.
+LoadResult closeState(StateReader& reader, const std::string& path, const Header& header) {
+  if (!reader.fault().empty()) return refused(path, reader.fault());
+  if (!reader.atEnd()) return refused(path, "has bytes after its last series");
+  if (!reader.fault().empty()) return refused(path, reader.fault());
+  if (reader.checksum() != header.checksum)
+    return refused(path, "is corrupt (its checksum does not match)");
+  return {LoadResult::Kind::loaded, ""};
+}
+
+LoadResult truncated(StateReader& reader, const std::string& path) {
+  return refused(path, reader.fault().empty() ? "is truncated" : reader.fault());
+}
+
+}  // namespace
+
+std::string saveSingle(const std::string& path, const StateSettings& settings,
+                       const Series& series) {
+  StateWriter writer(path, headerFor(StateKind::single, settings, 1));
+  writer.put(&series, sizeof series);
+  return writer.finish();
+}
+
+std::string saveKeyed(const std::string& path, const StateSettings& settings,
+                      const KeyedBands& keys) {
+  StateWriter writer(path, headerFor(StateKind::keyed, settings, keys.size()));
+  keys.visitOldestFirst([&writer](std::string_view key, const Series& series) {
+    const auto length = static_cast<std::uint32_t>(key.size());
+    writer.put(&length, sizeof length);
+    writer.put(key.data(), key.size());
+    writer.put(&series, sizeof series);
+  });
+  return writer.finish();
+}
+
+LoadResult loadSingle(const std::string& path, const StateSettings& settings, Series& series) {
+  StateReader reader(path);
+  const Opened opened = openState(reader, path, StateKind::single, settings);
+  if (opened.result.kind != LoadResult::Kind::loaded) return opened.result;
+  if (opened.header.count != 1)
+    return refused(path, "is corrupt (a single series' count is not 1)");
+  Series loaded;
+  if (!reader.get(&loaded, sizeof loaded)) return truncated(reader, path);
+  const LoadResult result = closeState(reader, path, opened.header);
+  if (result.kind == LoadResult::Kind::loaded) series = loaded;
+  return result;
+}
+
+LoadResult loadKeyed(const std::string& path, const StateSettings& settings, KeyedBands& keys) {
+  StateReader reader(path);
+  const Opened opened = openState(reader, path, StateKind::keyed, settings);
+  if (opened.result.kind != LoadResult::Kind::loaded) return opened.result;
+  std::string key;
+  std::unique_ptr<Series> loaded(new Series);
+  for (std::uint64_t i = 0; i < opened.header.count; ++i) {
+    std::uint32_t length = 0;
+    if (!reader.get(&length, sizeof length)) return truncated(reader, path);
+    if (length == 0 || length > kLongestKey) {
+      return refused(path, "is corrupt (a key of " + std::to_string(length) + " bytes)");
+    }
+    key.resize(length);
+    if (!reader.get(&key[0], length) || !reader.get(loaded.get(), sizeof(Series))) {
+      return truncated(reader, path);
+    }
+    keys.restore(key, *loaded);
+  }
+  return closeState(reader, path, opened.header);
+}
+
+}  // namespace adaptband

@@ -1,0 +1,167 @@
+#include "adaptband/state_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace adaptband {
+namespace {
+
+class StateFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    // In memory where there is such a folder: thousands of damaged files
+    // are written, and a disk that discards freed blocks makes that slow.
+    std::string pattern =
+        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/state_file_XXXXXX";
+    char* folder = &pattern[0];
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+    path_ = folder_ + "/state";
+    fresh_.predictor = *makeAdaptiveBand(0.9, std::nullopt);
+    settings_ = {0.9, -1, 2};
+  }
+  void TearDown() override {
+    (void)unlink(path_.c_str());
+    (void)unlink((path_ + ".tmp").c_str());
+    (void)rmdir(folder_.c_str());
+  }
+  std::string bytes() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void put(const std::string& text) const {
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  Series seriesAfter(int count) const {
+    Series series = fresh_;
+    for (int i = 0; i < count; ++i) takeNumber(series, (i * 37) % 101);
+    return series;
+  }
+
+  std::string folder_;
+  std::string path_;
+  Series fresh_;
+  StateSettings settings_;
+};
+
+bool sameBytes(const Series& a, const Series& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(StateFile, AbsentFileIsAFirstRun) {
+  Series series = fresh_;
+  EXPECT_EQ(loadSingle(path_, settings_, series).kind, LoadResult::Kind::absent);
+  KeyedBands keys(fresh_, 10);
+  EXPECT_EQ(loadKeyed(path_, settings_, keys).kind, LoadResult::Kind::absent);
+}
+
+TEST_F(StateFile, SingleSeriesComesBackByteForByte) {
+  const Series saved = seriesAfter(500);
+  ASSERT_EQ(saveSingle(path_, settings_, saved), "");
+  EXPECT_EQ(access((path_ + ".tmp").c_str(), F_OK), -1);
+  EXPECT_EQ(bytes().size(), kStateHeaderSize + sizeof(Series));
+  Series loaded = fresh_;
+  ASSERT_EQ(loadSingle(path_, settings_, loaded).kind, LoadResult::Kind::loaded);
+  EXPECT_TRUE(sameBytes(loaded, saved));
+}
+
+TEST_F(StateFile, KeyedSeriesComeBackInTheirOrder) {
+  KeyedBands keys(fresh_, 10);
+  for (int i = 0; i < 300; ++i) takeNumber(keys.seriesOf("key" + std::to_string(i % 7)), i % 13);
+  takeNumber(keys.seriesOf("key3"), 4);
+  ASSERT_EQ(saveKeyed(path_, settings_, keys), "");
+  KeyedBands loaded(fresh_, 10);
+  ASSERT_EQ(loadKeyed(path_, settings_, loaded).kind, LoadResult::Kind::loaded);
+  std::string savedOrder;
+  std::string loadedOrder;
+  keys.visitOldestFirst([&](std::string_view key, const Series&) { savedOrder += key; });
+  loaded.visitOldestFirst([&](std::string_view key, const Series& series) {
+    loadedOrder += key;
+    Series* original = nullptr;
+    keys.visitOldestFirst([&](std::string_view k, const Series& s) {
+      if (k == key) original = const_cast<Series*>(&s);
+    });
+    ASSERT_NE(original, nullptr);
+    EXPECT_TRUE(sameBytes(series, *original)) << key;
+  });
+  EXPECT_EQ(loadedOrder, savedOrder);
+}
+
+// Every cut, and flipped bytes throughout: refused with one line, the file as it was.
+TEST_F(StateFile, DamagedFilesAreRefusedAndLeftAlone) {
+  KeyedBands keys(fresh_, 10);
+  for (int i = 0; i < 40; ++i) takeNumber(keys.seriesOf(i % 2 == 0 ? "a" : "bb"), i);
+  for (const bool keyed : {false, true}) {
+    const std::string saved = keyed ? (saveKeyed(path_, settings_, keys), bytes())
+                                    : (saveSingle(path_, settings_, seriesAfter(40)), bytes());
+    ASSERT_GT(saved.size(), kStateHeaderSize);
+    const auto load = [&]() {
+      if (keyed) {
+        KeyedBands into(fresh_, 10);
+        return loadKeyed(path_, settings_, into);
+      }
+      Series into = fresh_;
+      return loadSingle(path_, settings_, into);
+    };
+    for (std::size_t cut = 0; cut < saved.size(); ++cut) {
+      put(saved.substr(0, cut));
+      const LoadResult result = load();
+      ASSERT_EQ(result.kind, LoadResult::Kind::refused) << "cut at " << cut;
+      ASSERT_EQ(result.fault.find('\n'), std::string::npos);
+      ASSERT_EQ(bytes(), saved.substr(0, cut));
+    }
+    put(saved + "x");
+    EXPECT_EQ(load().kind, LoadResult::Kind::refused);
+    // Each byte of the header, then every 61st of the body.
+    for (std::size_t at = 0; at < saved.size(); at += at < kStateHeaderSize ? 1 : 61) {
+      std::string flipped = saved;
+      flipped[at] = static_cast<char>(flipped[at] ^ 0x10);
+      put(flipped);
+      ASSERT_EQ(load().kind, LoadResult::Kind::refused) << "flipped at " << at;
+    }
+    put(saved);
+    EXPECT_EQ(load().kind, LoadResult::Kind::loaded);
+  }
+}
+
+TEST_F(StateFile, ForeignNewerOtherKindAndOtherOptionsAreNamed) {
+  ASSERT_EQ(saveSingle(path_, settings_, seriesAfter(10)), "");
+  const std::string saved = bytes();
+  Series series = fresh_;
+  KeyedBands keys(fresh_, 10);
+
+  EXPECT_NE(loadKeyed(path_, settings_, keys).fault.find("holds a single series (no --keyed)"),
+            std::string::npos);
+  EXPECT_NE(loadSingle(path_, {0.95, -1, 2}, series).fault.find("was saved with coverage 0.9"),
+            std::string::npos);
+  EXPECT_NE(loadSingle(path_, {0.9, -1, 3}, series).fault.find("decimals 2, not"),
+            std::string::npos);
+
+  std::string newer = saved;
+  newer[8] = 2;  // the version
+  put(newer);
+  EXPECT_NE(loadSingle(path_, settings_, series).fault.find("newer adaptband (state version 2)"),
+            std::string::npos);
+  put("#!/bin/sh\necho this is no state\n" + std::string(100, ' '));
+  EXPECT_EQ(loadSingle(path_, settings_, series).fault,
+            "state file " + path_ + " is not a state file of adaptband; left as it is");
+}
+
+TEST_F(StateFile, AFailedSaveLeavesTheOldState) {
+  ASSERT_EQ(saveSingle(path_, settings_, seriesAfter(10)), "");
+  const std::string before = bytes();
+  // The temporary file cannot be made: a folder stands in its way.
+  ASSERT_EQ(mkdir((path_ + ".tmp").c_str(), 0700), 0);
+  EXPECT_NE(saveSingle(path_, settings_, seriesAfter(20)).find("cannot create"), std::string::npos);
+  EXPECT_EQ(bytes(), before);
+  ASSERT_EQ(rmdir((path_ + ".tmp").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace adaptband

@@ -1,0 +1,69 @@
+#include "stream/scaled_number.h"
+
+#include "stream/decimal_number.h"
+#include "stream/parse_number.h"
+
+namespace stream {
+namespace {
+
+constexpr std::size_t kQuotedBytes = 40;
+
+std::string quoted(std::string_view line) {
+  if (line.size() <= kQuotedBytes) return "'" + std::string(line) + "'";
+  return "'" + std::string(line.substr(0, kQuotedBytes)) + "...'";
+}
+
+ScaledRead::Kind kindOf(DecimalParse::Kind kind) {
+  switch (kind) {
+    case DecimalParse::Kind::number:
+      return ScaledRead::Kind::number;
+    case DecimalParse::Kind::notNumber:
+      return ScaledRead::Kind::notNumber;
+    case DecimalParse::Kind::tooManyDecimals:
+      return ScaledRead::Kind::tooManyDecimals;
+    case DecimalParse::Kind::outOfRange:
+      return ScaledRead::Kind::outOfRange;
+  }
+  return ScaledRead::Kind::notNumber;
+}
+
+}  // namespace
+
+ScaledRead readScaled(std::string_view text, int decimals) {
+  if (decimals == kWholeNumbers) {
+    const ParseResult parsed = parseNumber(text);
+    if (parsed.ok) return {ScaledRead::Kind::number, parsed.nbr};
+    // Only text with a point can be a decimal; the rest is skipped as it
+    // always was, without a word.
+    if (text.find('.') == std::string_view::npos) return {};
+    const DecimalParse asDecimal = parseDecimal(text, kMostDecimals);
+    if (asDecimal.kind == DecimalParse::Kind::notNumber) return {};
+    return {ScaledRead::Kind::decimalNotRead, 0};
+  }
+  const DecimalParse parsed = parseDecimal(text, static_cast<unsigned>(decimals));
+  return {kindOf(parsed.kind), parsed.nbr};
+}
+
+std::string skippedLineText(ScaledRead::Kind kind, std::uint64_t lineNumber, std::string_view line,
+                            int decimals) {
+  const std::string at = "line " + std::to_string(lineNumber) + ": " + quoted(line);
+  const std::string skipped = "; lines like it are skipped";
+  switch (kind) {
+    case ScaledRead::Kind::number:
+      break;
+    case ScaledRead::Kind::notNumber:
+      return at + " is not a number" + skipped;
+    case ScaledRead::Kind::decimalNotRead:
+      return at + " is a decimal number" + skipped +
+             " (--decimals D reads D digits after the point)";
+    case ScaledRead::Kind::tooManyDecimals:
+      return at + " has more than " + std::to_string(decimals) + " digits after the point" +
+             skipped;
+    case ScaledRead::Kind::outOfRange:
+      return at + " is out of range (beyond 64 bits in units of 10^-" + std::to_string(decimals) +
+             ")" + skipped;
+  }
+  return at;
+}
+
+}  // namespace stream
