@@ -99,5 +99,20 @@ TEST(DecimalNumber, FormatsTheScaledNumberWithItsDecimals) {
   }
 }
 
+// The decimals a line needs, for the hint that names --decimals: its digits
+// after the point when it reads as a number with that many, else -1.
+TEST(DecimalNumber, TellsTheDecimalsALineNeeds) {
+  const struct {
+    const char* text;
+    int decimals;
+  } cases[] = {
+      {"7", 0},     {"-12", 0},    {"1.5", 1},
+      {"12.25", 2}, {"-0.001", 3}, {"0.123456789012345678", 18},
+      {"abc", -1},  {"1.2.3", -1}, {"0.1234567890123456789", -1},
+      {"1.", 0},    {"", -1},      {"99999999999999999999", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decimalsOf(c.text), c.decimals) << c.text;
+}
+
 }  // namespace
 }  // namespace stream
