@@ -11,13 +11,13 @@ namespace {
 
 constexpr std::size_t kFirstSlots = 64;
 
-std::uint32_t tagOf(std::string_view key) {
+}  // namespace
+
+std::uint32_t KeyedBands::tagOf(std::string_view key) {
   const std::size_t hash = std::hash<std::string_view>{}(key);
   // The high half folded in, so that a 64-bit hash loses none of its bits.
   return static_cast<std::uint32_t>(hash ^ (static_cast<std::uint64_t>(hash) >> 32));
 }
-
-}  // namespace
 
 KeyedBands::KeyedBands(const Series& fresh, std::size_t maxKeys)
     : fresh_(fresh), maxKeys_(maxKeys), slots_(kFirstSlots), mask_(kFirstSlots - 1) {}
@@ -25,22 +25,40 @@ KeyedBands::KeyedBands(const Series& fresh, std::size_t maxKeys)
 static_assert(std::is_trivially_destructible_v<Series>,
               "the series in a chunk are freed with it, never destroyed one by one");
 
+std::uint32_t KeyedBands::find(std::string_view key, std::uint32_t tag) const {
+  for (std::size_t at = tag & mask_; slots_[at].index != kNone; at = (at + 1) & mask_) {
+    if (slots_[at].tag == tag && entry(slots_[at].index).key == key) return slots_[at].index;
+  }
+  return kNone;
+}
+
 Series& KeyedBands::seriesOf(std::string_view key) {
   const std::uint32_t tag = tagOf(key);
-  for (std::size_t at = tag & mask_; slots_[at].index != kNone; at = (at + 1) & mask_) {
-    if (slots_[at].tag != tag) continue;
-    const std::uint32_t index = slots_[at].index;
-    if (entry(index).key != key) continue;
-    if (index != newest_) {
-      unlink(index);
-      append(index);
+  const std::uint32_t found = find(key, tag);
+  if (found != kNone) {
+    if (found != newest_) {
+      unlink(found);
+      append(found);
     }
-    return *seriesAt(index);
+    return *seriesAt(found);
   }
   const std::uint32_t index = newEntry(key, tag);
   place(index);
   append(index);
   return *seriesAt(index);
+}
+
+void KeyedBands::prefetch(std::string_view key) const {
+  const std::uint32_t index = find(key, tagOf(key));
+  if (index == kNone) return;
+  const Entry& e = entry(index);
+  if (e.older != kNone) prefetchLine(&entry(e.older));
+  if (e.newer != kNone) prefetchLine(&entry(e.newer));
+  adaptband::prefetch(*seriesAt(index));
+}
+
+void KeyedBands::prefetchSlot(std::string_view key) const {
+  prefetchLine(&slots_[tagOf(key) & mask_]);
 }
 
 std::uint32_t KeyedBands::newEntry(std::string_view key, std::uint32_t tag) {

@@ -7,6 +7,10 @@
 // page faults), each series made when its key comes; beside them, for each
 // key, its bytes, its place in the order of recency (a list linked by
 // index) and its hash.
+//
+// Over many keys each key's series is cold in the cache when its turn
+// comes: prefetch(key), called while the line before is worked, asks memory
+// for the key's series ahead of seriesOf(key), so that the two overlap.
 #ifndef ADAPTBAND_KEYED_BANDS_H_
 #define ADAPTBAND_KEYED_BANDS_H_
 
@@ -33,15 +37,33 @@ class KeyedBands {
   // recently seen.
   Series& seriesOf(std::string_view key);
 
+  // Asks memory ahead for what seriesOf(key) will touch: the key's slot,
+  // entry and series, and its neighbours in the order of recency. Changes
+  // nothing; a key not kept costs only its lookup.
+  void prefetch(std::string_view key) const;
+
+  // The first step of prefetch, a line earlier still: asks memory for the
+  // slot where the lookup of key starts, so that prefetch(key) then finds
+  // it at once (the slots are met at random: each lookup of a cold key
+  // misses there first).
+  void prefetchSlot(std::string_view key) const;
+
   // Sets the series of key (as seriesOf, then a copy): loading a saved
   // state, oldest first, rebuilds the order of recency.
   // The bytes are copied whole, padding too, so that a state saved again
-  // is the same bytes.
-  void restore(std::string_view key, const Series& series) {
+  // is the same bytes. False, and nothing changed, when the key is kept
+  // already (a state holds each key once).
+  bool restore(std::string_view key, const Series& series) {
+    if (find(key, tagOf(key)) != kNone) return false;
     std::memcpy(static_cast<void*>(&seriesOf(key)), &series, sizeof series);
+    return true;
   }
 
   std::size_t size() const { return entries_.size(); }
+  // Whether prefetching pays: beyond a few hundred keys (a MiB of series)
+  // a key's series no longer stays in the cache from one of its lines to
+  // the next; below, a prefetch would cost and find everything there.
+  bool worthPrefetching() const { return entries_.size() > kCachedKeys; }
   std::uint64_t forgotten() const { return forgotten_; }
 
   // Calls visit(key, series) for every key, the least recently seen first.
@@ -54,6 +76,7 @@ class KeyedBands {
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::size_t kCachedKeys = 256;
   static constexpr std::size_t kChunkBytes = std::size_t{1} << 21;
   static constexpr std::size_t kSeriesPerChunk = kChunkBytes / sizeof(Series);
 
@@ -77,6 +100,9 @@ class KeyedBands {
     return chunks_[i / kSeriesPerChunk].get() + i % kSeriesPerChunk;
   }
 
+  static std::uint32_t tagOf(std::string_view key);
+  // The index of key's entry, kNone when it is not kept.
+  std::uint32_t find(std::string_view key, std::uint32_t tag) const;
   std::uint32_t newEntry(std::string_view key, std::uint32_t tag);
   void addChunk();
   void place(std::uint32_t index);  // into the free slot its tag reaches first

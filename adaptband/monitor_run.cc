@@ -80,6 +80,7 @@ StateSettings settingsOf(const Command& command) {
   settings.coverage = command.coverage;
   settings.center = command.center ? static_cast<int>(*command.center) : -1;
   settings.decimals = command.monitor.decimals;
+  settings.seasons = command.seasons;
   return settings;
 }
 
@@ -108,6 +109,16 @@ void takeSingle(stream::LineReader& reader, const InputWatch* watch, Series& ser
   }
 }
 
+// While a line is worked, the series of the line after it and the slot of
+// the one after that are asked of memory, when those lines are already
+// read: the look-ahead never waits for input, as an answer goes out as soon
+// as its line is read.
+void prefetchAhead(const stream::LineReader& reader, const KeyedBands& keys) {
+  if (!keys.worthPrefetching()) return;
+  if (const auto after = reader.bufferedLine(1)) keys.prefetchSlot(splitKeyedLine(*after).key);
+  if (const auto next = reader.bufferedLine(0)) keys.prefetch(splitKeyedLine(*next).key);
+}
+
 // The loop over the lines of a keyed stream.
 void takeKeyed(stream::LineReader& reader, const InputWatch* watch, KeyedBands& keys,
                const MonitorOptions& options, Keeper& keeper) {
@@ -118,6 +129,7 @@ void takeKeyed(stream::LineReader& reader, const InputWatch* watch, KeyedBands& 
   while (const auto line = reader.nextLine()) {
     if (watch != nullptr && watch->stopped()) break;
     ++lineNumber;
+    prefetchAhead(reader, keys);
     const KeyedLine split = splitKeyedLine(*line);
     if (split.kind != KeyedLine::Kind::fields) {
       warnings.fields(split.kind, lineNumber);

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "adaptband/adaptive_band.h"
+#include "adaptband/prefetch.h"
 #include "stream/band.h"
 #include "stream/number.h"
 
@@ -25,6 +26,13 @@ struct Series {
 static_assert(std::is_trivially_copyable_v<Series>, "a series is copied as bytes");
 // A key's state, with its key and its place in the table, within 4 KiB.
 static_assert(sizeof(Series) <= 4096 - 128, "a series within 4 KiB with its key's bookkeeping");
+
+// Asks memory ahead for the lines takeNumber will touch (a hint, see
+// prefetch.h).
+inline void prefetch(const Series& series) {
+  prefetch(series.predictor);
+  prefetchLine(&series.answered);
+}
 
 // Whether a number fell in the band answered for it: none before the first
 // answer of a series.

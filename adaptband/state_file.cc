@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "stream/answer_line.h"
 #include "stream/write_all.h"
 
 namespace adaptband {
@@ -18,7 +19,17 @@ namespace {
 constexpr char kMagic[8] = {'a', 'd', 'a', 'p', 't', 'b', 'n', 'd'};
 constexpr std::uint64_t kByteOrder = 0x0102030405060708u;
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-constexpr std::size_t kChecksumAt = 56;
+// The first bytes of every version's header: the magic, the version, the
+// kind and the check of the byte order, read before the rest.
+constexpr std::size_t kHeaderPrefix = 24;
+constexpr std::size_t kSeasonCountAt = 56;
+constexpr std::size_t kHarmonicsAt = 60;
+constexpr std::size_t kPeriodsAt = 80;
+constexpr std::size_t kChecksumAt = 120;
+static_assert(kHarmonicsAt + 4 * kMostPeriods <= kPeriodsAt &&
+                  kPeriodsAt + 8 * kMostPeriods <= kChecksumAt &&
+                  kChecksumAt + 8 == kStateHeaderSize,
+              "the header's fields in their places");
 
 struct Header {
   std::uint32_t version = kStateVersion;
@@ -31,8 +42,21 @@ struct Header {
   std::uint64_t checksum = 0;
 };
 
-// The header's bytes, field after field at fixed offsets.
+void putInt(unsigned char* out, int value) {
+  const auto word = static_cast<std::int32_t>(value);
+  std::memcpy(out, &word, 4);
+}
+
+int getInt(const unsigned char* in) {
+  std::int32_t word = 0;
+  std::memcpy(&word, in, 4);
+  return word;
+}
+
+// The header's bytes, field after field at fixed offsets; the bytes between
+// them are zeros.
 void encode(const Header& header, unsigned char* out) {
+  std::memset(out, 0, kStateHeaderSize);
   std::memcpy(out, kMagic, 8);
   std::memcpy(out + 8, &header.version, 4);
   const auto kind = static_cast<std::uint32_t>(header.kind);
@@ -41,11 +65,15 @@ void encode(const Header& header, unsigned char* out) {
   std::memcpy(out + 24, &header.seriesSize, 4);
   std::memcpy(out + 28, &header.layout, 4);
   std::memcpy(out + 32, &header.settings.coverage, 8);
-  const auto center = static_cast<std::int32_t>(header.settings.center);
-  const auto decimals = static_cast<std::int32_t>(header.settings.decimals);
-  std::memcpy(out + 40, &center, 4);
-  std::memcpy(out + 44, &decimals, 4);
+  putInt(out + 40, header.settings.center);
+  putInt(out + 44, header.settings.decimals);
   std::memcpy(out + 48, &header.count, 8);
+  const SeasonList& seasons = header.settings.seasons;
+  putInt(out + kSeasonCountAt, seasons.count);
+  for (int i = 0; i < kMostPeriods; ++i) {
+    putInt(out + kHarmonicsAt + 4 * i, seasons.harmonics[i]);
+    std::memcpy(out + kPeriodsAt + 8 * i, &seasons.periods[i], 8);
+  }
   std::memcpy(out + kChecksumAt, &header.checksum, 8);
 }
 
@@ -59,13 +87,15 @@ Header decode(const unsigned char* in) {
   std::memcpy(&header.seriesSize, in + 24, 4);
   std::memcpy(&header.layout, in + 28, 4);
   std::memcpy(&header.settings.coverage, in + 32, 8);
-  std::int32_t center = 0;
-  std::int32_t decimals = 0;
-  std::memcpy(&center, in + 40, 4);
-  std::memcpy(&decimals, in + 44, 4);
-  header.settings.center = center;
-  header.settings.decimals = decimals;
+  header.settings.center = getInt(in + 40);
+  header.settings.decimals = getInt(in + 44);
   std::memcpy(&header.count, in + 48, 8);
+  SeasonList& seasons = header.settings.seasons;
+  seasons.count = getInt(in + kSeasonCountAt);
+  for (int i = 0; i < kMostPeriods; ++i) {
+    seasons.harmonics[i] = getInt(in + kHarmonicsAt + 4 * i);
+    std::memcpy(&seasons.periods[i], in + kPeriodsAt + 8 * i, 8);
+  }
   std::memcpy(&header.checksum, in + kChecksumAt, 8);
   return header;
 }
@@ -308,24 +338,47 @@ std::string kindWord(StateKind kind) {
   return kind == StateKind::keyed ? "keyed series (--keyed)" : "a single series (no --keyed)";
 }
 
-std::string settingsText(const StateSettings& settings) {
-  // The shortest of 15 and 17 digits that reads back as the same double.
-  char coverage[32];
-  std::snprintf(coverage, sizeof coverage, "%.15g", settings.coverage);
-  if (std::strtod(coverage, nullptr) != settings.coverage) {
-    std::snprintf(coverage, sizeof coverage, "%.17g", settings.coverage);
+// The shortest of 15 and 17 digits that reads back as the same double.
+std::string shortestText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  if (std::strtod(text, nullptr) != value) std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// As --season reads them: "24:10,168:10", or "none".
+std::string seasonsText(const SeasonList& seasons) {
+  if (seasons.count <= 0) return "none";
+  std::string text;
+  for (int i = 0; i < seasons.count && i < kMostPeriods; ++i) {
+    if (i > 0) text += ',';
+    text += shortestText(seasons.periods[i]) + ':' + std::to_string(seasons.harmonics[i]);
   }
-  std::string text = std::string("coverage ") + coverage + ", center ";
-  text +=
-      settings.center < 0 ? std::string("auto") : centerName(static_cast<Center>(settings.center));
+  return text;
+}
+
+std::string settingsText(const StateSettings& settings) {
+  std::string text = "coverage " + shortestText(settings.coverage) + ", center ";
+  text += settings.center < 0 || settings.center >= kCenters
+              ? std::string(settings.center < 0 ? "auto" : "unknown")
+              : centerName(static_cast<Center>(settings.center));
   text += ", decimals ";
   text += settings.decimals < 0 ? std::string("none") : std::to_string(settings.decimals);
-  return text;
+  return text + ", seasons " + seasonsText(settings.seasons);
+}
+
+bool sameSeasons(const SeasonList& a, const SeasonList& b) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < kMostPeriods; ++i) {
+    if (a.harmonics[i] != b.harmonics[i]) return false;
+    if (std::memcmp(&a.periods[i], &b.periods[i], sizeof a.periods[i]) != 0) return false;
+  }
+  return true;
 }
 
 bool sameSettings(const StateSettings& a, const StateSettings& b) {
   return std::memcmp(&a.coverage, &b.coverage, sizeof a.coverage) == 0 && a.center == b.center &&
-         a.decimals == b.decimals;
+         a.decimals == b.decimals && sameSeasons(a.seasons, b.seasons);
 }
 
 // Opens FILE and checks its header against what this run would save.
@@ -343,33 +396,60 @@ Opened openState(StateReader& reader, const std::string& path, StateKind kind,
     return opened;
   }
   unsigned char bytes[kStateHeaderSize];
-  if (!reader.get(bytes, kStateHeaderSize, false)) {
-    opened.result =
-        refused(path, reader.fault().empty() ? "is truncated (no whole header)" : reader.fault());
+  const auto notWhole = [&]() {
+    return refused(path,
+                   reader.fault().empty() ? "is truncated (no whole header)" : reader.fault());
+  };
+  if (!reader.get(bytes, kHeaderPrefix, false)) {
+    opened.result = notWhole();
     return opened;
   }
   if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0) {
     opened.result = refused(path, "is not a state file of adaptband");
     return opened;
   }
+  std::uint32_t version = 0;
+  std::uint64_t byteOrder = 0;
+  std::memcpy(&version, bytes + 8, 4);
+  std::memcpy(&byteOrder, bytes + 16, 8);
+  std::string why;
+  if (byteOrder != kByteOrder) {
+    why = "was saved on a machine of another byte order";
+  } else if (version > kStateVersion) {
+    why = "was saved by a newer adaptband (state version " + std::to_string(version) + ")";
+  } else if (version >= 1 && version < kStateVersion) {
+    why = "was saved by an older adaptband (state version " + std::to_string(version) +
+          "), whose states this one does not read (version " + std::to_string(kStateVersion) + ")";
+  } else if (version != kStateVersion) {
+    why = "has an unknown state version (" + std::to_string(version) + ")";
+  }
+  if (!why.empty()) {
+    opened.result = refused(path, why);
+    return opened;
+  }
+  if (!reader.get(bytes + kHeaderPrefix, kStateHeaderSize - kHeaderPrefix, false)) {
+    opened.result = notWhole();
+    return opened;
+  }
   reader.sum().update(bytes, kChecksumAt);
   const Header header = decode(bytes);
-  const Header ours = headerFor(kind, settings, 0);
-  std::string why;
-  if (header.byteOrder != kByteOrder) {
-    why = "was saved on a machine of another byte order";
-  } else if (header.version > kStateVersion) {
-    why = "was saved by a newer adaptband (state version " + std::to_string(header.version) + ")";
-  } else if (header.version != kStateVersion) {
-    why = "has an unknown state version (" + std::to_string(header.version) + ")";
-  } else if (header.kind != StateKind::single && header.kind != StateKind::keyed) {
+  Header ours = headerFor(kind, settings, header.count);
+  ours.checksum = header.checksum;
+  unsigned char ourBytes[kStateHeaderSize];
+  encode(ours, ourBytes);
+  if (header.kind != StateKind::single && header.kind != StateKind::keyed) {
     why = "is of an unknown kind";
   } else if (header.kind != kind) {
     why = "holds " + kindWord(header.kind) + ", not " + kindWord(kind);
   } else if (header.seriesSize != ours.seriesSize || header.layout != ours.layout) {
     why = "was saved by a build whose series have another layout";
+  } else if (header.settings.seasons.count < 0 || header.settings.seasons.count > kMostPeriods) {
+    why = "is corrupt (" + std::to_string(header.settings.seasons.count) + " seasons)";
   } else if (!sameSettings(header.settings, settings)) {
     why = "was saved with " + settingsText(header.settings) + ", not " + settingsText(settings);
+  } else if (std::memcmp(bytes, ourBytes, kStateHeaderSize) != 0) {
+    // Only the bytes between the fields are left: this adaptband writes zeros.
+    why = "is corrupt (its header holds bytes where zeros belong)";
   }
   if (!why.empty()) {
     opened.result = refused(path, why);
@@ -444,9 +524,18 @@ LoadResult loadKeyed(const std::string& path, const StateSettings& settings, Key
     if (!reader.get(&key[0], length) || !reader.get(loaded.get(), sizeof(Series))) {
       return truncated(reader, path);
     }
-    keys.restore(key, *loaded);
+    if (!keys.restore(key, *loaded)) {
+      return refused(path, "is corrupt (the key " + stream::quotedLine(key) + " twice)");
+    }
   }
   return closeState(reader, path, opened.header);
+}
+
+std::uint64_t stateChecksum(const unsigned char* file, std::size_t size) {
+  Checksum checksum;
+  checksum.update(file, size < kChecksumAt ? size : kChecksumAt);
+  if (size > kStateHeaderSize) checksum.update(file + kStateHeaderSize, size - kStateHeaderSize);
+  return checksum.value();
 }
 
 }  // namespace adaptband

@@ -1,7 +1,8 @@
 // The state file of adaptband: the state of one series or of every key,
-// kept across runs. A 64-byte header (magic, format version, kind, a check
+// kept across runs. A 128-byte header (magic, format version, kind, a check
 // of the byte order, the layout of a series, the options the bands depend
-// on, the count of series and a checksum), then the body: a single series'
+// on (coverage, center, decimals and the seasons of --season), the count of
+// series and a checksum), then the body: a single series'
 // bytes, or for each key, least recently seen first, its length (4 bytes),
 // its bytes and its series' bytes. The checksum is a 64-bit FNV-1a over
 // 8-byte words of the header (less the checksum) and the body.
@@ -9,8 +10,10 @@
 // Saving writes FILE.tmp, syncs it, renames it over FILE and syncs the
 // folder: whenever the process dies, FILE is the old state or the new one,
 // whole. Loading reads it all before anything is answered; a file that is
-// not whole, not adaptband's, newer, of the other kind, of another layout
-// or saved with other options is refused with one line, and left as it is.
+// not whole, not adaptband's, older or newer, of the other kind, of another
+// layout, saved with other options or with a key twice is refused with one
+// line, and left as it is. A state loaded and saved again is the same
+// bytes.
 #ifndef ADAPTBAND_STATE_FILE_H_
 #define ADAPTBAND_STATE_FILE_H_
 
@@ -19,16 +22,18 @@
 
 #include "adaptband/keyed_bands.h"
 #include "adaptband/keyed_line.h"
+#include "adaptband/season_list.h"
 #include "adaptband/series.h"
 
 namespace adaptband {
 
-constexpr std::uint32_t kStateVersion = 1;
+// 1: a 64-byte header without the seasons; 2: the seasons added.
+constexpr std::uint32_t kStateVersion = 2;
 // Bumped whenever the meaning of AdaptiveBand's bytes changes though their
 // size does not (a rule's constants, the order of fields): a state saved by
 // another rule is then refused instead of misread.
 constexpr std::uint32_t kStateLayout = 1;
-constexpr std::size_t kStateHeaderSize = 64;
+constexpr std::size_t kStateHeaderSize = 128;
 
 enum class StateKind : std::uint32_t { single = 1, keyed = 2 };
 
@@ -38,6 +43,7 @@ struct StateSettings {
   double coverage = 0;
   int center = -1;  // a Center's number, -1 for auto
   int decimals = -1;
+  SeasonList seasons;  // none: the seasonal center finds a period
 };
 
 struct LoadResult {
@@ -56,6 +62,10 @@ std::string saveKeyed(const std::string& path, const StateSettings& settings,
 // or keys (keys must be empty), or refused.
 LoadResult loadSingle(const std::string& path, const StateSettings& settings, Series& series);
 LoadResult loadKeyed(const std::string& path, const StateSettings& settings, KeyedBands& keys);
+
+// The checksum a state file of these bytes holds (the field of the
+// checksum itself left out of it): for tools and tests that make files.
+std::uint64_t stateChecksum(const unsigned char* file, std::size_t size);
 
 }  // namespace adaptband
 

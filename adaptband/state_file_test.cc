@@ -25,7 +25,7 @@ class StateFile : public testing::Test {
     folder_ = folder;
     path_ = folder_ + "/state";
     fresh_.predictor = *makeAdaptiveBand(0.9, std::nullopt);
-    settings_ = {0.9, -1, 2};
+    settings_ = {0.9, -1, 2, {}};
   }
   void TearDown() override {
     (void)unlink(path_.c_str());
@@ -138,19 +138,69 @@ TEST_F(StateFile, ForeignNewerOtherKindAndOtherOptionsAreNamed) {
 
   EXPECT_NE(loadKeyed(path_, settings_, keys).fault.find("holds a single series (no --keyed)"),
             std::string::npos);
-  EXPECT_NE(loadSingle(path_, {0.95, -1, 2}, series).fault.find("was saved with coverage 0.9"),
+  EXPECT_NE(loadSingle(path_, {0.95, -1, 2, {}}, series).fault.find("was saved with coverage 0.9"),
             std::string::npos);
-  EXPECT_NE(loadSingle(path_, {0.9, -1, 3}, series).fault.find("decimals 2, not"),
+  EXPECT_NE(loadSingle(path_, {0.9, -1, 3, {}}, series).fault.find("decimals 2, seasons none, not"),
+            std::string::npos);
+
+  StateSettings seasonal = settings_;
+  seasonal.seasons = readSeasons("24,365.25:3").seasons;
+  EXPECT_NE(loadSingle(path_, seasonal, series)
+                .fault.find("seasons none, not coverage 0.9, center auto, decimals 2, seasons "
+                            "24:10,365.25:3"),
             std::string::npos);
 
   std::string newer = saved;
-  newer[8] = 2;  // the version
+  newer[8] = static_cast<char>(kStateVersion + 1);  // the version
   put(newer);
-  EXPECT_NE(loadSingle(path_, settings_, series).fault.find("newer adaptband (state version 2)"),
+  EXPECT_NE(loadSingle(path_, settings_, series)
+                .fault.find("newer adaptband (state version " + std::to_string(kStateVersion + 1)),
             std::string::npos);
   put("#!/bin/sh\necho this is no state\n" + std::string(100, ' '));
   EXPECT_EQ(loadSingle(path_, settings_, series).fault,
             "state file " + path_ + " is not a state file of adaptband; left as it is");
+}
+
+// Files whose checksum holds but whose bytes this adaptband never writes:
+// a key twice (the second would overwrite the first, and a state saved again
+// would lose one), bytes between the header's fields.
+TEST_F(StateFile, WhatNoSaveWritesIsRefusedThoughItsChecksumHolds) {
+  KeyedBands keys(fresh_, 10);
+  takeNumber(keys.seriesOf("ab"), 1);
+  takeNumber(keys.seriesOf("cd"), 2);
+  ASSERT_EQ(saveKeyed(path_, settings_, keys), "");
+  const std::string saved = bytes();
+  const auto resummed = [](std::string file) {
+    const std::uint64_t sum =
+        stateChecksum(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+    std::memcpy(&file[kStateHeaderSize - 8], &sum, 8);
+    return file;
+  };
+  put(resummed(saved));
+  KeyedBands same(fresh_, 10);
+  ASSERT_EQ(loadKeyed(path_, settings_, same).kind, LoadResult::Kind::loaded)
+      << "the checksum recomputed is the one saved";
+
+  std::string twice = saved;
+  // The second key, after the first key's length, bytes and series and its own length.
+  const std::size_t second = kStateHeaderSize + 4 + 2 + sizeof(Series) + 4;
+  ASSERT_EQ(twice.substr(second, 2), "cd");
+  twice.replace(second, 2, "ab");
+  put(resummed(twice));
+  KeyedBands into(fresh_, 10);
+  EXPECT_EQ(loadKeyed(path_, settings_, into).fault,
+            "state file " + path_ + " is corrupt (the key \"ab\" twice); left as it is");
+
+  for (const std::size_t between : {76u, 115u}) {
+    std::string stray = saved;
+    stray[between] = 1;
+    put(resummed(stray));
+    KeyedBands other(fresh_, 10);
+    EXPECT_EQ(loadKeyed(path_, settings_, other).fault,
+              "state file " + path_ +
+                  " is corrupt (its header holds bytes where zeros belong); left as it is")
+        << between;
+  }
 }
 
 TEST_F(StateFile, AFailedSaveLeavesTheOldState) {

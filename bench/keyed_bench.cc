@@ -72,13 +72,19 @@ double singleNanoseconds(const std::vector<Number>& values) {
 }
 
 // Lines round robin over the keys; the table is filled first (one number a
-// key), so that the timed lines are all lookups of kept keys.
+// key), so that the timed lines are all lookups of kept keys. With ahead,
+// the key of the line after is prefetched while a line is worked, as the
+// program does when that line is already read.
 double keyedNanoseconds(adaptband::KeyedBands& keys, const std::vector<std::string>& names,
-                        const std::vector<Number>& values) {
+                        const std::vector<Number>& values, std::size_t ahead) {
   for (std::size_t k = 0; k < names.size(); ++k) adaptband::takeNumber(keys.seriesOf(names[k]), 0);
   Number sink = 0;
   const Clock::time_point start = Clock::now();
   for (std::size_t i = 0; i < values.size(); ++i) {
+    if (ahead > 0 && keys.worthPrefetching()) {
+      keys.prefetchSlot(names[(i + 2 * ahead) % names.size()]);
+      keys.prefetch(names[(i + ahead) % names.size()]);
+    }
     sink ^= adaptband::takeNumber(keys.seriesOf(names[i % names.size()]), values[i]).band.lower;
   }
   const double seconds = secondsSince(start);
@@ -96,24 +102,37 @@ int main(int argc, char** argv) {
 
   std::printf("adaptband keyed series (sizeof Series %zu bytes)\n", sizeof(Series));
   const double single = singleNanoseconds(million);
-  std::printf("one stream, 10^6 numbers:              %8.1f ns a number\n", single);
+  std::printf("one stream, 10^6 numbers:                   %8.1f ns a number\n", single);
+  const char* aheadText = std::getenv("KEYED_AHEAD");
+  const std::size_t ahead = aheadText != nullptr ? std::strtoul(aheadText, nullptr, 10) : 1;
+  const char* const kPrefetch[2] = {"", ", prefetched"};
   {
     adaptband::KeyedBands keys(fresh(), 100000);
-    const double keyed = keyedNanoseconds(keys, keyNames(100000), million);
-    std::printf("10^5 keys round robin, 10^6 numbers:   %8.1f ns a number (%.2f x one stream)\n",
-                keyed, keyed / single);
+    const std::vector<std::string> names = keyNames(100000);
+    for (int prefetched = 0; prefetched < 2; ++prefetched) {
+      const double keyed = keyedNanoseconds(keys, names, million, prefetched ? ahead : 0);
+      std::printf(
+          "10^5 keys round robin, 10^6 numbers%-12s %8.1f ns a number (%.2f x one stream)\n",
+          kPrefetch[prefetched], keyed, keyed / single);
+    }
   }
   const double before = residentBytes();
   adaptband::KeyedBands keys(fresh(), 1000000);
   const std::vector<std::string> names = keyNames(1000000);
-  const double keyed = keyedNanoseconds(keys, names, values);
-  std::printf("10^6 keys round robin, 2x10^6 numbers: %8.1f ns a number (%.2f x one stream)\n",
-              keyed, keyed / single);
-  std::printf("memory a key (10^6 keys, resident):     %8.0f bytes\n",
-              (residentBytes() - before) / 1e6);
+  for (int prefetched = 0; prefetched < 2; ++prefetched) {
+    const double keyed = keyedNanoseconds(keys, names, values, prefetched ? ahead : 0);
+    std::printf(
+        "10^6 keys round robin, 2x10^6 numbers%-12s %8.1f ns a number (%.2f x one stream)\n",
+        kPrefetch[prefetched], keyed, keyed / single);
+    if (prefetched == 0) {
+      std::printf("memory a key (10^6 keys, resident):          %8.0f bytes\n",
+                  (residentBytes() - before) / 1e6);
+    }
+  }
+  if (argc > 2 && std::string(argv[2]) == "--rule-only") return 0;
 
   const std::string path = folder + "/keyed_bench.state";
-  const adaptband::StateSettings settings{0.9, -1, -1};
+  const adaptband::StateSettings settings{0.9, -1, -1, {}};
   Clock::time_point start = Clock::now();
   const std::string fault = adaptband::saveKeyed(path, settings, keys);
   const double saveSeconds = secondsSince(start);

@@ -59,6 +59,20 @@ std::optional<std::string_view> LineReader::nextLine() {
   }
 }
 
+std::optional<std::string_view> LineReader::bufferedLine(std::size_t ahead) const {
+  if (end_.kind != ReadEnd::Kind::reading) return std::nullopt;
+  const char* data = buffer_.get();
+  std::size_t from = begin_;
+  for (;;) {
+    const void* feed = std::memchr(data + from, '\n', endOfData_ - from);
+    if (feed == nullptr) return std::nullopt;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(feed) - data);
+    if (ahead == 0) return withoutCarriageReturn(std::string_view(data + from, at - from));
+    --ahead;
+    from = at + 1;
+  }
+}
+
 // Makes room and reads once. False when reading must stop at once: the line
 // in the buffer is over-long. A failed read or wait ends the input as its end
 // does (true): the lines before it still come out, then the failure.

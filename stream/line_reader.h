@@ -37,6 +37,12 @@ class LineReader {
   // valid until the next call. Nothing once reading has stopped.
   std::optional<std::string_view> nextLine();
 
+  // A look-ahead: the line `ahead` lines after the one nextLine returns next
+  // (0: that line itself), when it is already whole in the buffer; nothing
+  // otherwise. Never reads, changes nothing, and leaves the line nextLine
+  // gave valid; what it gives is valid until the next call of nextLine.
+  std::optional<std::string_view> bufferedLine(std::size_t ahead) const;
+
   // Why reading stopped; Kind::reading while it goes on.
   const ReadEnd& readEnd() const { return end_; }
 

@@ -309,5 +309,27 @@ TEST(LineReader, CompleteLinesComeBeforeAnyFurtherRead) {
   EXPECT_EQ(script.capacities.size(), 2u);
 }
 
+// The look-ahead gives the lines already whole in the buffer, never reads,
+// and leaves nextLine's line and its own course as they were.
+TEST(LineReader, BufferedLinesAreTheNextOnesWithoutARead) {
+  Script script;
+  script.steps = {{"a\nb\r\nc\nd"}, {"\ne\n"}};
+  LineReader reader(script.source());
+  EXPECT_FALSE(reader.bufferedLine(0).has_value()) << "nothing buffered before the first read";
+  const auto first = reader.nextLine();
+  ASSERT_EQ(first.value_or("?"), "a");
+  const std::size_t reads = script.capacities.size();
+  EXPECT_EQ(reader.bufferedLine(0).value_or("?"), "b");
+  EXPECT_EQ(reader.bufferedLine(1).value_or("?"), "c");
+  EXPECT_FALSE(reader.bufferedLine(2).has_value()) << "d has no line feed yet";
+  EXPECT_FALSE(reader.bufferedLine(3).has_value());
+  EXPECT_EQ(script.capacities.size(), reads) << "a look-ahead never reads";
+  EXPECT_EQ(*first, "a") << "the line nextLine gave stays valid";
+  Lines rest;
+  while (const auto line = reader.nextLine()) rest.emplace_back(*line);
+  EXPECT_EQ(rest, (Lines{"b", "c", "d", "e"}));
+  EXPECT_FALSE(reader.bufferedLine(0).has_value()) << "a stopped reader looks ahead at nothing";
+}
+
 }  // namespace
 }  // namespace stream

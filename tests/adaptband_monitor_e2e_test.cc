@@ -383,20 +383,33 @@ TEST_F(StateFolder, CutStateFilesAreRefusedAndLeftAlone) {
   EXPECT_TRUE(adaptband({"--state", state_}, "5\n").exitedWith(0));
 }
 
-TEST_F(StateFolder, StatesOfAnotherKindOrOptionsAreRefused) {
-  ASSERT_TRUE(adaptband({"--keyed", "--state", state_}, "a 1\n").exitedWith(0));
+TEST_F(StateFolder, StatesOfAnotherKindOptionsOrVersionAreRefused) {
+  ASSERT_TRUE(adaptband({"--keyed", "--season", "24", "--state", state_}, "a 1\n").exitedWith(0));
   const std::string saved = bytes();
+  const std::string ours = "coverage 0.9, center auto, decimals none, seasons 24:10";
   const struct {
     std::vector<std::string> arguments;
     std::string why;
   } cases[] = {
-      {{}, "holds keyed series (--keyed), not a single series (no --keyed)"},
-      {{"--keyed", "-c", "0.95"},
-       "was saved with coverage 0.9, center auto, decimals none, not coverage 0.95, center "
-       "auto, decimals none"},
-      {{"--keyed", "--decimals", "2"},
-       "was saved with coverage 0.9, center auto, decimals none, not coverage 0.9, center auto, "
-       "decimals 2"},
+      {{"--season", "24"}, "holds keyed series (--keyed), not a single series (no --keyed)"},
+      {{"--keyed", "--season", "24", "-c", "0.95"},
+       "was saved with " + ours + ", not coverage 0.95, center auto, decimals none, seasons 24:10"},
+      {{"--keyed", "--season", "24", "--decimals", "2"},
+       "was saved with " + ours + ", not coverage 0.9, center auto, decimals 2, seasons 24:10"},
+      {{"--keyed", "--season", "24", "--center", "holt"},
+       "was saved with " + ours + ", not coverage 0.9, center holt, decimals none, seasons 24:10"},
+      {{"--keyed"},
+       "was saved with " + ours + ", not coverage 0.9, center auto, decimals none, seasons none"},
+      {{"--keyed", "--season", "12"},
+       "was saved with " + ours + ", not coverage 0.9, center auto, decimals none, seasons 12:6"},
+      {{"--keyed", "--season", "24:3"},
+       "was saved with " + ours + ", not coverage 0.9, center auto, decimals none, seasons 24:3"},
+      {{"--keyed", "--season", "24,168"},
+       "was saved with " + ours +
+           ", not coverage 0.9, center auto, decimals none, seasons 24:10,168:10"},
+      {{"--keyed", "--season", "24.5"},
+       "was saved with " + ours +
+           ", not coverage 0.9, center auto, decimals none, seasons 24.5:10"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -406,6 +419,24 @@ TEST_F(StateFolder, StatesOfAnotherKindOrOptionsAreRefused) {
     EXPECT_TRUE(finished.exitedWith(2) && finished.out.empty()) << finished.describe();
     EXPECT_EQ(bytes(), saved);
   }
+  // The version, a 4-byte word after the 8 bytes of the magic: a state of
+  // the first format (no seasons in its header) and one from a newer build.
+  for (const char version : {'\x01', '\x03'}) {
+    std::string other = saved;
+    other[8] = version;
+    put(other);
+    const Finished finished = adaptband({"--keyed", "--season", "24", "--state", state_}, "a 5\n");
+    EXPECT_EQ(finished.err,
+              "adaptband: state file " + state_ + " was saved by " +
+                  (version == 1 ? "an older adaptband (state version 1), whose states this one "
+                                  "does not read (version 2)"
+                                : "a newer adaptband (state version 3)") +
+                  "; left as it is\n");
+    EXPECT_TRUE(finished.exitedWith(2) && finished.out.empty()) << finished.describe();
+    EXPECT_EQ(bytes(), other);
+  }
+  put(saved);
+  EXPECT_TRUE(adaptband({"--keyed", "--season", "24", "--state", state_}, "a 5\n").exitedWith(0));
 }
 
 // Each key's answers in text, the key's lines in their order.
