@@ -504,7 +504,10 @@ LoadResult loadSingle(const std::string& path, const StateSettings& settings, Se
   Series loaded;
   if (!reader.get(&loaded, sizeof loaded)) return truncated(reader, path);
   const LoadResult result = closeState(reader, path, opened.header);
-  if (result.kind == LoadResult::Kind::loaded) series = loaded;
+  // Copied whole, padding too, so that a state saved again is the same bytes.
+  if (result.kind == LoadResult::Kind::loaded) {
+    std::memcpy(static_cast<void*>(&series), &loaded, sizeof loaded);
+  }
   return result;
 }
 

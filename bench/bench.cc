@@ -2,13 +2,15 @@
 // this line protocol can do) and an awk one-liner, in one run, repetitions
 // interleaved, medians reported as markdown tables (make bench writes them
 // whole into doc/benchmark.md).
-//   bench PROGRAM_DIR FLOOR WORK_DIR REPETITIONS
+//   bench PROGRAM_DIR FLOOR WORK_DIR REPETITIONS [TABLE...]
+// TABLEs (throughput, lockstep, length, keyed) pick tables; all by default.
 // Run it pinned to one CPU (taskset); the children inherit the pinning.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,8 @@ constexpr std::size_t kStreamLines = 1000000;
 constexpr std::size_t kLockstepLines = 20000;
 constexpr std::size_t kShortRun = 100000;
 constexpr std::size_t kLongRun = 10000000;
+constexpr std::size_t kKeyedLines = 1000000;
+constexpr std::size_t kKeyCounts[] = {1, 100000, 1000000};
 // mawk reads a pipe by the block unless it is told the input is interactive.
 const char* const kAwkProgram = "{ print $1 - 1000, $1 + 1000; fflush() }";
 
@@ -62,6 +66,22 @@ std::string writeStream(const std::string& dir, std::size_t count) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   Walk walk;
   for (std::size_t i = 0; i < count; ++i) out << walk.nextLine();
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "bench: cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+  return path;
+}
+
+// Lines "servers.webK.cpu NUMBER", the keys round robin, the numbers of
+// the walk.
+std::string writeKeyedStream(const std::string& dir, std::size_t keys) {
+  const std::string path = dir + "/keyed-" + std::to_string(keys) + ".txt";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  Walk walk;
+  for (std::size_t i = 0; i < kKeyedLines; ++i)
+    out << "servers.web" << i % keys << ".cpu " << walk.nextLine();
   out.close();
   if (!out) {
     std::fprintf(stderr, "bench: cannot write %s\n", path.c_str());
@@ -160,15 +180,57 @@ void runLengthTable(const std::vector<Command>& subjects, const std::string& sho
   }
 }
 
+// adaptband --keyed over the same number of lines with one key and with
+// many, round robin: each key's state is cold in the cache when its line
+// comes. The memory a key is the peak beyond that of one key, shared out.
+void keyedTable(const std::string& adaptband, const std::string& workDir, int repetitions) {
+  struct Row {
+    std::size_t keys;
+    std::string stream;
+    Samples samples;
+  };
+  std::vector<Row> rows;
+  for (const std::size_t keys : kKeyCounts)
+    rows.push_back({keys, writeKeyedStream(workDir, keys), {}});
+  const Command command{"adaptband --keyed",
+                        {adaptband, "--keyed", "--max-keys", std::to_string(kKeyCounts[2])}};
+  for (int repetition = 0; repetition < repetitions; ++repetition) {
+    for (Row& row : rows) row.samples.add(bench::streamThrough(command, row.stream), kKeyedLines);
+  }
+  std::printf("\n## Keyed: adaptband --keyed --max-keys %zu, %zu lines, keys round robin\n\n",
+              kKeyCounts[2], kKeyedLines);
+  std::printf(
+      "| keys | seconds | nanoseconds per line | ratio to one key | peak memory KiB | bytes a key "
+      "|\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|\n");
+  const double one = median(rows[0].samples.seconds);
+  const double onePeak = median(rows[0].samples.peakKiB);
+  for (const Row& row : rows) {
+    const double seconds = median(row.samples.seconds);
+    const double peak = median(row.samples.peakKiB);
+    const std::string perKey =
+        row.keys == 1
+            ? ""
+            : std::to_string(std::lround((peak - onePeak) * 1024 / static_cast<double>(row.keys)));
+    std::printf("| %zu%s | %.3f | %.0f | %.2f | %.0f | %s |\n", row.keys, mark(row.samples),
+                seconds, seconds * 1e9 / static_cast<double>(kKeyedLines), seconds / one, peak,
+                perKey.c_str());
+  }
+}
+
 bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: bench PROGRAM_DIR FLOOR WORK_DIR REPETITIONS\n");
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: bench PROGRAM_DIR FLOOR WORK_DIR REPETITIONS [TABLE...]\n");
     return 2;
   }
+  const std::vector<std::string> tables(argv + 5, argv + argc);
+  const auto chosen = [&tables](const char* table) {
+    return tables.empty() || std::find(tables.begin(), tables.end(), table) != tables.end();
+  };
   const std::string programDir = argv[1];
   const std::string floorPath = argv[2];
   const std::string workDir = argv[3];
@@ -202,19 +264,20 @@ int main(int argc, char** argv) {
     }
   }
 
-  const std::string stream = writeStream(workDir, kStreamLines);
-  const std::string shortStream = writeStream(workDir, kShortRun);
-  const std::string longStream = writeStream(workDir, kLongRun);
   std::printf("Medians of %d repetitions, interleaved; every process pinned to one CPU.\n",
               repetitions);
-  throughputTable(subjects, stream, repetitions);
-  lockstepTable(wrapped, repetitions);
-  if (statistical.empty()) {
+  if (chosen("throughput"))
+    throughputTable(subjects, writeStream(workDir, kStreamLines), repetitions);
+  if (chosen("lockstep")) lockstepTable(wrapped, repetitions);
+  if (chosen("length") && statistical.empty()) {
     std::printf("\n## Run length\n\nNone of the predictors that keep statistics in %s\n",
                 programDir.c_str());
-  } else {
-    runLengthTable(statistical, shortStream, longStream, repetitions);
+  } else if (chosen("length")) {
+    runLengthTable(statistical, writeStream(workDir, kShortRun), writeStream(workDir, kLongRun),
+                   repetitions);
   }
+  const std::string adaptband = programDir + "/adaptband";
+  if (chosen("keyed") && executable(adaptband)) keyedTable(adaptband, workDir, repetitions);
   std::printf("\nPeak memory: the child's peak resident set (ru_maxrss from wait4).\n");
   return 0;
 }

@@ -1,11 +1,13 @@
 // The cost of adaptband's keyed series, without the line protocol: time per
 // number of one stream and of many keys taken round robin (10^5 and 10^6
-// keys), the memory a key takes, and the time to save and load the state
-// of 10^6 keys. Usage: keyed_bench [FOLDER] (where the state file is
-// written; $TMPDIR or /tmp by default).
+// keys), each without and with the prefetching the program does, the memory
+// a key takes, and the time to save and load the state of 10^6 keys.
+// Usage: keyed_bench [FOLDER [--rule-only]] (FOLDER: where the state file
+// is written, $TMPDIR or /tmp by default; --rule-only: no state file).
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -72,24 +74,43 @@ double singleNanoseconds(const std::vector<Number>& values) {
 }
 
 // Lines round robin over the keys; the table is filled first (one number a
-// key), so that the timed lines are all lookups of kept keys. With ahead,
-// the key of the line after is prefetched while a line is worked, as the
-// program does when that line is already read.
+// key), so that the timed lines are all lookups of kept keys. Prefetched,
+// the series of the next key and the slot of the one after are asked for
+// while a line is worked, as the program does when those lines are read.
 double keyedNanoseconds(adaptband::KeyedBands& keys, const std::vector<std::string>& names,
-                        const std::vector<Number>& values, std::size_t ahead) {
+                        const std::vector<Number>& values, bool prefetched) {
   for (std::size_t k = 0; k < names.size(); ++k) adaptband::takeNumber(keys.seriesOf(names[k]), 0);
   Number sink = 0;
   const Clock::time_point start = Clock::now();
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (ahead > 0 && keys.worthPrefetching()) {
-      keys.prefetchSlot(names[(i + 2 * ahead) % names.size()]);
-      keys.prefetch(names[(i + ahead) % names.size()]);
+    if (prefetched && keys.worthPrefetching()) {
+      keys.prefetchSlot(names[(i + 2) % names.size()]);
+      keys.prefetch(names[(i + 1) % names.size()]);
     }
     sink ^= adaptband::takeNumber(keys.seriesOf(names[i % names.size()]), values[i]).band.lower;
   }
   const double seconds = secondsSince(start);
   std::printf("  (check %lld)\n", static_cast<long long>(sink & 1));
   return seconds * 1e9 / static_cast<double>(values.size());
+}
+
+// Over one table, without and with prefetching; the memory a key after the
+// table is filled.
+void keyedRows(adaptband::KeyedBands& keys, const std::vector<std::string>& names,
+               const std::vector<Number>& values, const char* label, double single) {
+  const double before = residentBytes();
+  for (const bool prefetched : {false, true}) {
+    const double keyed = keyedNanoseconds(keys, names, values, prefetched);
+    const std::string row = std::string(label) + (prefetched ? ", prefetched:" : ":");
+    std::printf("%-52s %8.1f ns a number (%.2f x one stream)\n", row.c_str(), keyed,
+                keyed / single);
+    if (!prefetched) {
+      const std::string memory =
+          "memory a key, " + std::to_string(names.size()) + " keys, resident:";
+      std::printf("%-52s %8.0f bytes\n", memory.c_str(),
+                  (residentBytes() - before) / static_cast<double>(names.size()));
+    }
+  }
 }
 
 }  // namespace
@@ -102,33 +123,14 @@ int main(int argc, char** argv) {
 
   std::printf("adaptband keyed series (sizeof Series %zu bytes)\n", sizeof(Series));
   const double single = singleNanoseconds(million);
-  std::printf("one stream, 10^6 numbers:                   %8.1f ns a number\n", single);
-  const char* aheadText = std::getenv("KEYED_AHEAD");
-  const std::size_t ahead = aheadText != nullptr ? std::strtoul(aheadText, nullptr, 10) : 1;
-  const char* const kPrefetch[2] = {"", ", prefetched"};
+  std::printf("%-52s %8.1f ns a number\n", "one stream, 10^6 numbers:", single);
   {
     adaptband::KeyedBands keys(fresh(), 100000);
-    const std::vector<std::string> names = keyNames(100000);
-    for (int prefetched = 0; prefetched < 2; ++prefetched) {
-      const double keyed = keyedNanoseconds(keys, names, million, prefetched ? ahead : 0);
-      std::printf(
-          "10^5 keys round robin, 10^6 numbers%-12s %8.1f ns a number (%.2f x one stream)\n",
-          kPrefetch[prefetched], keyed, keyed / single);
-    }
+    keyedRows(keys, keyNames(100000), million, "10^5 keys round robin, 10^6 numbers", single);
   }
-  const double before = residentBytes();
   adaptband::KeyedBands keys(fresh(), 1000000);
   const std::vector<std::string> names = keyNames(1000000);
-  for (int prefetched = 0; prefetched < 2; ++prefetched) {
-    const double keyed = keyedNanoseconds(keys, names, values, prefetched ? ahead : 0);
-    std::printf(
-        "10^6 keys round robin, 2x10^6 numbers%-12s %8.1f ns a number (%.2f x one stream)\n",
-        kPrefetch[prefetched], keyed, keyed / single);
-    if (prefetched == 0) {
-      std::printf("memory a key (10^6 keys, resident):          %8.0f bytes\n",
-                  (residentBytes() - before) / 1e6);
-    }
-  }
+  keyedRows(keys, names, values, "10^6 keys round robin, 2x10^6 numbers", single);
   if (argc > 2 && std::string(argv[2]) == "--rule-only") return 0;
 
   const std::string path = folder + "/keyed_bench.state";
@@ -153,9 +155,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "keyed_bench: %s\n", result.fault.c_str());
     return 1;
   }
-  std::printf("save 10^6 keys (about %.0f MB, synced):  %8.2f s (%.3f s a 100 MB)\n", megabytes,
-              saveSeconds, saveSeconds * 100 / megabytes);
-  std::printf("load 10^6 keys:                         %8.2f s (%.3f s a 100 MB)\n", loadSeconds,
+  const std::string save =
+      "save 10^6 keys (about " + std::to_string(std::lround(megabytes)) + " MB, synced):";
+  std::printf("%-52s %8.2f s (%.3f s a 100 MB)\n", save.c_str(), saveSeconds,
+              saveSeconds * 100 / megabytes);
+  std::printf("%-52s %8.2f s (%.3f s a 100 MB)\n", "load 10^6 keys:", loadSeconds,
               loadSeconds * 100 / megabytes);
   return 0;
 }
