@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const adaptband::StateSettings settings = settingsOf((data[0] & 4) != 0);
   std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
   if (resum && file.size() >= adaptband::kStateHeaderSize) {
-    const std::uint64_t sum = adaptband::stateChecksum(
-        reinterpret_cast<const unsigned char*>(file.data()), file.size());
+    const std::uint64_t sum =
+        adaptband::stateChecksum(reinterpret_cast<const unsigned char*>(file.data()), file.size());
     std::memcpy(&file[adaptband::kStateHeaderSize - 8], &sum, 8);
   }
   static const std::string path = folder() + "/state_file_fuzz." + std::to_string(getpid());
