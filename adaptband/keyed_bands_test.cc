@@ -46,6 +46,7 @@ TEST(KeyedBands, EachKeyAnswersAsItsSeriesAlone) {
 
 // Beyond the most keys, the least recently seen is forgotten: against a
 // list in order of recency, over many evictions (which shift the slots).
+// Prefetching keys kept and not kept before each line changes none of it.
 TEST(KeyedBands, ForgetsTheLeastRecentlySeen) {
   const Series fresh = freshSeries();
   constexpr std::size_t kMost = 37;
@@ -65,6 +66,9 @@ TEST(KeyedBands, ForgetsTheLeastRecentlySeen) {
       ++forgotten;
     }
     recency.push_back(key);
+    keys.prefetchSlot(std::to_string(random() % 60));
+    keys.prefetch(std::to_string(random() % 60));
+    keys.prefetch(key);
     Series& series = keys.seriesOf(key);
     // A key forgotten and seen again starts fresh: no answer yet.
     EXPECT_EQ(series.answeredOnce, taken[key] > 0) << key << " at " << i;

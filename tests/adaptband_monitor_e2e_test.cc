@@ -220,11 +220,14 @@ std::string keyedExpected(const KeyedInput& input, const std::vector<std::string
   return expected;
 }
 
+// A few keys, and enough that each line looks ahead at the next lines' keys.
 TEST(AdaptbandMonitor, KeyedSeriesAnswerAsEachKeyAlone) {
-  const KeyedInput input = keyedInput(7, 3000, 21);
-  const Finished keyed = adaptband({"--keyed"}, input.text);
-  EXPECT_EQ(keyed.out, keyedExpected(input, {}));
-  EXPECT_TRUE(keyed.exitedWith(0) && keyed.err.empty()) << keyed.describe();
+  for (const int keys : {7, 600}) {
+    const KeyedInput input = keyedInput(keys, 3000, 21);
+    const Finished keyed = adaptband({"--keyed"}, input.text);
+    EXPECT_EQ(keyed.out, keyedExpected(input, {})) << keys;
+    EXPECT_TRUE(keyed.exitedWith(0) && keyed.err.empty()) << keyed.describe();
+  }
 }
 
 TEST(AdaptbandMonitor, KeyedBadLinesAreNamedOnceAndChangeNothing) {
