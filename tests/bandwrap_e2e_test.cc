@@ -301,13 +301,12 @@ TEST(Bandwrap, HoldsTheBoundAroundHostileChildren) {
       while (lines >> band.lower >> band.upper) bands.push_back(band);
       ASSERT_EQ(bands.size(), nbrs.size()) << hostile;
       const conformal::BandCalibrator calibrator = *bandwrap::makeCalibrator(coverage);
-      const double alpha = conformal::trackedMiscoverage(calibrator);
+      const double alpha = calibrator.trackedMiscoverage();
       std::int64_t misses = 0;
       for (std::size_t t = 1; t < nbrs.size(); ++t) {
         if (!stream::holds(bands[t - 1], nbrs[t])) ++misses;
         ASSERT_LE(static_cast<double>(misses),
-                  alpha * static_cast<double>(t) +
-                      static_cast<double>(conformal::missAllowance(calibrator)))
+                  alpha * static_cast<double>(t) + static_cast<double>(calibrator.missAllowance()))
             << hostile << " at " << coverage << ", after " << t << " bands";
       }
       EXPECT_TRUE(groupGone(run.child)) << hostile;
