@@ -5,7 +5,6 @@
 #include <new>
 
 #include "adaptband/pair.h"
-#include "adaptband/prefetch.h"
 #include "exact/real_to_number.h"
 
 namespace adaptband {
@@ -220,61 +219,6 @@ std::optional<AdaptiveBand> makeAdaptiveBand(const BandOptions& options) {
   p.bands = makeBandSet(p.alpha / 2, weight, cap);
   renewWeights(p);
   return p;
-}
-
-namespace {
-
-// The fields of [first, last], whole.
-template <typename First, typename Last>
-void prefetchFields(const First& first, const Last& last) {
-  const auto* from = reinterpret_cast<const unsigned char*>(&first);
-  const auto* to = reinterpret_cast<const unsigned char*>(&last + 1);
-  prefetchBytes(from, static_cast<std::size_t>(to - from));
-}
-
-void prefetchFound(const FoundSeason& found) {
-  const PeriodFinder& finder = found.finder;
-  // The history's block that takes the differences until the next pass (the
-  // pass over all of it, every kPeriodEvery numbers, misses).
-  prefetchFields(finder.history[kLags - 1], finder.history[kLags - 2 + kPeriodEvery]);
-  prefetchLine(&finder.numbers[finder.numberAt]);
-  if (finder.rough != 0) {
-    // The near lags' numbers, behind the newest.
-    for (const int k : {finder.firstNear, finder.firstNear + kNearLags - 1}) {
-      const int back = finder.numberAt - 1 - std::max(0, std::min(kLongestPeriod, k));
-      prefetchLine(&finder.numbers[back < 0 ? back + kLags : back]);
-    }
-  }
-  prefetchFields(finder.numberAt, finder.period);
-  const SeasonalHolt& holt = found.holt;
-  prefetchFields(holt.levelRate, holt.trend);
-  prefetchLine(&holt.season[holt.phase]);
-  prefetchLine(&holt.differences[holt.next]);
-  prefetchFields(holt.next, holt.intoCycle);
-}
-
-void prefetchKnown(const FourierHolt& holt) {
-  prefetchFields(holt.levelRate, holt.harmonics);
-  const std::size_t used =
-      static_cast<std::size_t>(std::max(0, std::min(kMostHarmonics, holt.harmonics))) *
-      sizeof(double);
-  for (const double* harmonic :
-       {holt.value, holt.quadrature, holt.cosStep, holt.sinStep, holt.gain, holt.baseGain}) {
-    prefetchBytes(harmonic, used);
-  }
-  prefetchFields(holt.periodOf, holt.cycles);
-}
-
-}  // namespace
-
-void prefetch(const AdaptiveBand& p) {
-  prefetchFields(p.alpha, p.seasonsKnown);
-  if (p.seasonsKnown) {
-    prefetchKnown(p.season.known);
-  } else {
-    prefetchFound(p.season.found);
-  }
-  prefetchFields(p.smooth, p.units);
 }
 
 Band firstBand(Number y) { return {stream::saturatingSub(y, 1), stream::saturatingAdd(y, 1)}; }

@@ -179,13 +179,6 @@ std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Cent
 // Takes the next number and returns the band for the number after it.
 stream::Band nextBand(AdaptiveBand& predictor, stream::Number y);
 
-// Asks memory ahead for the lines nextBand will touch (a hint, see
-// prefetch.h): the scalars and small arrays, and of the rings of the
-// seasonal center only the entries the next number reads. A predictor many
-// keys share the cache with is cold when its number comes; this lets its
-// misses overlap with other work. Reads the rings' positions from p.
-void prefetch(const AdaptiveBand& p);
-
 // The first answer, before anything is known of the stream's spread (one
 // number has none): y less and plus 1, held at the 64-bit limits. From the
 // second number on, every answer comes from the calibrator.

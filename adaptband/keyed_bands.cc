@@ -49,12 +49,15 @@ Series& KeyedBands::seriesOf(std::string_view key) {
 }
 
 void KeyedBands::prefetch(std::string_view key) const {
-  const std::uint32_t index = find(key, tagOf(key));
-  if (index == kNone) return;
-  const Entry& e = entry(index);
-  if (e.older != kNone) prefetchLine(&entry(e.older));
-  if (e.newer != kNone) prefetchLine(&entry(e.newer));
-  adaptband::prefetch(*seriesAt(index));
+  // The first slot of the key's hash, its key unchecked: checking would wait
+  // for the entry and the key's bytes, and a wrong guess costs only a hint.
+  const std::uint32_t tag = tagOf(key);
+  for (std::size_t at = tag & mask_; slots_[at].index != kNone; at = (at + 1) & mask_) {
+    if (slots_[at].tag != tag) continue;
+    prefetchLine(&entry(slots_[at].index));
+    adaptband::prefetch(*seriesAt(slots_[at].index));
+    return;
+  }
 }
 
 void KeyedBands::prefetchSlot(std::string_view key) const {

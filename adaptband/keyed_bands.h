@@ -37,9 +37,10 @@ class KeyedBands {
   // recently seen.
   Series& seriesOf(std::string_view key);
 
-  // Asks memory ahead for what seriesOf(key) will touch: the key's slot,
-  // entry and series, and its neighbours in the order of recency. Changes
-  // nothing; a key not kept costs only its lookup.
+  // Asks memory ahead for what seriesOf(key) will touch: the entry and the
+  // series of the key's slot (found by its hash, without waiting for the
+  // key's bytes: the slot should be in the cache by prefetchSlot). Changes
+  // nothing; a key not kept costs only a look at the slots.
   void prefetch(std::string_view key) const;
 
   // The first step of prefetch, a line earlier still: asks memory for the

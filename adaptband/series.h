@@ -27,12 +27,10 @@ static_assert(std::is_trivially_copyable_v<Series>, "a series is copied as bytes
 // A key's state, with its key and its place in the table, within 4 KiB.
 static_assert(sizeof(Series) <= 4096 - 128, "a series within 4 KiB with its key's bookkeeping");
 
-// Asks memory ahead for the lines takeNumber will touch (a hint, see
-// prefetch.h).
-inline void prefetch(const Series& series) {
-  prefetch(series.predictor);
-  prefetchLine(&series.answered);
-}
+// Asks memory ahead for the series, whole (a hint, see prefetch.h): asking
+// only for the lines a number reads would first wait for the ring
+// positions that say which, and measured no faster.
+inline void prefetch(const Series& series) { prefetchBytes(&series, sizeof series); }
 
 // Whether a number fell in the band answered for it: none before the first
 // answer of a series.
