@@ -6,6 +6,7 @@
 
 #include "adaptband/pair.h"
 #include "exact/real_to_number.h"
+#include "stream/loaded_bytes.h"
 
 namespace adaptband {
 namespace {
@@ -243,6 +244,28 @@ Band nextBand(AdaptiveBand& p, Number y) {
   computeOffsets(p);
   p.raw = bandAround(y, mixedOffsets(p));
   return p.calibrator.answer(p.raw);
+}
+
+bool isSound(const AdaptiveBand& state, const AdaptiveBand& made) {
+  if (!stream::holdsBool(state.started) || !stream::holdsBool(state.calibrating) ||
+      !stream::holdsBool(state.seasonsKnown) || !stream::holdsOptional(state.fixed)) {
+    return false;
+  }
+  if (!(state.alpha == made.alpha && state.penalty == made.penalty) || state.fixed != made.fixed ||
+      state.seasonsKnown != made.seasonsKnown) {
+    return false;
+  }
+  if (state.seen < 0 || state.seen > kRefitAt) return false;
+  if (state.sinceWeights < 0 || state.sinceWeights >= kWeightsEvery) return false;
+  // The season's state in use, the one seasonsKnown names.
+  const bool seasonSound = state.seasonsKnown
+                               ? isSound(state.season.known, made.season.known)
+                               : isSound(state.season.found.finder) &&
+                                     isSound(state.season.found.holt, made.season.found.holt);
+  return seasonSound && isSound(state.calibrator, made.calibrator) &&
+         isSound(state.differenceScale) && isSound(state.smooth, made.smooth) &&
+         isSound(state.holt, made.holt) && isSound(state.ar) && isSound(state.bands, made.bands) &&
+         isSound(state.mixture);
 }
 
 }  // namespace adaptband

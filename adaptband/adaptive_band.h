@@ -184,6 +184,17 @@ stream::Band nextBand(AdaptiveBand& predictor, stream::Number y);
 // second number on, every answer comes from the calibrator.
 stream::Band firstBand(stream::Number y);
 
+// Whether a predictor filled from bytes (a saved state) is one that
+// nextBand can reach from made, the predictor makeAdaptiveBand gives for
+// the options it is loaded under, as far as its bytes tell: every bool
+// and the fixed center's flag hold 0 or 1 (read as bytes, so asking is
+// defined for any bytes), the options' alpha, penalty, center and seasons
+// are made's, the counts are within the ranges nextBand keeps them in, and
+// each part is sound by its own check. Its doubles may be anything: NaN
+// and infinities reach the answer as a band held at the 64-bit limits.
+// A part added to AdaptiveBand adds its own isSound to the list in it.
+bool isSound(const AdaptiveBand& state, const AdaptiveBand& made);
+
 }  // namespace adaptband
 
 #endif  // ADAPTBAND_ADAPTIVE_BAND_H_

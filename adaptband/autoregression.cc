@@ -67,4 +67,6 @@ void solve(Autoregression& ar) {
   }
 }
 
+bool isSound(const Autoregression& ar) { return ar.sinceSolve >= 0 && ar.sinceSolve < kSolveEvery; }
+
 }  // namespace adaptband

@@ -35,6 +35,11 @@ void update(Autoregression& ar, double x);
 // astray or the sums say nothing.
 void solve(Autoregression& ar);
 
+// Whether a state filled from bytes (a saved one) counts the numbers since
+// the last solve as update leaves them: 0 to kSolveEvery - 1 (a count past
+// it would run on to overflow).
+bool isSound(const Autoregression& ar);
+
 }  // namespace adaptband
 
 #endif  // ADAPTBAND_AUTOREGRESSION_H_

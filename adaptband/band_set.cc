@@ -1,6 +1,7 @@
 #include "adaptband/band_set.h"
 
 #include "adaptband/pair.h"
+#include "stream/loaded_bytes.h"
 
 namespace adaptband {
 namespace {
@@ -91,6 +92,14 @@ void update(BandSet& set, double dy, double halfMiscoverage, double penalty,
     const Pair mean = scale + loadPair(weight + i) * (capped - scale);
     storePair(set.scale + i, mean < floor ? zero : mean);
   }
+}
+
+bool isSound(const BandSet& set, const BandSet& made) {
+  if (!stream::holdsBool(set.started) || !stream::holdsBool(set.warm)) return false;
+  for (int i = 0; i < kSetBands; ++i) {
+    if (!(set.weight[i] == made.weight[i] && set.cap[i] == made.cap[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace adaptband

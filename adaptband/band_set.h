@@ -66,6 +66,10 @@ double leastDivisor(const BandSet& set);
 void update(BandSet& set, double dy, double halfMiscoverage, double penalty,
             double scores[kSetBands]);
 
+// Whether a set filled from bytes (a saved one) holds bools that are bools
+// and each band's weight and cap as made has them.
+bool isSound(const BandSet& set, const BandSet& made);
+
 }  // namespace adaptband
 
 #endif  // ADAPTBAND_BAND_SET_H_

@@ -124,4 +124,27 @@ void update(FourierHolt& holt, double dy, bool jumped) {
   if (cycleEnded) setGains(holt);
 }
 
+bool isSound(const FourierHolt& holt, const FourierHolt& made) {
+  constexpr double kTurnSlack = 0x1p-40;
+  if (!(holt.levelRate == made.levelRate && holt.trendRate == made.trendRate &&
+        holt.seasonRate == made.seasonRate && holt.slowRate == made.slowRate) ||
+      holt.harmonics != made.harmonics || holt.periods != made.periods) {
+    return false;
+  }
+  for (int h = 0; h < kMostHarmonics; ++h) {
+    if (holt.periodOf[h] != made.periodOf[h] || !(holt.baseGain[h] == made.baseGain[h]) ||
+        !(std::fabs(holt.cosStep[h] - made.cosStep[h]) <= kTurnSlack) ||
+        !(std::fabs(holt.sinStep[h] - made.sinStep[h]) <= kTurnSlack)) {
+      return false;
+    }
+  }
+  for (int p = 0; p < kMostPeriods; ++p) {
+    if (!(holt.period[p] == made.period[p])) return false;
+    if (p < holt.periods && !(holt.intoCycle[p] >= 0 && holt.intoCycle[p] < holt.period[p])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace adaptband

@@ -65,6 +65,14 @@ double seasonStep(const FourierHolt& holt);
 // and seasons kept.
 void update(FourierHolt& holt, double dy, bool jumped);
 
+// Whether a state filled from bytes (a saved one) has the seasons made has
+// (the options it is loaded under): the same rates, harmonics, periods and
+// gains, each harmonic's period among them (an index), each turn within a
+// hair of made's (std::cos and std::sin may round their last bit otherwise
+// in another build of the C library), and each period's place in its
+// cycle within [0, period).
+bool isSound(const FourierHolt& holt, const FourierHolt& made);
+
 }  // namespace adaptband
 
 #endif  // ADAPTBAND_FOURIER_SEASON_H_

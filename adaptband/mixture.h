@@ -42,6 +42,11 @@ void addScores(Mixture& mixture, const double scores[kExperts], const double han
 // The weights of the bands in use, summing to 1; the others weigh 0.
 void weights(const Mixture& mixture, const bool inUse[kExperts], double out[kExperts]);
 
+// Whether a state filled from bytes (a saved one) is one: any sums are,
+// NaN and infinities too (they reach the answer as a band held at the
+// 64-bit limits, never as an index or a count).
+inline bool isSound(const Mixture&) { return true; }
+
 }  // namespace adaptband
 
 #endif  // ADAPTBAND_MIXTURE_H_

@@ -179,4 +179,22 @@ int roughPeriod(const PeriodFinder& finder) {
   return best;
 }
 
+bool isSound(const PeriodFinder& finder) {
+  // None before the second number, then one a number, the block's taken at
+  // each multiple of kPeriodEvery.
+  const std::uint64_t pending = finder.seen < kPeriodEvery
+                                    ? (finder.seen == 0 ? 0 : finder.seen - 1)
+                                    : finder.seen % kPeriodEvery;
+  if (finder.pending < 0 || static_cast<std::uint64_t>(finder.pending) != pending) return false;
+  if (finder.numberAt < 0 || finder.numberAt >= kLags) return false;
+  const auto isPeriod = [](int lag) { return lag >= 2 && lag <= kLongestPeriod; };
+  // A period only with a rough one; the lags compared start kNearLags / 2
+  // below a rough period.
+  if (finder.rough == 0 ? finder.period != 0
+                        : !isPeriod(finder.rough) || !isPeriod(finder.period)) {
+    return false;
+  }
+  return finder.firstNear >= 0 && finder.firstNear <= kLongestPeriod - kNearLags / 2;
+}
+
 }  // namespace adaptband

@@ -73,6 +73,13 @@ inline void addNumber(PeriodFinder& finder, stream::Number y, double x) {
 // it (a season of period 24 peaks at 48 as well). 0 when none qualifies.
 int roughPeriod(const PeriodFinder& finder);
 
+// Whether a finder filled from bytes (a saved state) holds what addNumber
+// can leave: the differences pending those since the last block, the
+// newest number's place within the ring, and the periods and the lags
+// compared none or within 2 to kLongestPeriod. Every index it takes then
+// lies within its array, whatever the doubles.
+bool isSound(const PeriodFinder& finder);
+
 }  // namespace adaptband
 
 #endif  // ADAPTBAND_PERIOD_FINDER_H_

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stream/loaded_bytes.h"
+
 namespace adaptband {
 
 struct RunningScale {
@@ -52,6 +54,12 @@ inline void addMagnitude(RunningScale& scale, double x, double weight = kScaleWe
     scale.mean += w * (capped - scale.mean);
   }
   if (scale.mean < kScaleFloor) scale.mean = 0;
+}
+
+// Whether a scale filled from bytes (a saved one) holds bools that are
+// bools; its doubles may be any (a count only ever divides).
+inline bool isSound(const RunningScale& scale) {
+  return stream::holdsBool(scale.started) && stream::holdsBool(scale.warm);
 }
 
 }  // namespace adaptband

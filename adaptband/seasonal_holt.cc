@@ -94,4 +94,20 @@ void changePeriod(SeasonalHolt& holt, int period) {
   }
 }
 
+bool isSound(const SeasonalHolt& holt, const SeasonalHolt& made) {
+  if (!(holt.levelRate == made.levelRate && holt.trendRate == made.trendRate &&
+        holt.seasonRate == made.seasonRate)) {
+    return false;
+  }
+  if (holt.next < 0 || holt.next >= kLongestPeriod) return false;
+  if (holt.periodSince > holt.seen || holt.cycles > holt.seen) return false;
+  // Without a period, the phase and the place in the cycle of the last one.
+  const int period = holt.period == 0 ? kLongestPeriod : holt.period;
+  if (holt.period != 0 && (holt.period < 2 || holt.period > kLongestPeriod ||
+                           holt.seen < static_cast<std::uint64_t>(holt.period))) {
+    return false;
+  }
+  return holt.phase >= 0 && holt.phase < period && holt.intoCycle >= 0 && holt.intoCycle < period;
+}
+
 }  // namespace adaptband

@@ -50,6 +50,14 @@ inline void setPeriod(SeasonalHolt& holt, int period) {
   if (period != holt.period) changePeriod(holt, period);
 }
 
+// Whether a state filled from bytes (a saved one) is one update and
+// setPeriod can leave, made as made was (its rates): the newest
+// difference's place within the ring, a period of none or 2 to
+// kLongestPeriod no longer than the differences seen, the phase and the
+// place within the cycle below it, and the counts no more than the
+// differences seen.
+bool isSound(const SeasonalHolt& holt, const SeasonalHolt& made);
+
 }  // namespace adaptband
 
 #endif  // ADAPTBAND_SEASONAL_HOLT_H_

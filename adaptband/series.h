@@ -10,6 +10,7 @@
 #include "adaptband/adaptive_band.h"
 #include "adaptband/prefetch.h"
 #include "stream/band.h"
+#include "stream/loaded_bytes.h"
 #include "stream/number.h"
 
 namespace adaptband {
@@ -49,6 +50,15 @@ inline Step takeNumber(Series& series, stream::Number y) {
   series.answered = nextBand(series.predictor, y);
   series.answeredOnce = true;
   return {series.answered, verdict};
+}
+
+// Whether a series filled from bytes (a saved state) is one that takeNumber
+// reaches from a fresh series of made (the predictor of the options it is
+// loaded under; see isSound of AdaptiveBand): a band answered once the
+// predictor has started, not before.
+inline bool isSound(const Series& series, const AdaptiveBand& made) {
+  return stream::holdsBool(series.answeredOnce) && isSound(series.predictor, made) &&
+         series.answeredOnce == series.predictor.started;
 }
 
 }  // namespace adaptband

@@ -29,4 +29,12 @@ void update(Holt& holt, double dy, bool jumped) {
   holt.trend += holt.trendRate * error;
 }
 
+bool isSound(const Level& level, const Level& made) {
+  return level.minRate == made.minRate && level.since >= 1;
+}
+
+bool isSound(const Holt& holt, const Holt& made) {
+  return holt.levelRate == made.levelRate && holt.trendRate == made.trendRate;
+}
+
 }  // namespace adaptband

@@ -38,6 +38,11 @@ inline double forecast(const Holt& holt) { return holt.relative + holt.trend; }
 // number and keeps the trend.
 void update(Holt& holt, double dy, bool jumped);
 
+// Whether a state filled from bytes (a saved one) is made as made was (its
+// rates) and, for the level, counts at least the one number it starts from.
+bool isSound(const Level& level, const Level& made);
+bool isSound(const Holt& holt, const Holt& made);
+
 }  // namespace adaptband
 
 #endif  // ADAPTBAND_SMOOTHING_H_

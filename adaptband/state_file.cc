@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "stream/answer_line.h"
 #include "stream/write_all.h"
@@ -474,6 +475,29 @@ LoadResult truncated(StateReader& reader, const std::string& path) {
   return refused(path, reader.fault().empty() ? "is truncated" : reader.fault());
 }
 
+// The predictor of a fresh series of a run with these options: the one a
+// loaded series is checked against. Nothing for options no run has.
+std::optional<AdaptiveBand> madeFor(const StateSettings& settings) {
+  if (settings.center < -1 || settings.center >= kCenters) return std::nullopt;
+  BandOptions options;
+  options.coverage = settings.coverage;
+  if (settings.center >= 0) options.center = static_cast<Center>(settings.center);
+  options.seasons = settings.seasons;
+  return makeAdaptiveBand(options);
+}
+
+bool soundUnder(const Series& series, const std::optional<AdaptiveBand>& made) {
+  return made && isSound(series, *made);
+}
+
+// A file whose checksum holds, with a series no run of these options
+// leaves (its bytes damaged before the sum was taken, or made by hand):
+// taken, it would read a bool that is none or an index out of its array.
+LoadResult unsound(const std::string& path, const std::string& key) {
+  return refused(path, "holds a series that this adaptband cannot have written" +
+                           (key.empty() ? "" : " (key " + stream::quotedLine(key) + ")"));
+}
+
 }  // namespace
 
 std::string saveSingle(const std::string& path, const StateSettings& settings,
@@ -504,10 +528,10 @@ LoadResult loadSingle(const std::string& path, const StateSettings& settings, Se
   Series loaded;
   if (!reader.get(&loaded, sizeof loaded)) return truncated(reader, path);
   const LoadResult result = closeState(reader, path, opened.header);
+  if (result.kind != LoadResult::Kind::loaded) return result;
+  if (!soundUnder(loaded, madeFor(settings))) return unsound(path, "");
   // Copied whole, padding too, so that a state saved again is the same bytes.
-  if (result.kind == LoadResult::Kind::loaded) {
-    std::memcpy(static_cast<void*>(&series), &loaded, sizeof loaded);
-  }
+  std::memcpy(static_cast<void*>(&series), &loaded, sizeof loaded);
   return result;
 }
 
@@ -515,7 +539,9 @@ LoadResult loadKeyed(const std::string& path, const StateSettings& settings, Key
   StateReader reader(path);
   const Opened opened = openState(reader, path, StateKind::keyed, settings);
   if (opened.result.kind != LoadResult::Kind::loaded) return opened.result;
+  const std::optional<AdaptiveBand> made = madeFor(settings);
   std::string key;
+  std::optional<std::string> firstUnsound;  // told once the checksum holds
   std::unique_ptr<Series> loaded(new Series);
   for (std::uint64_t i = 0; i < opened.header.count; ++i) {
     std::uint32_t length = 0;
@@ -527,11 +553,18 @@ LoadResult loadKeyed(const std::string& path, const StateSettings& settings, Key
     if (!reader.get(&key[0], length) || !reader.get(loaded.get(), sizeof(Series))) {
       return truncated(reader, path);
     }
+    if (!soundUnder(*loaded, made)) {
+      // Never copied as a series: the file is refused at its end.
+      if (!firstUnsound) firstUnsound = key;
+      continue;
+    }
     if (!keys.restore(key, *loaded)) {
       return refused(path, "is corrupt (the key " + stream::quotedLine(key) + " twice)");
     }
   }
-  return closeState(reader, path, opened.header);
+  const LoadResult result = closeState(reader, path, opened.header);
+  if (result.kind == LoadResult::Kind::loaded && firstUnsound) return unsound(path, *firstUnsound);
+  return result;
 }
 
 std::uint64_t stateChecksum(const unsigned char* file, std::size_t size) {

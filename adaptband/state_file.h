@@ -12,8 +12,10 @@
 // whole. Loading reads it all before anything is answered; a file that is
 // not whole, not adaptband's, older or newer, of the other kind, of another
 // layout, saved with other options or with a key twice is refused with one
-// line, and left as it is. A state loaded and saved again is the same
-// bytes.
+// line, and left as it is; so is a file whose checksum holds but one of
+// whose series is not sound (isSound in series.h: no run with these
+// options leaves it, and taking numbers from it would be undefined). A
+// state loaded and saved again is the same bytes.
 #ifndef ADAPTBAND_STATE_FILE_H_
 #define ADAPTBAND_STATE_FILE_H_
 

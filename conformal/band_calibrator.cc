@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "exact/real_to_number.h"
+#include "stream/loaded_bytes.h"
 
 namespace conformal {
 namespace {
@@ -177,6 +178,32 @@ void BandCalibrator::observe(Band raw, Number y) {
   }
   const double capped = std::min(value, kScaleCap * sideScale());
   scale_ += kScaleWeight * (capped - scale_);
+}
+
+bool isSound(const BandCalibrator& state, const BandCalibrator& made) {
+  if (!stream::holdsBool(state.limits_.passRawBand) || !stream::holdsBool(state.scaled_) ||
+      !stream::holdsBool(state.answered_)) {
+    return false;
+  }
+  // Each setting as made: the shifts and products below stay in range.
+  if (state.holdTicks_ != made.holdTicks_ || state.stepShift_ != made.stepShift_ ||
+      !(state.tickOffset_ == made.tickOffset_) || state.limits_.widen != made.limits_.widen ||
+      state.limits_.narrow != made.limits_.narrow ||
+      state.limits_.passRawBand != made.limits_.passRawBand ||
+      !(state.warmup_.boost == made.warmup_.boost) ||
+      state.warmup_.numbers != made.warmup_.numbers ||
+      !(state.scaleRule_.widthShare == made.scaleRule_.widthShare)) {
+    return false;
+  }
+  if (state.observed_ < 0 || state.observed_ > state.warmup_.numbers) return false;
+  // The proof beside track: a side's ticks stay in [-N - A, W + D - A).
+  const std::int64_t least = -state.narrowTicks() - state.holdTicks_;
+  const std::int64_t beyond = state.widenTicks() + kTicksPerMiss - state.holdTicks_;
+  for (const std::int64_t ticks : {state.lower_.ticks, state.upper_.ticks}) {
+    if (ticks < least || ticks >= beyond) return false;
+  }
+  // observe counts the band remembered as the one answered: it must be.
+  return !state.answered_ || state.lastAnswer_ == state.calibratedBand(state.lastRaw_);
 }
 
 }  // namespace conformal

@@ -145,6 +145,7 @@ class BandCalibrator {
                                                           SideLimits limits, Warmup warmup,
                                                           ScaleRule scaleRule);
   friend struct HandSetState;
+  friend bool isSound(const BandCalibrator& state, const BandCalibrator& made);
 
   double sideScale() const;
   double sideDistance(const SideTracker& side, double warmup, double scale) const;
@@ -180,6 +181,15 @@ static_assert(std::is_trivially_copyable_v<BandCalibrator>, "a calibrator is sav
 std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift = kDefaultStepShift,
                                                  SideLimits limits = {}, Warmup warmup = {},
                                                  ScaleRule scaleRule = {});
+
+// Whether a calibrator filled from bytes (a saved state) is one that answer
+// and observe reach from made, as far as its bytes tell: made's settings,
+// each bool a bool, the numbers observed within the warm-up's, each side's
+// ticks within the range the bound's proof keeps them in, and the band
+// remembered the one its raw band calibrates to. Such a state keeps the
+// bound, and answers without undefined behaviour, whatever its doubles.
+// Reads bytes first: asking is defined for any bytes.
+bool isSound(const BandCalibrator& state, const BandCalibrator& made);
 
 }  // namespace conformal
 
