@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "conformal/testing/hand_set_state.h"
@@ -307,6 +310,113 @@ TEST(BandCalibrator, AWarmupBoostsTheOffsetsAtFirstAndFadesOut) {
   const BandCalibrator boosted = HandSetState{kTicksPerMiss, 0, 80, 50}.appliedTo(
       makeBandCalibrator(0.9, kDefaultStepShift, {}, {8, 100}).value());
   EXPECT_EQ(boosted.calibratedBand({100, 200}), (Band{60, 200}));
+}
+
+// Every state answer and observe reach is sound: random bands and numbers,
+// extremes among them, from a fresh calibrator and from sides set at the
+// edges of their range (a side held at its limit, one narrowed to where it
+// counts as missed).
+TEST(BandCalibrator, EveryStateItReachesIsSound) {
+  std::mt19937_64 random(7);
+  for (const double coverage : {0.5, 0.9, 0.99}) {
+    for (const int stepShift : {0, 3, 8}) {
+      const BandCalibrator fresh = *makeBandCalibrator(coverage, stepShift, {2, 1, true});
+      const std::int64_t top = fresh.widenTicks() + kTicksPerMiss - fresh.holdTicks() - 1;
+      const std::int64_t bottom = -fresh.narrowTicks() - fresh.holdTicks();
+      for (const HandSetState& start :
+           {HandSetState{}, HandSetState{top, bottom, 5, 0}, HandSetState{bottom, top, 0, 0}}) {
+        BandCalibrator calibrator = start.appliedTo(fresh);
+        ASSERT_TRUE(isSound(calibrator, fresh));
+        for (int i = 0; i < 1000; ++i) {
+          const auto pick = [&random]() -> Number {
+            const auto kind = random() % 8;
+            if (kind == 0) return kNumberMin;
+            if (kind == 1) return kNumberMax;
+            return static_cast<Number>(random() % 2001) - 1000;
+          };
+          // Either order: the calibrator takes a band upside down as well.
+          const Band raw{pick(), pick()};
+          if (random() % 2 == 0) calibrator.answer(raw);
+          ASSERT_TRUE(isSound(calibrator, fresh)) << coverage << " " << stepShift << " " << i;
+          calibrator.observe(raw, pick());
+          ASSERT_TRUE(isSound(calibrator, fresh)) << coverage << " " << stepShift << " " << i;
+        }
+      }
+    }
+  }
+}
+
+void putByte(BandCalibrator& calibrator, std::size_t at, unsigned char byte) {
+  std::memcpy(reinterpret_cast<unsigned char*>(&calibrator) + at, &byte, 1);
+}
+
+template <class T>
+void putValue(BandCalibrator& calibrator, std::size_t at, T value) {
+  std::memcpy(reinterpret_cast<unsigned char*>(&calibrator) + at, &value, sizeof value);
+}
+
+// Each field a file may damage, out of its range, in a fresh state and in
+// one that has answered and observed: not sound.
+TEST(BandCalibrator, ADamagedStateIsNotSound) {
+  using Places = HandSetState::Places;
+  const BandCalibrator fresh = made(0.9);
+  const std::int64_t widen = fresh.widenTicks();
+  const std::int64_t least = -fresh.narrowTicks() - fresh.holdTicks();
+  const struct {
+    const char* what;
+    std::function<void(BandCalibrator&, const Places&)> damage;
+  } cases[] = {
+      {"a bool of 2", [](BandCalibrator& c, const Places& p) { putByte(c, p.scaled, 2); }},
+      {"a bool of 255", [](BandCalibrator& c, const Places& p) { putByte(c, p.answered, 255); }},
+      {"the limits' bool of 2",
+       [](BandCalibrator& c, const Places& p) { putByte(c, p.passRawBand, 2); }},
+      {"limits that pass the raw band",
+       [](BandCalibrator& c, const Places& p) { putByte(c, p.passRawBand, 1); }},
+      {"another coverage",
+       [](BandCalibrator& c, const Places& p) { putValue(c, p.holdTicks, std::int64_t{1} << 38); }},
+      {"a step shifting past 64 bits",
+       [](BandCalibrator& c, const Places& p) { putValue(c, p.stepShift, 40); }},
+      {"a tick of another step",
+       [](BandCalibrator& c, const Places& p) { putValue(c, p.tickOffset, 0x1p-44); }},
+      {"a limit whose ticks overflow",
+       [](BandCalibrator& c, const Places& p) { putValue(c, p.widen, std::int64_t{1} << 40); }},
+      {"a NaN boost",
+       [](BandCalibrator& c, const Places& p) { putValue(c, p.boost, std::nan("")); }},
+      {"numbers observed below 0",
+       [](BandCalibrator& c, const Places& p) { putValue(c, p.observed, std::int64_t{-1}); }},
+      {"ticks at the top of their range",
+       [widen](BandCalibrator& c, const Places& p) {
+         putValue(c, p.lowerTicks, widen + kTicksPerMiss - c.holdTicks());
+       }},
+      {"ticks next to overflow",
+       [](BandCalibrator& c, const Places& p) { putValue(c, p.upperTicks, kNumberMax); }},
+      {"ticks below their range",
+       [least](BandCalibrator& c, const Places& p) { putValue(c, p.upperTicks, least - 1); }},
+      {"a band remembered that is not the answer",
+       [](BandCalibrator& c, const Places& p) {
+         putByte(c, p.answered, 1);
+         putValue(c, p.lastAnswer, Band{kNumberMax, kNumberMax});
+       }},
+  };
+  BandCalibrator used = fresh;
+  for (int i = 0; i < 50; ++i) {
+    used.answer({i, i + 10});
+    used.observe({i, i + 10}, i % 7 == 0 ? 100 : i + 5);
+  }
+  used.answer({3, 4});
+  for (const BandCalibrator& before : {fresh, used}) {
+    ASSERT_TRUE(isSound(before, fresh));
+    const Places places = HandSetState::placesIn(before);
+    for (const auto& c : cases) {
+      BandCalibrator damaged = before;
+      c.damage(damaged, places);
+      EXPECT_FALSE(isSound(damaged, fresh)) << c.what;
+    }
+  }
+  // The same damage, as far as the check goes, when it is the setting made.
+  const BandCalibrator other = *makeBandCalibrator(0.9, 3, {3, 1, true});
+  EXPECT_FALSE(isSound(other, fresh));
+  EXPECT_TRUE(isSound(other, other));
 }
 
 }  // namespace
