@@ -60,12 +60,12 @@ using Stream = std::function<Number(std::mt19937_64&, int)>;
 // every kind: each center, seasons known or found, coverages near both ends.
 TEST(Series, EveryStateNumbersReachIsSound) {
   const BandOptions optionSets[] = {
-      optionsOf(0.9, "auto", nullptr),           optionsOf(0.5, "auto", nullptr),
-      optionsOf(0.99, "auto", nullptr),          optionsOf(0.9, "last", nullptr),
-      optionsOf(0.9, "smooth", nullptr),         optionsOf(0.9, "holt", nullptr),
-      optionsOf(0.8, "seasonal", nullptr),       optionsOf(0.9, "ar", nullptr),
-      optionsOf(0.9, "auto", "24"),              optionsOf(0.95, "seasonal", "24,168:3"),
-      optionsOf(0.9, "last", "365.25:3,7"),      optionsOf(0.9, "ar", "12"),
+      optionsOf(0.9, "auto", nullptr),      optionsOf(0.5, "auto", nullptr),
+      optionsOf(0.99, "auto", nullptr),     optionsOf(0.9, "last", nullptr),
+      optionsOf(0.9, "smooth", nullptr),    optionsOf(0.9, "holt", nullptr),
+      optionsOf(0.8, "seasonal", nullptr),  optionsOf(0.9, "ar", nullptr),
+      optionsOf(0.9, "auto", "24"),         optionsOf(0.95, "seasonal", "24,168:3"),
+      optionsOf(0.9, "last", "365.25:3,7"), optionsOf(0.9, "ar", "12"),
   };
   const Stream streams[] = {
       seasonal,
@@ -89,7 +89,8 @@ TEST(Series, EveryStateNumbersReachIsSound) {
       }
       // The seasonal stream's period, found: the states with a season in use
       // were among those checked.
-      if (s == 0 && !options.seasons.count && (!options.center || options.center == Center::seasonal)) {
+      if (s == 0 && !options.seasons.count &&
+          (!options.center || options.center == Center::seasonal)) {
         EXPECT_EQ(periodFound, 12);
         EXPECT_EQ(series.predictor.season.found.finder.period, 12);
       }
@@ -154,7 +155,8 @@ const Damage kDamages[] = {
     {"started a byte of 2", Needs::any, [](Series& s) { putByte(s.predictor.started, 2); }},
     {"calibrating a byte of 255", Needs::any,
      [](Series& s) { putByte(s.predictor.calibrating, 255); }},
-    {"seasonsKnown a byte of 2", Needs::any, [](Series& s) { putByte(s.predictor.seasonsKnown, 2); }},
+    {"seasonsKnown a byte of 2", Needs::any,
+     [](Series& s) { putByte(s.predictor.seasonsKnown, 2); }},
     {"seasonsKnown flipped (the other state of the union read)", Needs::any,
      [](Series& s) { flip(s.predictor.seasonsKnown); }},
     {"the fixed center's flag a byte of 2", Needs::any,
@@ -212,7 +214,8 @@ const Damage kDamages[] = {
     {"an autoregression below 0", Needs::any, [](Series& s) { s.predictor.ar.sinceSolve = -1; }},
     {"the bands started a byte of 2", Needs::any,
      [](Series& s) { putByte(s.predictor.bands.started, 2); }},
-    {"the bands warm a byte of 2", Needs::any, [](Series& s) { putByte(s.predictor.bands.warm, 2); }},
+    {"the bands warm a byte of 2", Needs::any,
+     [](Series& s) { putByte(s.predictor.bands.warm, 2); }},
     {"a band of another weight", Needs::any, [](Series& s) { s.predictor.bands.weight[1] = 0.5; }},
     {"a band of another cap", Needs::any, [](Series& s) { s.predictor.bands.cap[3] = 1e300; }},
     // The period found.
@@ -295,8 +298,7 @@ const Damage kDamages[] = {
      [](Series& s) { knownOf(s).harmonics = kMostHarmonics + 1; }},
     {"a harmonic's period past the periods", Needs::known,
      [](Series& s) { knownOf(s).periodOf[0] = kMostPeriods; }},
-    {"a harmonic's period below 0", Needs::known,
-     [](Series& s) { knownOf(s).periodOf[1] = -1; }},
+    {"a harmonic's period below 0", Needs::known, [](Series& s) { knownOf(s).periodOf[1] = -1; }},
     {"periods past the most", Needs::known,
      [](Series& s) { knownOf(s).periods = kMostPeriods + 1; }},
     {"another period", Needs::known, [](Series& s) { knownOf(s).period[0] += 1; }},
@@ -305,8 +307,7 @@ const Damage kDamages[] = {
     {"another gain's base", Needs::known, [](Series& s) { knownOf(s).baseGain[0] *= 2; }},
     {"a place in the cycle at the period", Needs::known,
      [](Series& s) { knownOf(s).intoCycle[0] = knownOf(s).period[0]; }},
-    {"a place in the cycle below 0", Needs::known,
-     [](Series& s) { knownOf(s).intoCycle[0] = -1; }},
+    {"a place in the cycle below 0", Needs::known, [](Series& s) { knownOf(s).intoCycle[0] = -1; }},
     {"a NaN place in the cycle", Needs::known,
      [](Series& s) { knownOf(s).intoCycle[0] = std::nan(""); }},
     {"seasons known of another slow rate", Needs::known,

@@ -54,6 +54,14 @@ class StateFile : public testing::Test {
 
 bool sameBytes(const Series& a, const Series& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The file with its checksum made right again.
+std::string resummed(std::string file) {
+  const std::uint64_t sum =
+      stateChecksum(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+  std::memcpy(&file[kStateHeaderSize - 8], &sum, 8);
+  return file;
+}
+
 TEST_F(StateFile, AbsentFileIsAFirstRun) {
   Series series = fresh_;
   EXPECT_EQ(loadSingle(path_, settings_, series).kind, LoadResult::Kind::absent);
@@ -170,12 +178,6 @@ TEST_F(StateFile, WhatNoSaveWritesIsRefusedThoughItsChecksumHolds) {
   takeNumber(keys.seriesOf("cd"), 2);
   ASSERT_EQ(saveKeyed(path_, settings_, keys), "");
   const std::string saved = bytes();
-  const auto resummed = [](std::string file) {
-    const std::uint64_t sum =
-        stateChecksum(reinterpret_cast<const unsigned char*>(file.data()), file.size());
-    std::memcpy(&file[kStateHeaderSize - 8], &sum, 8);
-    return file;
-  };
   put(resummed(saved));
   KeyedBands same(fresh_, 10);
   ASSERT_EQ(loadKeyed(path_, settings_, same).kind, LoadResult::Kind::loaded)
@@ -201,6 +203,68 @@ TEST_F(StateFile, WhatNoSaveWritesIsRefusedThoughItsChecksumHolds) {
                   " is corrupt (its header holds bytes where zeros belong); left as it is")
         << between;
   }
+}
+
+// Where a field of a series lies within its bytes.
+std::size_t placeIn(const Series& series, const void* field) {
+  return static_cast<std::size_t>(static_cast<const char*>(field) -
+                                  reinterpret_cast<const char*>(&series));
+}
+
+// A series damaged before its checksum was taken: refused with one line
+// naming it (and its key), the file as it was and the series loaded into
+// untouched; a file whose checksum fails as well is told by its checksum.
+TEST_F(StateFile, AnUnsoundSeriesIsRefusedThoughItsChecksumHolds) {
+  const Series used = seriesAfter(40);
+  const std::size_t flagAt = placeIn(used, &used.answeredOnce);
+  const std::size_t countAt = placeIn(used, &used.predictor.ar.sinceSolve);
+  ASSERT_EQ(saveSingle(path_, settings_, used), "");
+  const std::string saved = bytes();
+  const std::string unsound =
+      "state file " + path_ + " holds a series that this adaptband cannot have written";
+  for (const std::size_t at : {flagAt, countAt}) {
+    std::string damaged = saved;
+    damaged[kStateHeaderSize + at] = 9;
+    put(resummed(damaged));
+    Series into = fresh_;
+    EXPECT_EQ(loadSingle(path_, settings_, into).fault, unsound + "; left as it is") << at;
+    EXPECT_TRUE(sameBytes(into, fresh_));
+    EXPECT_EQ(bytes(), resummed(damaged));
+    put(damaged);
+    EXPECT_EQ(loadSingle(path_, settings_, into).fault,
+              "state file " + path_ + " is corrupt (its checksum does not match); left as it is");
+  }
+
+  KeyedBands keys(fresh_, 10);
+  for (int i = 0; i < 60; ++i) takeNumber(keys.seriesOf(i % 3 == 0 ? "ab" : "cd"), i * 7);
+  ASSERT_EQ(saveKeyed(path_, settings_, keys), "");
+  // The second key's series, after the first's length, key and series and its own length and key.
+  std::string damaged = bytes();
+  const std::size_t second = kStateHeaderSize + 4 + 2 + sizeof(Series) + 4;
+  ASSERT_EQ(damaged.substr(second, 2), "cd");
+  damaged[second + 2 + countAt] = 9;
+  put(resummed(damaged));
+  KeyedBands into(fresh_, 10);
+  EXPECT_EQ(loadKeyed(path_, settings_, into).fault, unsound + " (key \"cd\"); left as it is");
+  EXPECT_EQ(bytes(), resummed(damaged));
+}
+
+// Bytes a tool put together from a series of other options, under a
+// header of these: the header agrees, the series does not.
+TEST_F(StateFile, ASeriesOfOtherOptionsIsRefused) {
+  StateSettings seasonal = settings_;
+  seasonal.seasons = readSeasons("24").seasons;
+  ASSERT_EQ(saveSingle(path_, seasonal, seriesAfter(30)), "");
+  Series into = fresh_;
+  EXPECT_EQ(loadSingle(path_, seasonal, into).fault,
+            "state file " + path_ +
+                " holds a series that this adaptband cannot have written; left as it is");
+  Series right;
+  right.predictor = *makeAdaptiveBand({0.9, std::nullopt, seasonal.seasons});
+  for (int i = 0; i < 30; ++i) takeNumber(right, i % 24);
+  ASSERT_EQ(saveSingle(path_, seasonal, right), "");
+  EXPECT_EQ(loadSingle(path_, seasonal, into).kind, LoadResult::Kind::loaded);
+  EXPECT_TRUE(sameBytes(into, right));
 }
 
 TEST_F(StateFile, AFailedSaveLeavesTheOldState) {
