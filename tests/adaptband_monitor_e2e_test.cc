@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "adaptband/series.h"
+#include "adaptband/state_file.h"
 #include "tests/child.h"
 #include "tests/programs.h"
 
@@ -440,6 +443,57 @@ TEST_F(StateFolder, StatesOfAnotherKindOptionsOrVersionAreRefused) {
   }
   put(saved);
   EXPECT_TRUE(adaptband({"--keyed", "--season", "24", "--state", state_}, "a 5\n").exitedWith(0));
+}
+
+// A state damaged inside a series before its checksum was taken (a faulty
+// disk under a tool that sums what it reads, or a file made by hand): the
+// checksum holds, the series is no state a run leaves. Refused with one
+// line and status 2, nothing answered, the file as it was; the file as
+// saved still resumes.
+TEST_F(StateFolder, ASeriesDamagedUnderItsChecksumIsRefused) {
+  adaptband::Series series;
+  const auto placeOf = [&series](const void* field) {
+    return static_cast<std::size_t>(static_cast<const char*>(field) -
+                                    reinterpret_cast<const char*>(&series));
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::size_t at;  // of the byte damaged, from the first series' start
+    unsigned char byte;
+    std::string why;
+  } cases[] = {
+      {{}, "5\n7\n9\n", placeOf(&series.answeredOnce), 2, ""},
+      {{"--season", "24"}, "5\n7\n9\n", placeOf(&series.predictor.seasonsKnown), 0, ""},
+      // The key, its length before it: the series comes after the key.
+      {{"--keyed", "--center", "holt"},
+       "k1 5\nk1 6\n",
+       4 + 2 + placeOf(&series.predictor.season.found.finder.numberAt),
+       0x7f,
+       " (key \"k1\")"},
+  };
+  for (const auto& c : cases) {
+    (void)unlink(state_.c_str());
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("--state=" + state_);
+    ASSERT_TRUE(adaptband(arguments, c.input).exitedWith(0));
+    const std::string saved = bytes();
+    std::string damaged = saved;
+    damaged.at(adaptband::kStateHeaderSize + c.at) = static_cast<char>(c.byte);
+    ASSERT_NE(damaged, saved);
+    const std::uint64_t sum = adaptband::stateChecksum(
+        reinterpret_cast<const unsigned char*>(damaged.data()), damaged.size());
+    std::memcpy(&damaged[adaptband::kStateHeaderSize - 8], &sum, 8);
+    put(damaged);
+    const Finished finished = adaptband(arguments, c.input);
+    EXPECT_EQ(finished.err, "adaptband: state file " + state_ +
+                                " holds a series that this adaptband cannot have written" + c.why +
+                                "; left as it is\n");
+    EXPECT_TRUE(finished.exitedWith(2) && finished.out.empty()) << finished.describe();
+    EXPECT_EQ(bytes(), damaged);
+    put(saved);
+    EXPECT_TRUE(adaptband(arguments, c.input).exitedWith(0));
+  }
 }
 
 // Each key's answers in text, the key's lines in their order.
