@@ -1,10 +1,12 @@
 // Fuzzes the loading of adaptband's state files: any bytes, as a file of a
 // single series or of keyed series, are loaded or refused with one line,
 // never anything worse (the sanitizers end the run on undefined behaviour),
-// and a state loaded saves back as the very same bytes. Byte 0 picks: bit 0
-// keyed, bit 1 the checksum set right before loading (so that the fuzzer
-// reaches what lies behind it), bit 2 the options of the run; the rest is
-// the file.
+// a state loaded saves back as the very same bytes, and every series loaded
+// then takes numbers (the extremes among them) without undefined behaviour:
+// what the check of soundness lets through is a state the rule can run
+// from. Byte 0 picks: bit 0 keyed, bit 1 the checksum set right before
+// loading (so that the fuzzer reaches what lies behind it), bit 2 the
+// options of the run; the rest is the file.
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,9 +17,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "adaptband/keyed_bands.h"
+#include "adaptband/series.h"
 #include "adaptband/state_file.h"
+#include "stream/number.h"
 
 namespace {
 
@@ -53,6 +58,15 @@ void check(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "state_file_fuzz: %s\n", what);
   std::abort();
+}
+
+// A few numbers, the 64-bit limits among them, and bands that hold them.
+void takeNumbers(adaptband::Series& series) {
+  constexpr stream::Number kNumbers[] = {0, 1, stream::kNumberMax, stream::kNumberMin, -7, 12};
+  for (const stream::Number y : kNumbers) {
+    const stream::Band band = adaptband::takeNumber(series, y).band;
+    check(band.lower <= band.upper, "a band upside down");
+  }
 }
 
 }  // namespace
@@ -92,6 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     : adaptband::saveSingle(again, settings, single);
     check(fault.empty(), "the state loaded could not be saved");
     check(bytesOf(again) == file, "the state loaded saves as other bytes");
+    if (keyed) {
+      std::vector<std::string> loaded;
+      keys.visitOldestFirst(
+          [&loaded](std::string_view key, const adaptband::Series&) { loaded.emplace_back(key); });
+      for (const std::string& key : loaded) takeNumbers(keys.seriesOf(key));
+    } else {
+      takeNumbers(single);
+    }
   }
   (void)unlink(path.c_str());
   (void)unlink(again.c_str());
