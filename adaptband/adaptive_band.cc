@@ -94,7 +94,14 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
     FoundSeason& found = p.season.found;
     if (uses(p, Center::seasonal)) update(found.holt, dy, jumped(Center::seasonal));
     addNumber(found.finder, y, inScales);
-    setPeriod(found.holt, found.finder.period);
+    // A period it has not seen a whole of leaves a plain Holt as it is.
+    const int period = found.finder.period;
+    if (period != found.holt.period &&
+        !(found.holt.period == 0 && found.holt.seen < static_cast<std::uint64_t>(period))) {
+      double newestFirst[kLongestPeriod];
+      lastDifferences(found.finder, newestFirst);
+      changePeriod(found.holt, period, newestFirst);
+    }
   }
   if (uses(p, Center::ar)) update(p.ar, plainInScales);
   addMagnitude(p.differenceScale, dy);

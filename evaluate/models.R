@@ -83,11 +83,9 @@ etsModel <- list(
 # time only, so the whole stream's are made at once.
 fourierTerms <- NULL
 arimaFrequency <- 1
-if (bandsOnly) {
-  # no model: fourier() needs the forecast package
-} else if (length(periods) == 1 && periods[1] <= 12 && periods[1] == round(periods[1])) {
+if (!bandsOnly && length(periods) == 1 && periods[1] <= 12 && periods[1] == round(periods[1])) {
   arimaFrequency <- periods[1]
-} else if (length(periods) > 0) {
+} else if (!bandsOnly && length(periods) > 0) {
   ks <- pmin(5, floor(periods / 2))
   fourierTerms <- fourier(msts(y, seasonal.periods = periods), K = ks)
 }
