@@ -294,14 +294,14 @@ Band nextBand(AdaptiveBand& p, Number y) {
   const double dy = stream::differenceAsDouble(y, p.last);
   if (p.seen < kRefitAt && ++p.seen == kRefitAt) restartScales(p.bands);
   scoreBands(p, dy);
-  if (p.calibrating) conformal::observe(p.calibrator, p.raw, y);
+  if (p.calibrating) p.calibrator.observe(p.raw, y);
   p.calibrating = true;
   updateCenters(p, y, dy);
   p.last = y;
   computeCenters(p);
   computeOffsets(p);
   p.raw = bandAround(y, mixedOffsets(p));
-  return conformal::answer(p.calibrator, p.raw);
+  return p.calibrator.answer(p.raw);
 }
 
 }  // namespace adaptband

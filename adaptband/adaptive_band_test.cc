@@ -190,9 +190,9 @@ TEST(AdaptiveBand, BoundHoldsOnHostileStreams) {
         options.coverage = coverage;
         options.seasons = seasons;
         AdaptiveBand predictor = makeAdaptiveBand(options).value();
-        const __int128 hold = predictor.calibrator.holdTicks;
+        const __int128 hold = predictor.calibrator.holdTicks();
         const __int128 perMiss = conformal::kTicksPerMiss;
-        const __int128 allowance = conformal::missAllowance(predictor.calibrator);
+        const __int128 allowance = predictor.calibrator.missAllowance();
         Band band = nextBand(predictor, next(0, random));
         __int128 misses = 0;
         for (int t = 1; t <= 5000; ++t) {

@@ -2,7 +2,10 @@
 // works lane by lane with exactly the roundings of plain doubles, and
 // compiles to one vector instruction where the machine has them.
 // The vector type is an extension of g++ and clang, the two compilers the
-// project builds with (HACKING.md).
+// project builds with (HACKING.md). A plain struct of two doubles gives the
+// same answers, but g++ -O2 leaves most of its lanes' work scalar (the
+// compares and selects above all): bench/adaptband_benchmark timed it a
+// fifth slower per number.
 #ifndef ADAPTBAND_PAIR_H_
 #define ADAPTBAND_PAIR_H_
 

@@ -29,7 +29,7 @@ lockstep::Reply exchange(lockstep::Exchange& talk, stream::Number nbr,
   const lockstep::Fault sent = talk.send(nbr);
   if (!sent.ok()) return lockstep::Reply{{}, sent, {}};
   // The program works on the number while the calibrator learns from it.
-  if (previous) conformal::observe(calibrator, *previous, nbr);
+  if (previous) calibrator.observe(*previous, nbr);
   return talk.receive();
 }
 
@@ -80,7 +80,7 @@ Outcome runLockstep(stream::LineReader& reader, Partner& partner,
       partner.stop();
       return Outcome{Outcome::Kind::misbehaved, lockstep::describe(answered.fault)};
     }
-    const Band band = conformal::answer(calibrator, answered.band);
+    const Band band = calibrator.answer(answered.band);
     char text[2 * stream::kDecimalCapacity + 2];
     const std::size_t size = formatBand(band, decimals, text);
     if (sink.write(sink.context, text, size) == EPIPE) {

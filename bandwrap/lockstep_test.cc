@@ -344,7 +344,7 @@ TEST(BandwrapBound, HoldsForHostileChildrenOnEveryStream) {
   };
   for (const double coverage : {0.5, 0.8, 0.9, 0.95, 0.99}) {
     const conformal::BandCalibrator fresh = *makeCalibrator(coverage);
-    const double alpha = conformal::trackedMiscoverage(fresh);
+    const double alpha = fresh.trackedMiscoverage();
     for (const HostileChild& child : children) {
       for (const Stream& numbers : streams) {
         std::mt19937_64 random(11);
@@ -373,7 +373,7 @@ TEST(BandwrapBound, HoldsForHostileChildrenOnEveryStream) {
         for (std::size_t t = 1; t < nbrs.size(); ++t) {
           if (!stream::holds(bands[t - 1], nbrs[t])) ++misses;
           const double allowed =
-              alpha * static_cast<double>(t) + static_cast<double>(conformal::missAllowance(fresh));
+              alpha * static_cast<double>(t) + static_cast<double>(fresh.missAllowance());
           ASSERT_LE(static_cast<double>(misses), allowed) << shown << ", after " << t << " bands";
         }
       }
@@ -411,7 +411,7 @@ namespace {
 // The allowance the manual page and the README state.
 TEST(BandwrapBound, AllowsSixtySixMissesBeyondTheAskedShare) {
   for (const double coverage : {0.5, 0.8, 0.9, 0.95}) {
-    EXPECT_EQ(conformal::missAllowance(*makeCalibrator(coverage)), 66) << coverage;
+    EXPECT_EQ(makeCalibrator(coverage)->missAllowance(), 66) << coverage;
   }
   EXPECT_FALSE(makeCalibrator(1.0).has_value());
 }

@@ -20,15 +20,6 @@ Band ordered(Band raw) {
   return raw;
 }
 
-double sideScale(const BandCalibrator& calibrator) { return std::max(1.0, calibrator.scale); }
-
-// How far a side is moved out, before rounding: its ticks' distance in
-// scales, times the warm-up factor and the scale.
-double sideDistance(const BandCalibrator& calibrator, const SideTracker& side, double warmup,
-                    double scale) {
-  return static_cast<double>(side.ticks) * calibrator.tickOffset * warmup * scale;
-}
-
 // The scale's new value: the raw band's width times the share plus how far
 // y fell outside it.
 double spread(Band raw, Number y, double widthShare) {
@@ -39,7 +30,17 @@ double spread(Band raw, Number y, double widthShare) {
   return width * widthShare + beyond;
 }
 
-void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
+}  // namespace
+
+double BandCalibrator::sideScale() const { return std::max(1.0, scale_); }
+
+// How far a side is moved out, before rounding: its ticks' distance in
+// scales, times the warm-up factor and the scale.
+double BandCalibrator::sideDistance(const SideTracker& side, double warmup, double scale) const {
+  return static_cast<double>(side.ticks) * tickOffset_ * warmup * scale;
+}
+
+void BandCalibrator::track(SideTracker& side, bool missed) const {
   // The update, and why the bound holds for every sequence.
   //
   // Let A = holdTicks, D = kTicksPerMiss, W = widenTicks, N = narrowTicks,
@@ -62,10 +63,8 @@ void track(const BandCalibrator& calibrator, SideTracker& side, bool missed) {
   // None of it depends on how ticks become distances (the scale, the
   // warm-up factor): only on a side being held at its limit from W ticks on
   // and counting as missed below -N.
-  side.ticks += missed ? kTicksPerMiss - calibrator.holdTicks : -calibrator.holdTicks;
+  side.ticks += missed ? kTicksPerMiss - holdTicks_ : -holdTicks_;
 }
-
-}  // namespace
 
 std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift, SideLimits limits,
                                                  Warmup warmup, ScaleRule scaleRule) {
@@ -78,63 +77,60 @@ std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift,
   if (warmup.numbers < 0 || warmup.numbers > kLongestWarmup) return std::nullopt;
   if (!(scaleRule.widthShare >= 0 && scaleRule.widthShare <= 1)) return std::nullopt;
   BandCalibrator calibrator;
-  calibrator.stepShift = stepShift;
-  calibrator.limits = limits;
-  calibrator.warmup = warmup;
-  calibrator.scaleRule = scaleRule;
+  calibrator.stepShift_ = stepShift;
+  calibrator.limits_ = limits;
+  calibrator.warmup_ = warmup;
+  calibrator.scaleRule_ = scaleRule;
   // 2^-(40 + stepShift), exact: a power of two.
-  calibrator.tickOffset = 1 / static_cast<double>(std::int64_t{1} << (40 + stepShift));
+  calibrator.tickOffset_ = 1 / static_cast<double>(std::int64_t{1} << (40 + stepShift));
   const double halfMiscoverage = (1 - coverage) / 2;
   // Below 2^40 and exact: the product scales by a power of two.
-  calibrator.holdTicks = static_cast<std::int64_t>(
+  calibrator.holdTicks_ = static_cast<std::int64_t>(
       std::nearbyint(halfMiscoverage * static_cast<double>(kTicksPerMiss)));
   return calibrator;
 }
 
-double warmupFactor(const BandCalibrator& calibrator) {
-  const Warmup& warmup = calibrator.warmup;
-  if (calibrator.observed >= warmup.numbers) return 1;
-  const double left = 1 - static_cast<double>(calibrator.observed) /
-                              static_cast<double>(warmup.numbers);  // in (0, 1]
-  return std::max(1.0, warmup.boost * left);
+double BandCalibrator::warmupFactor() const {
+  if (observed_ >= warmup_.numbers) return 1;
+  const double left =
+      1 - static_cast<double>(observed_) / static_cast<double>(warmup_.numbers);  // in (0, 1]
+  return std::max(1.0, warmup_.boost * left);
 }
 
-double trackedMiscoverage(const BandCalibrator& calibrator) {
-  return 2 * static_cast<double>(calibrator.holdTicks) / static_cast<double>(kTicksPerMiss);
+double BandCalibrator::trackedMiscoverage() const {
+  return 2 * static_cast<double>(holdTicks_) / static_cast<double>(kTicksPerMiss);
 }
 
-std::int64_t widenTicks(const BandCalibrator& calibrator) {
-  return (calibrator.limits.widen * kTicksPerMiss) << calibrator.stepShift;
+std::int64_t BandCalibrator::widenTicks() const {
+  return (limits_.widen * kTicksPerMiss) << stepShift_;
 }
 
-std::int64_t narrowTicks(const BandCalibrator& calibrator) {
-  return (calibrator.limits.narrow * kTicksPerMiss) << calibrator.stepShift;
+std::int64_t BandCalibrator::narrowTicks() const {
+  return (limits_.narrow * kTicksPerMiss) << stepShift_;
 }
 
-std::int64_t missAllowance(const BandCalibrator& calibrator) {
-  return 2 * ((calibrator.limits.widen << calibrator.stepShift) + 1);
+std::int64_t BandCalibrator::missAllowance() const {
+  return 2 * ((limits_.widen << stepShift_) + 1);
 }
 
-Band calibratedBand(const BandCalibrator& calibrator, Band raw) {
+Band BandCalibrator::calibratedBand(Band raw) const {
   raw = ordered(raw);
-  const double warmup = warmupFactor(calibrator);
-  const double scale = sideScale(calibrator);
-  const std::int64_t widen = widenTicks(calibrator);
+  const double warmup = warmupFactor();
+  const double scale = sideScale();
+  const std::int64_t widen = widenTicks();
   Number lower = kNumberMin;
   Number upper = kNumberMax;
-  if (calibrator.lower.ticks < widen) {
+  if (lower_.ticks < widen) {
     // Moved down by the distance rounded up (outward): minus the distance
     // rounded down, exactly.
-    lower = exact::addRoundedDown(raw.lower,
-                                  -sideDistance(calibrator, calibrator.lower, warmup, scale));
+    lower = exact::addRoundedDown(raw.lower, -sideDistance(lower_, warmup, scale));
   }
-  if (calibrator.upper.ticks < widen) {
-    upper =
-        exact::addRoundedUp(raw.upper, sideDistance(calibrator, calibrator.upper, warmup, scale));
+  if (upper_.ticks < widen) {
+    upper = exact::addRoundedUp(raw.upper, sideDistance(upper_, warmup, scale));
   }
   // A side narrowed in passes the other side of the raw band only when the
   // limits allow it.
-  if (!calibrator.limits.passRawBand) {
+  if (!limits_.passRawBand) {
     lower = std::min(lower, raw.upper);
     upper = std::max(upper, raw.lower);
   }
@@ -147,42 +143,40 @@ Band calibratedBand(const BandCalibrator& calibrator, Band raw) {
   return {lower, upper};
 }
 
-bool lowerMissed(const BandCalibrator& calibrator, Band answered, Number y) {
-  return y < answered.lower || calibrator.lower.ticks < -narrowTicks(calibrator);
+bool BandCalibrator::lowerMissed(Band answered, Number y) const {
+  return y < answered.lower || lower_.ticks < -narrowTicks();
 }
 
-bool upperMissed(const BandCalibrator& calibrator, Band answered, Number y) {
-  return y > answered.upper || calibrator.upper.ticks < -narrowTicks(calibrator);
+bool BandCalibrator::upperMissed(Band answered, Number y) const {
+  return y > answered.upper || upper_.ticks < -narrowTicks();
 }
 
-Band answer(BandCalibrator& calibrator, Band raw) {
-  calibrator.lastRaw = raw;
-  calibrator.lastAnswer = calibratedBand(calibrator, raw);
-  calibrator.answered = true;
-  return calibrator.lastAnswer;
+Band BandCalibrator::answer(Band raw) {
+  lastRaw_ = raw;
+  lastAnswer_ = calibratedBand(raw);
+  answered_ = true;
+  return lastAnswer_;
 }
 
-void observe(BandCalibrator& calibrator, Band raw, Number y) {
+void BandCalibrator::observe(Band raw, Number y) {
   // The state has not changed since answer: the band is the one answered.
-  const Band answered = calibrator.answered && calibrator.lastRaw == raw
-                            ? calibrator.lastAnswer
-                            : calibratedBand(calibrator, raw);
-  calibrator.answered = false;
+  const Band answered = answered_ && lastRaw_ == raw ? lastAnswer_ : calibratedBand(raw);
+  answered_ = false;
   raw = ordered(raw);
-  const bool lowerMiss = lowerMissed(calibrator, answered, y);
-  const bool upperMiss = upperMissed(calibrator, answered, y);
-  track(calibrator, calibrator.lower, lowerMiss);
-  track(calibrator, calibrator.upper, upperMiss);
+  const bool lowerMiss = lowerMissed(answered, y);
+  const bool upperMiss = upperMissed(answered, y);
+  track(lower_, lowerMiss);
+  track(upper_, upperMiss);
 
-  if (calibrator.observed < calibrator.warmup.numbers) ++calibrator.observed;
-  const double value = spread(raw, y, calibrator.scaleRule.widthShare);
-  if (!calibrator.scaled) {
-    calibrator.scale = value;
-    calibrator.scaled = true;
+  if (observed_ < warmup_.numbers) ++observed_;
+  const double value = spread(raw, y, scaleRule_.widthShare);
+  if (!scaled_) {
+    scale_ = value;
+    scaled_ = true;
     return;
   }
-  const double capped = std::min(value, kScaleCap * sideScale(calibrator));
-  calibrator.scale += kScaleWeight * (capped - calibrator.scale);
+  const double capped = std::min(value, kScaleCap * sideScale());
+  scale_ += kScaleWeight * (capped - scale_);
 }
 
 }  // namespace conformal

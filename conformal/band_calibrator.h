@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "stream/band.h"
 #include "stream/number.h"
@@ -75,27 +76,99 @@ struct ScaleRule {
   double widthShare = 0.5;
 };
 
-struct SideTracker {
-  std::int64_t ticks = 0;  // the offset is ticks 2^-(40 + stepShift) scales
-};
+// The calibrator's state is private: it changes only by answer and observe,
+// so that the bound, which follows from the update alone, holds for every
+// calibrator there is. Its fields are plain values (it is saved as its bytes
+// inside adaptband's state), read through the accessors below; tests that
+// need a state no stream reaches quickly set one with HandSetState
+// (conformal/testing/hand_set_state.h).
+class BandCalibrator {
+ public:
+  // Aims at nothing useful (coverage 1): a calibrator comes from
+  // makeBandCalibrator. Default-constructible so that it can sit in plain
+  // structs.
+  BandCalibrator() = default;
 
-struct BandCalibrator {
-  std::int64_t holdTicks = 0;  // round(alpha/2 * kTicksPerMiss)
-  int stepShift = kDefaultStepShift;
-  double tickOffset = 0x1p-43;  // the offset of one tick in scales, 2^-(40 + stepShift)
-  SideLimits limits;
-  Warmup warmup;
-  ScaleRule scaleRule;
-  std::int64_t observed = 0;  // numbers observed, counted up to warmup.numbers
-  SideTracker lower;
-  SideTracker upper;
-  double scale = 0;     // the running mean; the answer uses max(1, scale)
-  bool scaled = false;  // whether a number has been observed
+  // How many times its plain distance an offset counts now: the warm-up's
+  // boost (1 - observed / numbers), at least 1.
+  double warmupFactor() const;
+
+  // The miscoverage tracked, alpha' = 2 holdTicks / kTicksPerMiss.
+  double trackedMiscoverage() const;
+
+  // The ticks at which a side is held at its limit (limits.widen scales), and
+  // below whose negative it counts as missed (limits.narrow scales).
+  std::int64_t widenTicks() const;
+  std::int64_t narrowTicks() const;
+
+  // The misses beyond alpha' T that the bound allows over T numbers:
+  // 2 (limits.widen 2^stepShift + 1), 50 for the default step and limits.
+  std::int64_t missAllowance() const;
+
+  // The band to answer for a raw band: each side moved out by its offset (in
+  // when negative, past the raw band's other side only with passRawBand),
+  // lower rounded down, upper up, held at the 64-bit limits; where the sides
+  // would cross, both are their midpoint rounded down. A raw band with lower
+  // above upper is taken with its bounds swapped.
+  stream::Band calibratedBand(stream::Band raw) const;
+
+  // calibratedBand, remembered for the observe that follows, which then need
+  // not work it out again.
+  stream::Band answer(stream::Band raw);
+
+  // Whether a side counts as missed by y, given the band that was answered.
+  bool lowerMissed(stream::Band answered, stream::Number y) const;
+  bool upperMissed(stream::Band answered, stream::Number y) const;
+
+  // Learns from the number y that followed the raw band: updates both offsets
+  // and the scale. The raw band is the same one calibratedBand was given.
+  void observe(stream::Band raw, stream::Number y);
+
+  // The state, read only. A miss on a side adds kTicksPerMiss - holdTicks to
+  // its ticks, a hold subtracts holdTicks.
+  std::int64_t holdTicks() const { return holdTicks_; }  // round(alpha/2 * kTicksPerMiss)
+  // Each side's offset, in ticks of 2^-(40 + stepShift) scales.
+  std::int64_t lowerTicks() const { return lower_.ticks; }
+  std::int64_t upperTicks() const { return upper_.ticks; }
+  // The running mean of the spread (0 before any number); the answer uses
+  // max(1, scale).
+  double scale() const { return scale_; }
+  // The numbers observed, counted up to the warm-up's numbers.
+  std::int64_t observed() const { return observed_; }
+
+ private:
+  struct SideTracker {
+    std::int64_t ticks = 0;  // the offset is ticks 2^-(40 + stepShift) scales
+  };
+
+  friend std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift,
+                                                          SideLimits limits, Warmup warmup,
+                                                          ScaleRule scaleRule);
+  friend struct HandSetState;
+
+  double sideScale() const;
+  double sideDistance(const SideTracker& side, double warmup, double scale) const;
+  void track(SideTracker& side, bool missed) const;
+
+  // The fields keep this order and these types: adaptband saves them as
+  // bytes, and a change of what the bytes mean needs a new state layout.
+  std::int64_t holdTicks_ = 0;  // round(alpha/2 * kTicksPerMiss)
+  int stepShift_ = kDefaultStepShift;
+  double tickOffset_ = 0x1p-43;  // the offset of one tick in scales, 2^-(40 + stepShift)
+  SideLimits limits_;
+  Warmup warmup_;
+  ScaleRule scaleRule_;
+  std::int64_t observed_ = 0;  // numbers observed, counted up to warmup.numbers
+  SideTracker lower_;
+  SideTracker upper_;
+  double scale_ = 0;     // the running mean; the answer uses max(1, scale)
+  bool scaled_ = false;  // whether a number has been observed
   // The last band given by answer, for observe to reuse.
-  bool answered = false;
-  stream::Band lastRaw;
-  stream::Band lastAnswer;
+  bool answered_ = false;
+  stream::Band lastRaw_;
+  stream::Band lastAnswer_;
 };
+static_assert(std::is_trivially_copyable_v<BandCalibrator>, "a calibrator is saved as its bytes");
 
 // A calibrator aiming at this coverage, with a step of 2^-stepShift
 // scales, these limits, this warm-up and this scale rule; nothing unless
@@ -107,42 +180,6 @@ struct BandCalibrator {
 std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift = kDefaultStepShift,
                                                  SideLimits limits = {}, Warmup warmup = {},
                                                  ScaleRule scaleRule = {});
-
-// How many times its plain distance an offset counts now: the warm-up's
-// boost (1 - observed / numbers), at least 1.
-double warmupFactor(const BandCalibrator& calibrator);
-
-// The miscoverage tracked, alpha' = 2 holdTicks / kTicksPerMiss.
-double trackedMiscoverage(const BandCalibrator& calibrator);
-
-// The ticks at which a side is held at its limit (limits.widen scales), and
-// below whose negative it counts as missed (limits.narrow scales).
-std::int64_t widenTicks(const BandCalibrator& calibrator);
-std::int64_t narrowTicks(const BandCalibrator& calibrator);
-
-// The misses beyond alpha' T that the bound allows over T numbers:
-// 2 (limits.widen 2^stepShift + 1), 50 for the default step and limits.
-std::int64_t missAllowance(const BandCalibrator& calibrator);
-
-// The band to answer for a raw band: each side moved out by its offset (in
-// when negative, past the raw band's other side only with passRawBand),
-// lower rounded down,
-// upper up, held at the 64-bit limits; where the sides would cross, both
-// are their midpoint rounded down. A raw band with lower above upper is
-// taken with its bounds swapped.
-stream::Band calibratedBand(const BandCalibrator& calibrator, stream::Band raw);
-
-// calibratedBand, remembered for the observe that follows, which then need
-// not work it out again.
-stream::Band answer(BandCalibrator& calibrator, stream::Band raw);
-
-// Whether a side counts as missed by y, given the band that was answered.
-bool lowerMissed(const BandCalibrator& calibrator, stream::Band answered, stream::Number y);
-bool upperMissed(const BandCalibrator& calibrator, stream::Band answered, stream::Number y);
-
-// Learns from the number y that followed the raw band: updates both offsets
-// and the scale. The raw band is the same one calibratedBand was given.
-void observe(BandCalibrator& calibrator, stream::Band raw, stream::Number y);
 
 }  // namespace conformal
 

@@ -126,7 +126,7 @@ using Wide = __int128;
 void checkBound(double coverage, int stepShift, SideLimits limits, Warmup warmup,
                 const Numbers& numbers, const RawBands& raws) {
   BandCalibrator calibrator = makeBandCalibrator(coverage, stepShift, limits, warmup).value();
-  const Wide hold = calibrator.holdTicks;
+  const Wide hold = calibrator.holdTicks();
   const Wide perMiss = kTicksPerMiss;
   Context context;
   Wide misses = 0, lowerCounted = 0, upperCounted = 0;
@@ -134,23 +134,23 @@ void checkBound(double coverage, int stepShift, SideLimits limits, Warmup warmup
   for (std::int64_t t = 1; t <= length; ++t) {
     context.t = t;
     const Band raw = raws.next(context);
-    const Band answered = calibratedBand(calibrator, raw);
+    const Band answered = calibrator.calibratedBand(raw);
     ASSERT_LE(answered.lower, answered.upper) << "t " << t;
     const Number y = numbers.next(context, answered);
     misses += stream::holds(answered, y) ? 0 : 1;
-    lowerCounted += lowerMissed(calibrator, answered, y) ? 1 : 0;
-    upperCounted += upperMissed(calibrator, answered, y) ? 1 : 0;
-    observe(calibrator, raw, y);
+    lowerCounted += calibrator.lowerMissed(answered, y) ? 1 : 0;
+    upperCounted += calibrator.upperMissed(answered, y) ? 1 : 0;
+    calibrator.observe(raw, y);
     context.last = y;
 
     // The identity behind the bound, exact in integers.
-    ASSERT_EQ(perMiss * lowerCounted, calibrator.lower.ticks + hold * t) << "t " << t;
-    ASSERT_EQ(perMiss * upperCounted, calibrator.upper.ticks + hold * t) << "t " << t;
+    ASSERT_EQ(perMiss * lowerCounted, calibrator.lowerTicks() + hold * t) << "t " << t;
+    ASSERT_EQ(perMiss * upperCounted, calibrator.upperTicks() + hold * t) << "t " << t;
     // misses <= alpha' t + missAllowance, alpha' = 2 hold / perMiss.
-    ASSERT_LE(perMiss * misses, 2 * hold * t + missAllowance(calibrator) * perMiss)
+    ASSERT_LE(perMiss * misses, 2 * hold * t + calibrator.missAllowance() * perMiss)
         << "t " << t << " misses " << static_cast<long long>(misses);
     ASSERT_GE(perMiss * (lowerCounted + upperCounted),
-              2 * hold * t - 2 * narrowTicks(calibrator) - 2 * hold)
+              2 * hold * t - 2 * calibrator.narrowTicks() - 2 * hold)
         << "t " << t;
   }
 }
@@ -212,11 +212,11 @@ TEST(BandCalibratorBound, AnAdversaryRunsOutOfMisses) {
   for (const auto& c : cases) {
     BandCalibrator calibrator = makeBandCalibrator(c.coverage, c.stepShift).value();
     int misses = 0;
-    Band answered = calibratedBand(calibrator, {0, 0});
+    Band answered = calibrator.calibratedBand({0, 0});
     while (answered.upper < kNumberMax && misses < 1000) {
-      observe(calibrator, {0, 0}, answered.upper + 1);
+      calibrator.observe({0, 0}, answered.upper + 1);
       ++misses;
-      answered = calibratedBand(calibrator, {0, 0});
+      answered = calibrator.calibratedBand({0, 0});
     }
     EXPECT_EQ(misses, c.misses) << c.coverage;
   }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "conformal/testing/hand_set_state.h"
+
 namespace conformal {
 namespace {
 
@@ -40,9 +42,9 @@ TEST(BandCalibrator, TakesOnlyCoveragesStrictlyBetweenZeroAndOne) {
       {1 - 0x1p-53, 0},                  // alpha/2 rounds to nothing
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(made(c.coverage).holdTicks, c.holdTicks) << c.coverage;
+    EXPECT_EQ(made(c.coverage).holdTicks(), c.holdTicks) << c.coverage;
   }
-  EXPECT_NEAR(trackedMiscoverage(made(0.9)), 0.1, 0x1p-40);
+  EXPECT_NEAR(made(0.9).trackedMiscoverage(), 0.1, 0x1p-40);
 }
 
 TEST(BandCalibrator, LimitsAndAllowanceFollowTheStep) {
@@ -58,9 +60,9 @@ TEST(BandCalibrator, LimitsAndAllowanceFollowTheStep) {
   };
   for (const auto& c : cases) {
     const BandCalibrator calibrator = makeBandCalibrator(0.9, c.stepShift).value();
-    EXPECT_EQ(widenTicks(calibrator), c.widen) << c.stepShift;
-    EXPECT_EQ(narrowTicks(calibrator), c.narrow) << c.stepShift;
-    EXPECT_EQ(missAllowance(calibrator), c.allowance) << c.stepShift;
+    EXPECT_EQ(calibrator.widenTicks(), c.widen) << c.stepShift;
+    EXPECT_EQ(calibrator.narrowTicks(), c.narrow) << c.stepShift;
+    EXPECT_EQ(calibrator.missAllowance(), c.allowance) << c.stepShift;
   }
 }
 
@@ -77,19 +79,16 @@ TEST(BandCalibrator, AnswersTheRawBandBeforeAnyNumber) {
       {{kNumberMin, kNumberMin}, {kNumberMin, kNumberMin}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(calibratedBand(calibrator, c.raw), c.answer) << c.raw.lower << " " << c.raw.upper;
+    EXPECT_EQ(calibrator.calibratedBand(c.raw), c.answer) << c.raw.lower << " " << c.raw.upper;
   }
 }
 
 // The answer for a raw band with the sides' offsets set by hand.
 Band withOffsets(Band raw, double scale, std::int64_t lowerTicks, std::int64_t upperTicks,
                  SideLimits limits = {}) {
-  BandCalibrator calibrator = makeBandCalibrator(0.9, kDefaultStepShift, limits).value();
-  calibrator.scale = scale;
-  calibrator.scaled = true;
-  calibrator.lower.ticks = lowerTicks;
-  calibrator.upper.ticks = upperTicks;
-  return calibratedBand(calibrator, raw);
+  const BandCalibrator calibrator = HandSetState{lowerTicks, upperTicks, scale, 0}.appliedTo(
+      makeBandCalibrator(0.9, kDefaultStepShift, limits).value());
+  return calibrator.calibratedBand(raw);
 }
 
 TEST(BandCalibrator, MovesEachSideByItsOffsetRoundedOutward) {
@@ -133,7 +132,7 @@ TEST(BandCalibrator, MovesEachSideByItsOffsetRoundedOutward) {
 
 TEST(BandCalibrator, AMissPushesItsSideOutAndAHoldPullsBothIn) {
   BandCalibrator calibrator = made(0.9);
-  const std::int64_t hold = calibrator.holdTicks;
+  const std::int64_t hold = calibrator.holdTicks();
   const struct {
     Number y;
     std::int64_t lowerTicks, upperTicks;  // after the number
@@ -144,9 +143,9 @@ TEST(BandCalibrator, AMissPushesItsSideOutAndAHoldPullsBothIn) {
       {10, kTicksPerMiss - 4 * hold, kTicksPerMiss - 4 * hold},  // on the lower bound, now 9
   };
   for (const auto& step : steps) {
-    observe(calibrator, {10, 20}, step.y);
-    EXPECT_EQ(calibrator.lower.ticks, step.lowerTicks) << step.y;
-    EXPECT_EQ(calibrator.upper.ticks, step.upperTicks) << step.y;
+    calibrator.observe({10, 20}, step.y);
+    EXPECT_EQ(calibrator.lowerTicks(), step.lowerTicks) << step.y;
+    EXPECT_EQ(calibrator.upperTicks(), step.upperTicks) << step.y;
   }
 }
 
@@ -162,12 +161,12 @@ TEST(BandCalibrator, AnswerThenObserveLearnsAsObserveAlone) {
     const Number y = static_cast<Number>(state >> 50) - 8192;
     const Band raw{-100 + t % 7, 100 - t % 5};
     const Band other{raw.lower - 1, raw.upper};
-    EXPECT_EQ(answer(remembered, raw), calibratedBand(plain, raw));
-    observe(remembered, t % 3 == 0 ? other : raw, y);
-    observe(plain, t % 3 == 0 ? other : raw, y);
-    ASSERT_EQ(remembered.lower.ticks, plain.lower.ticks) << t;
-    ASSERT_EQ(remembered.upper.ticks, plain.upper.ticks) << t;
-    ASSERT_EQ(remembered.scale, plain.scale) << t;
+    EXPECT_EQ(remembered.answer(raw), plain.calibratedBand(raw));
+    remembered.observe(t % 3 == 0 ? other : raw, y);
+    plain.observe(t % 3 == 0 ? other : raw, y);
+    ASSERT_EQ(remembered.lowerTicks(), plain.lowerTicks()) << t;
+    ASSERT_EQ(remembered.upperTicks(), plain.upperTicks()) << t;
+    ASSERT_EQ(remembered.scale(), plain.scale()) << t;
   }
 }
 
@@ -191,8 +190,8 @@ TEST(BandCalibrator, ScaleIsTheHalfWidthPlusTheMissDistance) {
   };
   for (const auto& c : cases) {
     BandCalibrator calibrator = made(0.9);
-    for (Number y : c.ys) observe(calibrator, c.raw, y);
-    EXPECT_EQ(calibrator.scale, c.scale) << c.raw.lower << " " << c.raw.upper;
+    for (Number y : c.ys) calibrator.observe(c.raw, y);
+    EXPECT_EQ(calibrator.scale(), c.scale) << c.raw.lower << " " << c.raw.upper;
   }
 }
 
@@ -212,8 +211,8 @@ TEST(BandCalibrator, HoldsTheCoverageOnAPlainStream) {
         sum += static_cast<double>(state >> 11) * 0x1p-53;
       }
       const Number y = static_cast<Number>(std::lround(1000 * (sum - 6)));
-      held += stream::holds(calibratedBand(calibrator, {0, 0}), y) ? 1 : 0;
-      observe(calibrator, {0, 0}, y);
+      held += stream::holds(calibrator.calibratedBand({0, 0}), y) ? 1 : 0;
+      calibrator.observe({0, 0}, y);
     }
     EXPECT_NEAR(static_cast<double>(held) / count, coverage, 0.01) << coverage;
   }
@@ -248,9 +247,9 @@ TEST(BandCalibrator, TakesLimitsPerInstance) {
   };
   for (const auto& c : cases) {
     const BandCalibrator calibrator = makeBandCalibrator(0.9, c.stepShift, c.limits).value();
-    EXPECT_EQ(widenTicks(calibrator), c.widen) << c.limits.widen;
-    EXPECT_EQ(narrowTicks(calibrator), c.narrow) << c.limits.narrow;
-    EXPECT_EQ(missAllowance(calibrator), c.allowance) << c.limits.widen;
+    EXPECT_EQ(calibrator.widenTicks(), c.widen) << c.limits.widen;
+    EXPECT_EQ(calibrator.narrowTicks(), c.narrow) << c.limits.narrow;
+    EXPECT_EQ(calibrator.missAllowance(), c.allowance) << c.limits.widen;
   }
 }
 
@@ -298,19 +297,16 @@ TEST(BandCalibrator, AWarmupBoostsTheOffsetsAtFirstAndFadesOut) {
   int observed = 0;
   for (const auto& step : steps) {
     while (observed < step.observed) {
-      observe(calibrator, {0, 10}, 5);
+      calibrator.observe({0, 10}, 5);
       ++observed;
     }
-    EXPECT_DOUBLE_EQ(warmupFactor(calibrator), step.factor) << step.observed;
+    EXPECT_DOUBLE_EQ(calibrator.warmupFactor(), step.factor) << step.observed;
   }
-  EXPECT_EQ(calibrator.observed, 100);  // counted no further than the warm-up
+  EXPECT_EQ(calibrator.observed(), 100);  // counted no further than the warm-up
   // With the factor at 4, a side one miss out (1/8 scale) moves by half a scale.
-  BandCalibrator boosted = makeBandCalibrator(0.9, kDefaultStepShift, {}, {8, 100}).value();
-  boosted.observed = 50;
-  boosted.scale = 80;
-  boosted.scaled = true;
-  boosted.lower.ticks = kTicksPerMiss;
-  EXPECT_EQ(calibratedBand(boosted, {100, 200}), (Band{60, 200}));
+  const BandCalibrator boosted = HandSetState{kTicksPerMiss, 0, 80, 50}.appliedTo(
+      makeBandCalibrator(0.9, kDefaultStepShift, {}, {8, 100}).value());
+  EXPECT_EQ(boosted.calibratedBand({100, 200}), (Band{60, 200}));
 }
 
 }  // namespace

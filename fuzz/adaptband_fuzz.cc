@@ -93,17 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!other) break;
       raw = {*other, *y};
     }
-    const Band calibrated = conformal::calibratedBand(calibrator, raw);
+    const Band calibrated = calibrator.calibratedBand(raw);
     if (calibrated.lower > calibrated.upper)
       fail("calibrator: lower above upper", position, calibrated);
     const std::optional<std::uint8_t> next = reader.byte();
     const Number outcome = next ? stream::saturatingAdd(*y, static_cast<std::int8_t>(*next)) : *y;
     misses += stream::holds(calibrated, outcome) ? 0 : 1;
-    conformal::observe(calibrator, raw, outcome);
+    calibrator.observe(raw, outcome);
     const __int128 t = static_cast<__int128>(position) + 1;
     if (conformal::kTicksPerMiss * misses >
-        2 * calibrator.holdTicks * t +
-            conformal::missAllowance(calibrator) * conformal::kTicksPerMiss) {
+        2 * calibrator.holdTicks() * t + calibrator.missAllowance() * conformal::kTicksPerMiss) {
       fail("calibrator: misses beyond the bound", position, calibrated);
     }
 

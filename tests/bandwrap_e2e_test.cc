@@ -2,19 +2,15 @@
 // exact bytes out, the exit status, the one line on standard error, and
 // the child's process group gone at the end, whatever the child did and
 // however bandwrap was ended.
-#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bandwrap/calibration.h"
@@ -25,11 +21,15 @@
 #include "process/spawn.h"
 #include "scoring/testing/fixtures.h"
 #include "stream/band.h"
+#include "tests/leftovers.h"
 
 extern char** environ;
 
 namespace {
 
+using leftovers::groupGone;
+using leftovers::kPatience;
+using PidFile = leftovers::IdFile;
 using process::Clock;
 using process::Ending;
 using scoring::fakePredictorPath;
@@ -39,65 +39,6 @@ using stream::Number;
 
 const std::string kBandwrap = BANDWRAP_PATH;
 const std::string kFake = fakePredictorPath();
-// Generous: the machine may be loaded; no test waits this long when it passes.
-constexpr auto kPatience = std::chrono::seconds(60);
-
-// The test process adopts what its children leave behind, so that an
-// orphan shows up here (and is reaped here) instead of vanishing into init;
-// and a child that stops reading its input does not end the test.
-class Setting : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    signal(SIGPIPE, SIG_IGN);
-  }
-};
-[[maybe_unused]] ::testing::Environment* const kSetting =
-    ::testing::AddGlobalTestEnvironment(new Setting);
-
-// Where the fake writes its process id (FAKE_PID_FILE), one file a test.
-class PidFile {
- public:
-  PidFile()
-      : path_(::testing::TempDir() + "/bandwrap_fake_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pid") {
-    unlink(path_.c_str());
-  }
-  ~PidFile() { unlink(path_.c_str()); }
-
-  const std::string& path() const { return path_; }
-
-  // The fake's process id, once it has written it whole; -1 if it never does.
-  pid_t await() const {
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      std::ifstream file(path_);
-      std::string text;
-      if (std::getline(file, text) && !file.eof()) return static_cast<pid_t>(std::stol(text));
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return -1;
-  }
-
- private:
-  std::string path_;
-};
-
-// True once no process of the group is left, its members reaped by
-// whoever they belong to (orphans by this process). A live orphan keeps it
-// false until kPatience runs out; then the group is killed, to clean up.
-bool groupGone(pid_t group) {
-  if (group <= 1) return false;  // no group of the child's own to look at
-  const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline) {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    if (kill(-group, 0) != 0 && errno == ESRCH) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  kill(-group, SIGKILL);
-  return false;
-}
 
 // The child's id when it leads a process group of its own, else -1: only
 // then does groupGone tell that all it started has ended.
@@ -134,7 +75,7 @@ struct Wrapped {
 // expected), writes input whole and reads everything to the end.
 Wrapped runBandwrap(const std::vector<std::string>& words, const std::string& input,
                     bool fakeStarts = true) {
-  PidFile pidFile;
+  PidFile pidFile("bandwrap_fake");
   process::Spawned spawned = process::spawn(bandwrapCommand(words, pidFile.path()));
   Wrapped run;
   if (spawned.error != 0) {
@@ -301,13 +242,12 @@ TEST(Bandwrap, HoldsTheBoundAroundHostileChildren) {
       while (lines >> band.lower >> band.upper) bands.push_back(band);
       ASSERT_EQ(bands.size(), nbrs.size()) << hostile;
       const conformal::BandCalibrator calibrator = *bandwrap::makeCalibrator(coverage);
-      const double alpha = conformal::trackedMiscoverage(calibrator);
+      const double alpha = calibrator.trackedMiscoverage();
       std::int64_t misses = 0;
       for (std::size_t t = 1; t < nbrs.size(); ++t) {
         if (!stream::holds(bands[t - 1], nbrs[t])) ++misses;
         ASSERT_LE(static_cast<double>(misses),
-                  alpha * static_cast<double>(t) +
-                      static_cast<double>(conformal::missAllowance(calibrator)))
+                  alpha * static_cast<double>(t) + static_cast<double>(calibrator.missAllowance()))
             << hostile << " at " << coverage << ", after " << t << " bands";
       }
       EXPECT_TRUE(groupGone(run.child)) << hostile;
@@ -372,7 +312,7 @@ TEST(Bandwrap, AnOverlongInputLineEndsTheRunAsTheOtherProgramsDo) {
 // bandwrap started as a lockstep partner would: one number, its answer,
 // then the next; returns the child's id.
 struct Session {
-  PidFile pidFile;
+  PidFile pidFile{"bandwrap_fake"};
   process::Child bandwrap;
   pid_t child = -1;
 
@@ -433,7 +373,7 @@ TEST(Bandwrap, EndedByASignalItEndsTheChildFirst) {
 }
 
 TEST(Bandwrap, AClosedOutputPipeEndsItBySigpipeAndTheChildWithIt) {
-  PidFile pidFile;
+  PidFile pidFile("bandwrap_fake");
   process::Command command = bandwrapCommand({kFake, "echo"}, pidFile.path());
   command.err = process::Stdio::null();
   process::Spawned spawned = process::spawn(command);

@@ -26,7 +26,7 @@ namespace leftovers {
 using Clock = std::chrono::steady_clock;
 
 // Generous: the machine may be loaded; no test waits this long when it passes.
-constexpr auto kPatience = std::chrono::seconds(30);
+constexpr auto kPatience = std::chrono::seconds(60);
 
 // The test process adopts what the programs leave behind (so that a process
 // left running shows up, and is reaped, here rather than in init), a write

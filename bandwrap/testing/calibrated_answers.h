@@ -18,8 +18,8 @@ inline std::string calibratedAnswers(double coverage, const std::vector<stream::
   conformal::BandCalibrator calibrator = *bandwrap::makeCalibrator(coverage);
   std::string text;
   for (std::size_t t = 0; t < raws.size(); ++t) {
-    if (t > 0) conformal::observe(calibrator, raws[t - 1], nbrs[t]);
-    const stream::Band band = conformal::calibratedBand(calibrator, raws[t]);
+    if (t > 0) calibrator.observe(raws[t - 1], nbrs[t]);
+    const stream::Band band = calibrator.calibratedBand(raws[t]);
     char answer[stream::kAnswerCapacity];
     text.append(answer, stream::formatAnswer(band.lower, band.upper, answer));
   }
