@@ -41,7 +41,6 @@ constexpr std::uint8_t kRefusalLooks = 32;
 constexpr double kDeeper = 2;
 constexpr double kExactSlack = 1.5;  // blocks
 
-
 // The ring's differences, oldest first.
 // Returns how many: all kBlocksKept once the ring is full.
 int unpack(const BlockRing& ring, double (&x)[kBlocksKept]) {
@@ -106,8 +105,8 @@ double roughOfRing(const BlockRing& ring, int n, int size) {
   for (int lag = 2; lag <= longest; ++lag) {
     const bool peak = r[lag] >= r[lag - 1] && r[lag] > r[lag + 1];
     const double curve = r[lag - 1] - 2 * r[lag] + r[lag + 1];
-    offset[lag] = curve < 0 ? std::max(-0.5, std::min(0.5, 0.5 * (r[lag - 1] - r[lag + 1]) / curve))
-                            : 0;
+    offset[lag] =
+        curve < 0 ? std::max(-0.5, std::min(0.5, 0.5 * (r[lag - 1] - r[lag + 1]) / curve)) : 0;
     height[lag] = r[lag] - 0.25 * (r[lag - 1] - r[lag + 1]) * offset[lag];
     qualifies[lag] =
         peak && height[lag] > kSeasonStrength * r[0] && height[lag] - lowest > kProminence * r[0];
@@ -197,13 +196,13 @@ int exactPeriod(LongPeriodFinder& finder, const double (&x)[kBlocksKept], int n,
   }
   const double edgeMean = (finder.exactSquare[0] + finder.exactSquare[kExactLags - 1]) / 2;
   const double lowEdge = std::min(finder.exactSquare[0], finder.exactSquare[kExactLags - 1]);
-  if (edgeMean < kDip * finder.exactSquare[least] || lowEdge < kLowDip * finder.exactSquare[least]) {
+  if (edgeMean < kDip * finder.exactSquare[least] ||
+      lowEdge < kLowDip * finder.exactSquare[least]) {
     return -1;
   }
   const double* v = finder.exactSquare + least;
   const double curve = v[-1] - 2 * v[0] + v[1];
-  const double offset =
-      curve > 0 ? std::max(-0.5, std::min(0.5, 0.5 * (v[-1] - v[1]) / curve)) : 0;
+  const double offset = curve > 0 ? std::max(-0.5, std::min(0.5, 0.5 * (v[-1] - v[1]) / curve)) : 0;
   return static_cast<int>(std::lround(block * (finder.firstExact + least + offset)));
 }
 
@@ -289,8 +288,7 @@ void choosePeriod(LongPeriodFinder& finder, int looked, const double (&x)[kBlock
     const double rough = finder.rings[size].rough;
     const int whole = static_cast<int>(std::lround(rough));
     const auto near = [&](int refused) { return std::abs(refused - whole) <= kAgreement * whole; };
-    const bool tryHalf =
-        size > 0 && rough / 2 >= kShortestLongPeriod && !near(finder.refusedHalf);
+    const bool tryHalf = size > 0 && rough / 2 >= kShortestLongPeriod && !near(finder.refusedHalf);
     const double target = tryHalf ? rough / 2 : rough;
     const int exactSize = exactSizeFor(target);
     if (looked != exactSize) return;

@@ -35,11 +35,11 @@ constexpr int kCheckEvery = 16;  // blocks of a size between two looks at its ri
 constexpr int kExactLags = 5;
 
 struct BlockRing {
-  double sum = 0;        // of the running sum over the current block
-  double lastMean = 0;   // the block mean before
-  float meanStep = 0;    // running mean of the differences between block means
-  float scale = 0;       // running mean of their absolute value, the mean taken out
-  float rough = 0;       // the period this size saw last, in numbers; 0 for none
+  double sum = 0;       // of the running sum over the current block
+  double lastMean = 0;  // the block mean before
+  float meanStep = 0;   // running mean of the differences between block means
+  float scale = 0;      // running mean of their absolute value, the mean taken out
+  float rough = 0;      // the period this size saw last, in numbers; 0 for none
   // Differences taken; the next goes at blocks mod kBlocksKept. Held below
   // 2^31 by steps of 2^30, which keep it mod kBlocksKept and kCheckEvery.
   std::uint32_t blocks = 0;
@@ -63,7 +63,7 @@ struct LongPeriodFinder {
   int refusedHalf = 0;
   int refused = 0;
   int shortPeriod = 0;  // the short season's, told by its finder (0 for none)
-  int period = 0;                         // 0: no long season found
+  int period = 0;       // 0: no long season found
 };
 
 // A size's blocks ended with the number just taken: the new differences

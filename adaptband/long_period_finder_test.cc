@@ -60,8 +60,8 @@ TEST(LongPeriodFinder, FindsLongPeriods) {
       {{168, true, 0, 2}, 5000, 168, 168},
       {{100, true, 0, 3}, 3000, 100, 100},
       // Beyond, within a quarter of the block that spans it.
-      {{288, false, 0, 5}, 6000, 284, 292},        // five minutes' day
-      {{1440, true, 0, 6}, 20000, 1424, 1456},     // minutes' day
+      {{288, false, 0, 5}, 6000, 284, 292},     // five minutes' day
+      {{1440, true, 0, 6}, 20000, 1424, 1456},  // minutes' day
       // Minutes' week: within 40 weeks it is found for 6 seeds of the first
       // 12 (this one in 9); the others find none, never a wrong period.
       {{10080, true, 0, 7}, 100000, 9824, 10336},
