@@ -1,21 +1,25 @@
 // LongPeriodFinder: the period of a long season (kShortestLongPeriod to
-// about 12,000 numbers: an hour's week, a minute's day or an hour's month),
-// found online in a memory that does not grow with the period. The numbers
-// are averaged in blocks of 4, 16, 64, 256 and 1024; each block size keeps
-// the differences between its last kBlocksKept block means (one byte each,
-// in units of their running scale, their mean taken out, so that a trend
-// does not count). Every kCheckEvery blocks the autocorrelation of a
-// size's differences is worked out over its ring: its highest peak
-// (as PeriodFinder picks one, a shorter peak preferred when nearly as high)
-// gives the period roughly, to a fraction of a block. At blocks of 4 the
-// ring spans 4 kBlocksKept numbers, and a period up to nearly that long is
-// then found to the number: the mean square of the differences between
-// block means a period apart, at the lags next to the rough one, is a
-// parabola around the period (exactly so for a smooth season, within a
-// third of a number for a season with a step), whose lowest point, rounded,
-// is the period. Longer periods are rounded from the rough estimate.
+// about 30,000 numbers: an hour's week, a minute's day or week), found
+// online in a memory that does not grow with the period. The numbers are
+// averaged in blocks of 4, 16, 64, 256 and 1024; each block size keeps the
+// differences between its last kBlocksKept block means (one byte each, in
+// units of their running scale, their running mean taken out, so that a
+// trend does not count). Every kCheckEvery blocks (blocks of 16: twice
+// that once the stream has run a while) the autocorrelation of a size's
+// ring gives a rough period, to a fraction of a block, as its highest
+// peak (as PeriodFinder picks one, a shorter peak preferred when nearly as
+// high). The finest ring that spans it makes it exact and confirms it: the
+// mean square difference between block means a period apart, at the five
+// lags around it, dips at the period (a parabola around it for a smooth
+// season, a V for one with a step), and the parabola through the least and
+// its neighbours places the dip: to the number with blocks of 4 (periods up
+// to 4 x 51), to a quarter of a block beyond. Blocks of 4 are looked at
+// only for that. A rough period is tried at its half first; a multiple of
+// the short season must dip deeper than the multiple before it, and may
+// not be an alias of the short season in coarser block means.
 // Constant memory; the work per number is constant on average (a few
-// additions, and a ring's pass every kCheckEvery blocks).
+// additions, a block's bookkeeping every 4 numbers, a ring's pass every
+// kCheckEvery blocks of a size).
 #ifndef ADAPTBAND_LONG_PERIOD_FINDER_H_
 #define ADAPTBAND_LONG_PERIOD_FINDER_H_
 
