@@ -89,6 +89,41 @@ double seasonStep(const FourierHolt& holt) {
   return step;
 }
 
+void startSeason(FourierHolt& holt, const double* means, int n, int block, int since, double unit) {
+  if (holt.periods != 1) return;
+  const double period = holt.period[0];
+  const int cycles = static_cast<int>(n * block / period);
+  const int used = static_cast<int>(std::lround(cycles * period / block));
+  if (cycles < 1 || used < 2 || used > n) return;
+  const double* x = means + (n - used);
+  double mean = 0;
+  for (int j = 0; j < used; ++j) mean += x[j];
+  mean /= used;
+  double last = 0;  // the season at the last number
+  for (int h = 0; h < holt.harmonics; ++h) {
+    const double omega = std::atan2(holt.sinStep[h], holt.cosStep[h]);  // 2 pi k / period
+    // A block mean holds a harmonic times its averaging's gain.
+    const double gain = std::sin(omega * block / 2) / (block * std::sin(omega / 2));
+    if (!(gain > 0.5)) continue;
+    double a = 0;
+    double b = 0;
+    for (int j = 0; j < used; ++j) {
+      // The block's middle, in numbers from the next one.
+      const double tau = -(since + (used - 1 - j) * static_cast<double>(block) + (block + 1) / 2.0);
+      a += (x[j] - mean) * std::cos(omega * tau);
+      b += (x[j] - mean) * std::sin(omega * tau);
+    }
+    const double share = (2 * holt.baseGain[h] * period / 2 == 1 ? 1.0 : 2.0) / used / gain * unit;
+    holt.value[h] = a * share;
+    holt.quadrature[h] = b * share;
+    last += holt.value[h] * holt.cosStep[h] - holt.quadrature[h] * holt.sinStep[h];
+  }
+  holt.relative = -last;
+  holt.slow = -last;
+  holt.cycles[0] = 1;
+  setGains(holt);
+}
+
 void update(FourierHolt& holt, double dy, bool jumped) {
   double season = 0;
   for (int h = 0; h < holt.harmonics; ++h) season += holt.value[h];

@@ -57,6 +57,14 @@ double forecast(const FourierHolt& holt);
 // numbers less their season.
 double seasonStep(const FourierHolt& holt);
 
+// Starts the season of a holt of one period from the means of the last
+// blocks of numbers (n of them, oldest first, each of block numbers, the
+// newest ending since numbers before the next one; in units of unit):
+// each harmonic the block means resolve takes its projection on the last
+// whole cycles, corrected for the averaging in blocks; the level is the
+// last number less its season, and the period counts one cycle learnt.
+void startSeason(FourierHolt& holt, const double* means, int n, int block, int since, double unit);
+
 // The error-correction update: Holt's level takes levelRate of its error,
 // the trend trendRate; the slow level takes slowRate of its error, and each
 // harmonic its gain of it; then every harmonic turns one step. A period's rate is 1 / (c + 1) after

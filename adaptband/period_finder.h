@@ -73,6 +73,11 @@ inline void addNumber(PeriodFinder& finder, stream::Number y, double x) {
 // it (a season of period 24 peaks at 48 as well). 0 when none qualifies.
 int roughPeriod(const PeriodFinder& finder);
 
+// The differences between the last numbers, newest first: out[k] is the
+// number k back less the one before it, 0 where the finder has not seen
+// both.
+void lastDifferences(const PeriodFinder& finder, double (&out)[kLongestPeriod]);
+
 }  // namespace adaptband
 
 #endif  // ADAPTBAND_PERIOD_FINDER_H_
