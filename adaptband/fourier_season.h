@@ -35,8 +35,8 @@ struct FourierHolt {
   double quadrature[kMostHarmonics] = {};  // and a quarter turn on
   double cosStep[kMostHarmonics] = {};     // one number's turn
   double sinStep[kMostHarmonics] = {};
-  double gain[kMostHarmonics] = {};      // the share of an error each value takes
-  double baseGain[kMostHarmonics] = {};  // 2 / P (1 / P for the harmonic at P / 2)
+  double gain[kMostHarmonics] = {};                   // the share of an error each value takes
+  std::uint16_t harmonicNumber[kMostHarmonics] = {};  // k of the harmonic at k / P
   std::int8_t periodOf[kMostHarmonics] = {};
   int periods = 0;
   double period[kMostPeriods] = {};
