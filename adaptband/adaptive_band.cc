@@ -21,6 +21,10 @@ constexpr double kSeasonalLevelRate = 0.1;
 constexpr double kSeasonalTrendRate = 0.001;
 constexpr double kSeasonalSeasonRate = 0.02;
 
+// Cycles of a long period found that its season learns before the other
+// centers add its step.
+constexpr std::uint32_t kCyclesBeforeStep = 2;
+
 // Forecasts are held within this many of any distance between two Numbers.
 constexpr double kLargestForecast = 0x1p80;
 // Offsets within this of a whole number count as that number: the answer is
@@ -53,7 +57,11 @@ double withStep(const AdaptiveBand& p, double plainForecast) {
 // Each center's forecast; 0 for one not in use.
 void computeCenters(AdaptiveBand& p) {
   const double scale = p.units.difference;
-  const double step = p.seasonsKnown ? sane(seasonStep(p.season.known)) : 0;
+  // A season found lately is added to the other centers once its first
+  // cycles are learnt: before that its step would be mostly noise.
+  const bool stepKnown =
+      p.seasonsKnown && (p.longPeriod == 0 || p.season.known.cycles[0] >= kCyclesBeforeStep);
+  const double step = stepKnown ? sane(seasonStep(p.season.known)) : 0;
   p.seasonStep = step;
   p.centers[index(Center::last)] = step;
   p.centers[index(Center::smooth)] =
@@ -73,6 +81,49 @@ void computeCenters(AdaptiveBand& p) {
     storePair(p.bands.center + i, Pair{p.centers[index(kBandKinds[i].center)],
                                        p.centers[index(kBandKinds[i + 1].center)]});
   }
+}
+
+FourierHolt fourierHolt(const SeasonList& seasons) {
+  return makeFourierHolt(seasons, kSeasonalLevelRate, kSeasonalTrendRate, kSeasonalSeasonRate);
+}
+
+// The season of a long period found, as a list of one.
+SeasonList longSeasons(int period) {
+  SeasonList seasons;
+  seasons.count = 1;
+  seasons.periods[0] = period;
+  seasons.harmonics[0] = std::min(period / 2, kFoundHarmonics);
+  return seasons;
+}
+
+// A long period found: the seasonal center becomes Holt with its Fourier
+// season, learnt from the next number on, and the other centers add its
+// step, as with the period given.
+void takeLongPeriod(AdaptiveBand& p, int period) {
+  FourierHolt holt = fourierHolt(longSeasons(period));
+  if (p.longPeriod != 0) {
+    // A period found anew near the last one: the season learnt so far is
+    // kept, each harmonic turning at its new speed from here on.
+    const FourierHolt& before = p.season.known;
+    holt.relative = before.relative;
+    holt.trend = before.trend;
+    holt.slow = before.slow;
+    std::copy(before.value, before.value + kMostHarmonics, holt.value);
+    std::copy(before.quadrature, before.quadrature + kMostHarmonics, holt.quadrature);
+    holt.cycles[0] = before.cycles[0];
+  } else {
+    // The season starts from the block means that showed it.
+    const int size = sizeSpanning(p.longFinder, period);
+    if (size >= 0) {
+      double means[kBlocksKept];
+      const int n = blockMeans(p.longFinder, size, means);
+      startSeason(holt, means, n, blockSize(size), sinceBlock(p.longFinder, size),
+                  p.units.difference);
+    }
+  }
+  new (&p.season.known) FourierHolt(holt);
+  p.seasonsKnown = true;
+  p.longPeriod = period;
 }
 
 // The centers learn the difference dy; a center whose error is a jump for
@@ -95,7 +146,19 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
     FoundSeason& found = p.season.found;
     if (uses(p, Center::seasonal)) update(found.holt, dy, jumped(Center::seasonal));
     addNumber(found.finder, y, inScales);
-    setPeriod(found.holt, found.finder.period);
+    // A period it has not seen a whole of leaves a plain Holt as it is.
+    const int period = found.finder.period;
+    if (period != found.holt.period &&
+        !(found.holt.period == 0 && found.holt.seen < static_cast<std::uint64_t>(period))) {
+      double newestFirst[kLongestPeriod];
+      lastDifferences(found.finder, newestFirst);
+      changePeriod(found.holt, period, newestFirst);
+    }
+  }
+  if (p.findsLong) {
+    if (!p.seasonsKnown) p.longFinder.shortPeriod = p.season.found.finder.period;
+    addDifference(p.longFinder, inScales);
+    if (p.longFinder.period != p.longPeriod) takeLongPeriod(p, p.longFinder.period);
   }
   if (uses(p, Center::ar)) update(p.ar, plainInScales);
   addMagnitude(p.differenceScale, dy);
@@ -208,8 +271,9 @@ std::optional<AdaptiveBand> makeAdaptiveBand(const BandOptions& options) {
   p.season.found.holt.seasonRate = kSeasonalSeasonRate;
   if (options.seasons.count > 0) {
     p.seasonsKnown = true;
-    new (&p.season.known) FourierHolt(makeFourierHolt(options.seasons, kSeasonalLevelRate,
-                                                      kSeasonalTrendRate, kSeasonalSeasonRate));
+    new (&p.season.known) FourierHolt(fourierHolt(options.seasons));
+  } else {
+    p.findsLong = !fixed || *fixed == Center::seasonal;
   }
   double weight[kExperts];
   double cap[kExperts];
@@ -248,20 +312,30 @@ Band nextBand(AdaptiveBand& p, Number y) {
 
 bool isSound(const AdaptiveBand& state, const AdaptiveBand& made) {
   if (!stream::holdsBool(state.started) || !stream::holdsBool(state.calibrating) ||
-      !stream::holdsBool(state.seasonsKnown) || !stream::holdsOptional(state.fixed)) {
+      !stream::holdsBool(state.seasonsKnown) || !stream::holdsBool(state.findsLong) ||
+      !stream::holdsOptional(state.fixed)) {
     return false;
   }
   if (!(state.alpha == made.alpha && state.penalty == made.penalty) || state.fixed != made.fixed ||
-      state.seasonsKnown != made.seasonsKnown) {
+      state.findsLong != made.findsLong) {
     return false;
   }
   if (state.seen < 0 || state.seen > kRefitAt) return false;
   if (state.sinceWeights < 0 || state.sinceWeights >= kWeightsEvery) return false;
+  // Seasons known from the options, or from the long period found: the
+  // period its finder holds (taken with the number that found it).
+  if (!isSound(state.longFinder)) return false;
+  const bool longFound = state.findsLong && state.longPeriod != 0;
+  if (state.longPeriod != (state.findsLong ? state.longFinder.period : 0) ||
+      state.seasonsKnown != (made.seasonsKnown || longFound)) {
+    return false;
+  }
   // The season's state in use, the one seasonsKnown names.
-  const bool seasonSound = state.seasonsKnown
-                               ? isSound(state.season.known, made.season.known)
-                               : isSound(state.season.found.finder) &&
-                                     isSound(state.season.found.holt, made.season.found.holt);
+  const bool seasonSound =
+      !state.seasonsKnown ? isSound(state.season.found.finder) &&
+                                isSound(state.season.found.holt, made.season.found.holt)
+      : longFound ? isSound(state.season.known, fourierHolt(longSeasons(state.longPeriod)))
+                  : isSound(state.season.known, made.season.known);
   return seasonSound && isSound(state.calibrator, made.calibrator) &&
          isSound(state.differenceScale) && isSound(state.smooth, made.smooth) &&
          isSound(state.holt, made.holt) && isSound(state.ar) && isSound(state.bands, made.bands) &&

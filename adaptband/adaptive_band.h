@@ -17,6 +17,7 @@
 #include "adaptband/band_set.h"
 #include "adaptband/expert_band.h"
 #include "adaptband/fourier_season.h"
+#include "adaptband/long_period_finder.h"
 #include "adaptband/mixture.h"
 #include "adaptband/period_finder.h"
 #include "adaptband/running_scale.h"
@@ -104,10 +105,15 @@ double calibratorWidthShare(double alpha);
 std::optional<Center> centerByName(std::string_view name);
 const char* centerName(Center center);
 
+// The harmonics of a long period found online (at most half the period):
+// a week of hours with a weekend drawn by them needs many, a smooth day
+// few; more than this cost more than they gain on smooth seasons.
+constexpr int kFoundHarmonics = 36;
+
 // The seasonal center's state: Holt-Winters with a period found online, or,
-// with the periods given, Holt with their Fourier seasons. One or the
-// other, in the same bytes, so that the predictor's size is bounded
-// whatever the periods.
+// with the periods given or a long period found, Holt with their Fourier
+// seasons. One or the other, in the same bytes, so that the predictor's
+// size is bounded whatever the periods.
 struct FoundSeason {
   PeriodFinder finder;
   SeasonalHolt holt;
@@ -132,6 +138,12 @@ struct AdaptiveBand {
   RunningScale differenceScale;  // of the differences between numbers
   bool seasonsKnown = false;     // which of season's states is in use
   SeasonState season;
+  // Without periods given, and unless a center other than the seasonal one
+  // is fixed, long periods are looked for; the first found (longPeriod)
+  // turns the season's state into Fourier seasons of it.
+  bool findsLong = false;
+  int longPeriod = 0;
+  LongPeriodFinder longFinder;
   Level smooth;
   Holt holt;
   Autoregression ar;

@@ -97,11 +97,11 @@ TEST(AdaptiveBand, FixedCenterBuildsOnItsCenterOnly) {
   EXPECT_GT(lastBand.upper - lastBand.lower, holtBand.upper - holtBand.lower + 10);
 }
 
-// Hourly numbers with a daily and a weekly season: told the periods, the
-// band is much narrower than with the period finder (which sees only the
-// daily one), and still holds its share; a copy made byte for byte answers
-// as the original does.
-TEST(AdaptiveBand, KnownSeasonsNarrowTheBand) {
+// Hourly numbers with a daily and a weekly season: told the periods, or
+// finding the week itself, the band is much narrower than around the last
+// number alone (which looks for no season), and holds its share; a copy
+// made byte for byte answers as the original does.
+TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
   std::mt19937_64 random(11);
   std::normal_distribution<double> noise(0, 30);
   std::vector<Number> numbers;
@@ -114,21 +114,28 @@ TEST(AdaptiveBand, KnownSeasonsNarrowTheBand) {
   options.seasons = readSeasons("24,168").seasons;
   AdaptiveBand known = makeAdaptiveBand(options).value();
   AdaptiveBand found = made(0.9);
-  double knownWidth = 0, foundWidth = 0;
-  int knownHeld = 0, scored = 0;
-  Band knownBand, foundBand;
+  AdaptiveBand plain = makeAdaptiveBand(0.9, Center::last).value();
+  double knownWidth = 0, foundWidth = 0, plainWidth = 0;
+  int knownHeld = 0, foundHeld = 0, scored = 0;
+  Band knownBand, foundBand, plainBand;
   for (std::size_t t = 0; t < numbers.size(); ++t) {
     if (t >= numbers.size() / 2) {
       knownWidth += static_cast<double>(knownBand.upper - knownBand.lower);
       foundWidth += static_cast<double>(foundBand.upper - foundBand.lower);
+      plainWidth += static_cast<double>(plainBand.upper - plainBand.lower);
       knownHeld += stream::holds(knownBand, numbers[t]) ? 1 : 0;
+      foundHeld += stream::holds(foundBand, numbers[t]) ? 1 : 0;
       ++scored;
     }
     knownBand = nextBand(known, numbers[t]);
     foundBand = nextBand(found, numbers[t]);
+    plainBand = nextBand(plain, numbers[t]);
   }
-  EXPECT_LT(knownWidth, 0.6 * foundWidth);
+  EXPECT_EQ(found.longPeriod, 168);
+  EXPECT_LT(knownWidth, 0.6 * plainWidth);
+  EXPECT_LT(foundWidth, 0.6 * plainWidth);
   EXPECT_NEAR(static_cast<double>(knownHeld) / scored, 0.9, 0.02);
+  EXPECT_NEAR(static_cast<double>(foundHeld) / scored, 0.9, 0.02);
 
   unsigned char bytes[sizeof(AdaptiveBand)];
   std::memcpy(bytes, &known, sizeof known);

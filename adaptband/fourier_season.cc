@@ -22,6 +22,15 @@ bool heardBefore(const SeasonList& seasons, int index, int k) {
   return false;
 }
 
+// A harmonic's share of an error before its period's rate: 2 / P, and
+// 1 / P for the harmonic at P / 2 (its sine is 0 at every number). Worked
+// out when needed (at the end of a cycle) rather than kept, which keeps a
+// predictor smaller.
+double baseGain(const FourierHolt& holt, int h) {
+  const double period = holt.period[holt.periodOf[h]];
+  return (2 * holt.harmonicNumber[h] == period ? 1 : 2) / period;
+}
+
 // Each harmonic's gain: its base gain times its period's rate, all scaled
 // down together where their sum would pass 1.
 void setGains(FourierHolt& holt) {
@@ -36,7 +45,7 @@ void setGains(FourierHolt& holt) {
   }
   double sum = 0;
   for (int h = 0; h < holt.harmonics; ++h) {
-    holt.gain[h] = holt.baseGain[h] * rate[holt.periodOf[h]];
+    holt.gain[h] = baseGain(holt, h) * rate[holt.periodOf[h]];
     sum += holt.gain[h];
   }
   const double share = (1 - holt.slowRate) * (sum > 1 ? 1 / sum : 1);
@@ -63,8 +72,7 @@ FourierHolt makeFourierHolt(const SeasonList& seasons, double levelRate, double 
       const double angle = 2 * exact::kPi * k / period;
       holt.cosStep[h] = std::cos(angle);
       holt.sinStep[h] = std::sin(angle);
-      // At half the period the sine is 0 at every number: one coefficient.
-      holt.baseGain[h] = (2 * k == period ? 1 : 2) / period;
+      holt.harmonicNumber[h] = static_cast<std::uint16_t>(k);
       holt.periodOf[h] = static_cast<std::int8_t>(p);
     }
   }
@@ -87,6 +95,41 @@ double seasonStep(const FourierHolt& holt) {
     step += holt.value[h] - back;
   }
   return step;
+}
+
+void startSeason(FourierHolt& holt, const double* means, int n, int block, int since, double unit) {
+  if (holt.periods != 1) return;
+  const double period = holt.period[0];
+  const int cycles = static_cast<int>(n * block / period);
+  const int used = static_cast<int>(std::lround(cycles * period / block));
+  if (cycles < 1 || used < 2 || used > n) return;
+  const double* x = means + (n - used);
+  double mean = 0;
+  for (int j = 0; j < used; ++j) mean += x[j];
+  mean /= used;
+  double last = 0;  // the season at the last number
+  for (int h = 0; h < holt.harmonics; ++h) {
+    const double omega = std::atan2(holt.sinStep[h], holt.cosStep[h]);  // 2 pi k / period
+    // A block mean holds a harmonic times its averaging's gain.
+    const double gain = std::sin(omega * block / 2) / (block * std::sin(omega / 2));
+    if (!(gain > 0.5)) continue;
+    double a = 0;
+    double b = 0;
+    for (int j = 0; j < used; ++j) {
+      // The block's middle, in numbers from the next one.
+      const double tau = -(since + (used - 1 - j) * static_cast<double>(block) + (block + 1) / 2.0);
+      a += (x[j] - mean) * std::cos(omega * tau);
+      b += (x[j] - mean) * std::sin(omega * tau);
+    }
+    const double share = (2 * baseGain(holt, h) * period / 2 == 1 ? 1.0 : 2.0) / used / gain * unit;
+    holt.value[h] = a * share;
+    holt.quadrature[h] = b * share;
+    last += holt.value[h] * holt.cosStep[h] - holt.quadrature[h] * holt.sinStep[h];
+  }
+  holt.relative = -last;
+  holt.slow = -last;
+  holt.cycles[0] = 1;
+  setGains(holt);
 }
 
 void update(FourierHolt& holt, double dy, bool jumped) {
@@ -132,7 +175,7 @@ bool isSound(const FourierHolt& holt, const FourierHolt& made) {
     return false;
   }
   for (int h = 0; h < kMostHarmonics; ++h) {
-    if (holt.periodOf[h] != made.periodOf[h] || !(holt.baseGain[h] == made.baseGain[h]) ||
+    if (holt.periodOf[h] != made.periodOf[h] || holt.harmonicNumber[h] != made.harmonicNumber[h] ||
         !(std::fabs(holt.cosStep[h] - made.cosStep[h]) <= kTurnSlack) ||
         !(std::fabs(holt.sinStep[h] - made.sinStep[h]) <= kTurnSlack)) {
       return false;

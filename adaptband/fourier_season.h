@@ -35,8 +35,8 @@ struct FourierHolt {
   double quadrature[kMostHarmonics] = {};  // and a quarter turn on
   double cosStep[kMostHarmonics] = {};     // one number's turn
   double sinStep[kMostHarmonics] = {};
-  double gain[kMostHarmonics] = {};      // the share of an error each value takes
-  double baseGain[kMostHarmonics] = {};  // 2 / P (1 / P for the harmonic at P / 2)
+  double gain[kMostHarmonics] = {};                   // the share of an error each value takes
+  std::uint16_t harmonicNumber[kMostHarmonics] = {};  // k of the harmonic at k / P
   std::int8_t periodOf[kMostHarmonics] = {};
   int periods = 0;
   double period[kMostPeriods] = {};
@@ -57,6 +57,14 @@ double forecast(const FourierHolt& holt);
 // numbers less their season.
 double seasonStep(const FourierHolt& holt);
 
+// Starts the season of a holt of one period from the means of the last
+// blocks of numbers (n of them, oldest first, each of block numbers, the
+// newest ending since numbers before the next one; in units of unit):
+// each harmonic the block means resolve takes its projection on the last
+// whole cycles, corrected for the averaging in blocks; the level is the
+// last number less its season, and the period counts one cycle learnt.
+void startSeason(FourierHolt& holt, const double* means, int n, int block, int since, double unit);
+
 // The error-correction update: Holt's level takes levelRate of its error,
 // the trend trendRate; the slow level takes slowRate of its error, and each
 // harmonic its gain of it; then every harmonic turns one step. A period's rate is 1 / (c + 1) after
@@ -66,8 +74,9 @@ double seasonStep(const FourierHolt& holt);
 void update(FourierHolt& holt, double dy, bool jumped);
 
 // Whether a state filled from bytes (a saved one) has the seasons made has
-// (the options it is loaded under): the same rates, harmonics, periods and
-// gains, each harmonic's period among them (an index), each turn within a
+// (the options it is loaded under, or the long period found): the same
+// rates, harmonics (their numbers) and periods, each harmonic's period
+// among them (an index), each turn within a
 // hair of made's (std::cos and std::sin may round their last bit otherwise
 // in another build of the C library), and each period's place in its
 // cycle within [0, period).

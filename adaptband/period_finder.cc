@@ -147,6 +147,15 @@ void addSeasonal(PeriodFinder& finder) {
   if (finder.seen >= kWarmUp) choosePeriod(finder);
 }
 
+void lastDifferences(const PeriodFinder& finder, double (&out)[kLongestPeriod]) {
+  static_assert(kLongestPeriod < kLags, "the numbers kept give kLongestPeriod differences");
+  for (int k = 0; k < kLongestPeriod; ++k) {
+    out[k] = finder.seen > static_cast<std::uint64_t>(k) + 1
+                 ? stream::differenceAsDouble(numberBack(finder, k), numberBack(finder, k + 1))
+                 : 0;
+  }
+}
+
 int roughPeriod(const PeriodFinder& finder) {
   const double variance = finder.products[0];
   bool qualifies[kLongestPeriod + 1] = {};

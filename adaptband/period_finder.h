@@ -80,6 +80,11 @@ int roughPeriod(const PeriodFinder& finder);
 // lies within its array, whatever the doubles.
 bool isSound(const PeriodFinder& finder);
 
+// The differences between the last numbers, newest first: out[k] is the
+// number k back less the one before it, 0 where the finder has not seen
+// both.
+void lastDifferences(const PeriodFinder& finder, double (&out)[kLongestPeriod]);
+
 }  // namespace adaptband
 
 #endif  // ADAPTBAND_PERIOD_FINDER_H_

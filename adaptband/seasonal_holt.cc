@@ -46,12 +46,10 @@ void update(SeasonalHolt& holt, double dy, bool jumped) {
       holt.season[holt.phase] += rate * (1 - holt.levelRate) * error;
     }
   }
-  holt.differences[holt.next] = dy;
-  holt.next = holt.next + 1 == kLongestPeriod ? 0 : holt.next + 1;
   advance(holt);
 }
 
-void changePeriod(SeasonalHolt& holt, int period) {
+void changePeriod(SeasonalHolt& holt, int period, const double* newestFirst) {
   holt.period = period;
   if (period == 0 || holt.seen < static_cast<std::uint64_t>(period)) {
     holt.period = 0;
@@ -60,21 +58,13 @@ void changePeriod(SeasonalHolt& holt, int period) {
   // value[k]: the number k back less the last one, k = 0 to period - 1.
   double value[kLongestPeriod];
   value[0] = 0;
-  int at = holt.next;
-  for (int k = 1; k < period; ++k) {
-    at = at == 0 ? kLongestPeriod - 1 : at - 1;
-    value[k] = value[k - 1] - holt.differences[at];
-  }
+  for (int k = 1; k < period; ++k) value[k] = value[k - 1] - newestFirst[k - 1];
   // The trend: the mean difference over whole periods (the season cancels),
   // as many as the differences kept hold.
   const std::uint64_t kept = std::min<std::uint64_t>(holt.seen, kLongestPeriod);
   const int span = static_cast<int>(kept / static_cast<std::uint64_t>(period)) * period;
   double sum = 0;
-  at = holt.next;
-  for (int k = 0; k < span; ++k) {
-    at = at == 0 ? kLongestPeriod - 1 : at - 1;
-    sum += holt.differences[at];
-  }
+  for (int k = 0; k < span; ++k) sum += newestFirst[k];
   holt.trend = sum / span;
   // value[k] = level k back + its season: the level k back is the last
   // level less k trends, and the season's terms add to 0.
@@ -99,7 +89,6 @@ bool isSound(const SeasonalHolt& holt, const SeasonalHolt& made) {
         holt.seasonRate == made.seasonRate)) {
     return false;
   }
-  if (holt.next < 0 || holt.next >= kLongestPeriod) return false;
   if (holt.periodSince > holt.seen || holt.cycles > holt.seen) return false;
   // Without a period, the phase and the place in the cycle of the last one.
   const int period = holt.period == 0 ? kLongestPeriod : holt.period;

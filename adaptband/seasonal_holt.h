@@ -1,7 +1,8 @@
 // SeasonalHolt: Holt's level and trend plus a season, one smoothed term per
 // phase of the period (additive Holt-Winters). The period comes from a
 // PeriodFinder and may change: the season is then set afresh from the last
-// numbers of one period. Kept relative to the last number, like the other
+// numbers of one period, which the caller hands in as their differences
+// (the finder keeps them). Kept relative to the last number, like the other
 // centers.
 #ifndef ADAPTBAND_SEASONAL_HOLT_H_
 #define ADAPTBAND_SEASONAL_HOLT_H_
@@ -19,9 +20,6 @@ struct SeasonalHolt {
   double relative = 0;  // the deseasonalised level less the last number
   double trend = 0;
   double season[kLongestPeriod] = {};
-  // The last differences, newest at (next - 1) mod kLongestPeriod.
-  double differences[kLongestPeriod] = {};
-  int next = 0;
   int period = 0;                 // 0: no season, a plain Holt
   std::uint64_t seen = 0;         // differences seen; the next one has this index
   std::uint64_t periodSince = 0;  // the value of seen when the period was set
@@ -39,22 +37,17 @@ double forecast(const SeasonalHolt& holt);
 // restarts at the new number, trend and season kept.
 void update(SeasonalHolt& holt, double dy, bool jumped);
 
-// Takes a period different from the current one (0 for none): the trend
-// becomes the mean difference over the last whole periods, the level and
-// each phase's term those that fit the last period's numbers.
-void changePeriod(SeasonalHolt& holt, int period);
-
-// Takes the period (0 for none), as changePeriod where it differs. Inline:
-// it runs for every number, and the period seldom changes.
-inline void setPeriod(SeasonalHolt& holt, int period) {
-  if (period != holt.period) changePeriod(holt, period);
-}
+// Takes a period (0 for none): the trend becomes the mean difference over
+// the last whole periods, the level and each phase's term those that fit
+// the last period's numbers. newestFirst[k] is the difference k numbers
+// back (k = 0 the one just taken), for k below kLongestPeriod and the
+// differences seen.
+void changePeriod(SeasonalHolt& holt, int period, const double* newestFirst);
 
 // Whether a state filled from bytes (a saved one) is one update and
-// setPeriod can leave, made as made was (its rates): the newest
-// difference's place within the ring, a period of none or 2 to
-// kLongestPeriod no longer than the differences seen, the phase and the
-// place within the cycle below it, and the counts no more than the
+// changePeriod can leave, made as made was (its rates): a period of none or
+// 2 to kLongestPeriod no longer than the differences seen, the phase and
+// the place within the cycle below it, and the counts no more than the
 // differences seen.
 bool isSound(const SeasonalHolt& holt, const SeasonalHolt& made);
 

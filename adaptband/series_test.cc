@@ -40,6 +40,16 @@ Number seasonal(std::mt19937_64& random, int t) {
   return 10000 + t / 8 + kShape[t % 12] + static_cast<Number>(random() % 11) - 5;
 }
 
+// An hourly metric: a day's season and a week's, with noise; the week is
+// found as a long period.
+Number weekly(std::mt19937_64& random, int t) {
+  const double day = 400 * std::sin(2 * 3.141592653589793 * t / 24);
+  const double week = 900 * std::sin(2 * 3.141592653589793 * t / 168);
+  return static_cast<Number>(std::lround(10000 + day + week)) + static_cast<Number>(random() % 61) -
+         30;
+}
+constexpr int kWeeks = 168 * 40;
+
 // Steps of every size, jumps of 10^15 and the 64-bit limits among them.
 Number hostile(std::mt19937_64& random, int t) {
   switch (random() % 8) {
@@ -69,6 +79,7 @@ TEST(Series, EveryStateNumbersReachIsSound) {
   };
   const Stream streams[] = {
       seasonal,
+      weekly,
       hostile,
       [](std::mt19937_64&, int) -> Number { return 42; },
       [](std::mt19937_64&, int t) -> Number { return t % 2 == 0 ? kNumberMax : kNumberMin; },
@@ -80,12 +91,15 @@ TEST(Series, EveryStateNumbersReachIsSound) {
       Series series = fresh;
       ASSERT_TRUE(isSound(series, fresh.predictor));
       int periodFound = 0;
-      for (int t = 0; t < 2500; ++t) {
+      const int count = s == 1 ? kWeeks : 2500;
+      int longFound = 0;
+      for (int t = 0; t < count; ++t) {
         takeNumber(series, streams[s](random, t));
         ASSERT_TRUE(isSound(series, fresh.predictor)) << "stream " << s << ", number " << t;
         if (!series.predictor.seasonsKnown) {
           periodFound = std::max(periodFound, series.predictor.season.found.holt.period);
         }
+        longFound = std::max(longFound, series.predictor.longPeriod);
       }
       // The seasonal stream's period, found: the states with a season in use
       // were among those checked.
@@ -93,6 +107,11 @@ TEST(Series, EveryStateNumbersReachIsSound) {
           (!options.center || options.center == Center::seasonal)) {
         EXPECT_EQ(periodFound, 12);
         EXPECT_EQ(series.predictor.season.found.finder.period, 12);
+      }
+      // And the weekly stream's week, a long period: the seasons it turns
+      // into were checked too.
+      if (s == 1 && series.predictor.findsLong) {
+        EXPECT_EQ(longFound, 168);
       }
     }
   }
@@ -147,6 +166,7 @@ struct Damage {
 PeriodFinder& finderOf(Series& s) { return s.predictor.season.found.finder; }
 SeasonalHolt& holtOf(Series& s) { return s.predictor.season.found.holt; }
 FourierHolt& knownOf(Series& s) { return s.predictor.season.known; }
+LongPeriodFinder& longOf(Series& s) { return s.predictor.longFinder; }
 
 const Damage kDamages[] = {
     // The series and the predictor's own fields.
@@ -218,6 +238,45 @@ const Damage kDamages[] = {
      [](Series& s) { putByte(s.predictor.bands.warm, 2); }},
     {"a band of another weight", Needs::any, [](Series& s) { s.predictor.bands.weight[1] = 0.5; }},
     {"a band of another cap", Needs::any, [](Series& s) { s.predictor.bands.cap[3] = 1e300; }},
+    // The long period's finder, and the period it found.
+    {"findsLong a byte of 2", Needs::any, [](Series& s) { putByte(s.predictor.findsLong, 2); }},
+    {"findsLong flipped", Needs::any, [](Series& s) { flip(s.predictor.findsLong); }},
+    {"a long period its finder does not hold", Needs::any,
+     [](Series& s) { s.predictor.longPeriod = s.predictor.longFinder.period + 168; }},
+    {"a long period found, and no seasons taken from it", Needs::found,
+     [](Series& s) { s.predictor.longPeriod = s.predictor.longFinder.period = 168; }},
+    {"a long period past the longest", Needs::any,
+     [](Series& s) { s.predictor.longPeriod = s.predictor.longFinder.period = 1 << 20; }},
+    {"a long period below 0", Needs::any,
+     [](Series& s) { s.predictor.longPeriod = s.predictor.longFinder.period = -168; }},
+    {"a level past the largest", Needs::any, [](Series& s) { longOf(s).level = 1e30; }},
+    {"a NaN level", Needs::any, [](Series& s) { longOf(s).level = std::nan(""); }},
+    {"an infinite block sum", Needs::any, [](Series& s) { longOf(s).rings[1].sum = HUGE_VAL; }},
+    {"a block mean past a float", Needs::any,
+     [](Series& s) { longOf(s).rings[4].lastMean = 1e39; }},
+    {"a mean step at a float's largest", Needs::any,
+     [](Series& s) { longOf(s).rings[2].meanStep = 3e38f; }},
+    {"a negative block scale", Needs::any, [](Series& s) { longOf(s).rings[0].scale = -1; }},
+    {"a NaN rough period", Needs::any, [](Series& s) { longOf(s).rings[1].rough = std::nanf(""); }},
+    {"a rough period shorter than a long one", Needs::any,
+     [](Series& s) { longOf(s).rings[3].rough = 10; }},
+    {"a rough period past its ring", Needs::any,
+     [](Series& s) { longOf(s).rings[0].rough = 1000; }},
+    {"blocks where they are held", Needs::any,
+     [](Series& s) { longOf(s).rings[2].blocks = 1u << 31; }},
+    {"exact lags past the ring", Needs::any,
+     [](Series& s) { longOf(s).firstExact = kBlocksKept + 1; }},
+    {"exact lags next to overflow", Needs::any, [](Series& s) { longOf(s).firstExact = INT_MIN; }},
+    {"an exact size past the sizes", Needs::any,
+     [](Series& s) { longOf(s).exactSize = kBlockSizes; }},
+    {"a refused period next to overflow", Needs::any,
+     [](Series& s) { longOf(s).refused = INT_MIN; }},
+    {"a refused half past the longest", Needs::any,
+     [](Series& s) { longOf(s).refusedHalf = INT_MAX; }},
+    {"a proposed period below 0", Needs::any, [](Series& s) { longOf(s).proposed = -5; }},
+    {"a short period of 1", Needs::any, [](Series& s) { longOf(s).shortPeriod = 1; }},
+    {"a short period past the longest", Needs::any,
+     [](Series& s) { longOf(s).shortPeriod = kLongestPeriod + 1; }},
     // The period found.
     {"differences pending not those since the block", Needs::found,
      [](Series& s) { finderOf(s).pending = (finderOf(s).pending + 1) % kPeriodEvery; }},
@@ -258,10 +317,6 @@ const Damage kDamages[] = {
     {"lags compared next to overflow", Needs::found,
      [](Series& s) { finderOf(s).firstNear = INT_MAX; }},
     {"lags compared below 0", Needs::found, [](Series& s) { finderOf(s).firstNear = -1; }},
-    {"the seasonal Holt's newest difference past the ring", Needs::found,
-     [](Series& s) { holtOf(s).next = kLongestPeriod; }},
-    {"the seasonal Holt's newest difference below the ring", Needs::found,
-     [](Series& s) { holtOf(s).next = -1; }},
     {"a seasonal period of 1", Needs::found, [](Series& s) { withPeriod(holtOf(s)).period = 1; }},
     {"a seasonal period past the longest", Needs::found,
      [](Series& s) { withPeriod(holtOf(s)).period = kLongestPeriod + 1; }},
@@ -304,7 +359,7 @@ const Damage kDamages[] = {
     {"another period", Needs::known, [](Series& s) { knownOf(s).period[0] += 1; }},
     {"another turn", Needs::known, [](Series& s) { knownOf(s).cosStep[0] += 1e-9; }},
     {"a NaN turn", Needs::known, [](Series& s) { knownOf(s).sinStep[1] = std::nan(""); }},
-    {"another gain's base", Needs::known, [](Series& s) { knownOf(s).baseGain[0] *= 2; }},
+    {"another harmonic number", Needs::known, [](Series& s) { knownOf(s).harmonicNumber[1] = 7; }},
     {"a place in the cycle at the period", Needs::known,
      [](Series& s) { knownOf(s).intoCycle[0] = knownOf(s).period[0]; }},
     {"a place in the cycle below 0", Needs::known, [](Series& s) { knownOf(s).intoCycle[0] = -1; }},
@@ -318,19 +373,29 @@ const Damage kDamages[] = {
 // in one that has taken numbers (a period found, seasons learnt): not
 // sound. And every such series is sound before the damage.
 TEST(Series, ADamagedSeriesIsNotSound) {
-  const BandOptions optionSets[] = {
-      optionsOf(0.9, "auto", nullptr),
-      optionsOf(0.9, "holt", nullptr),
-      optionsOf(0.95, "seasonal", "24,168:3"),
-      optionsOf(0.9, "auto", "12:2"),
+  const struct {
+    BandOptions options;
+    Stream stream;
+    int count;
+  } cases[] = {
+      {optionsOf(0.9, "auto", nullptr), seasonal, 600},
+      {optionsOf(0.9, "auto", nullptr), weekly, kWeeks},
+      {optionsOf(0.9, "holt", nullptr), seasonal, 600},
+      {optionsOf(0.95, "seasonal", "24,168:3"), seasonal, 600},
+      {optionsOf(0.9, "auto", "12:2"), seasonal, 600},
   };
-  for (const BandOptions& options : optionSets) {
+  for (const auto& c : cases) {
+    const BandOptions& options = c.options;
     const Series fresh = freshOf(options);
     Series used = fresh;
     std::mt19937_64 random(1);
-    for (int t = 0; t < 600; ++t) takeNumber(used, seasonal(random, t));
+    for (int t = 0; t < c.count; ++t) takeNumber(used, c.stream(random, t));
     if (!options.seasons.count && !options.center) {
-      ASSERT_EQ(used.predictor.season.found.holt.period, 12) << "a period found";
+      if (c.count == kWeeks) {
+        ASSERT_EQ(used.predictor.longPeriod, 168) << "a long period found";
+      } else {
+        ASSERT_EQ(used.predictor.season.found.holt.period, 12) << "a period found";
+      }
     }
     for (const bool isUsed : {false, true}) {
       const Series& before = isUsed ? used : fresh;
@@ -345,7 +410,7 @@ TEST(Series, ADamagedSeriesIsNotSound) {
         EXPECT_FALSE(isSound(damaged, fresh.predictor))
             << damage.what << ", " << (isUsed ? "used" : "fresh") << ", "
             << (options.center ? centerName(*options.center) : "auto") << " "
-            << options.seasons.count << " seasons";
+            << options.seasons.count << " seasons, " << c.count << " numbers";
       }
     }
   }

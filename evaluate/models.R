@@ -7,13 +7,17 @@
 # number t+1 uses numbers 1..t only. Every method, and the bands given
 # with --bands, is scored on the same numbers: those after the first fit.
 #
-# Usage: Rscript models.R FILE PERIODS P[,P...] [LABEL@P=BANDS ...]
+# Usage: Rscript models.R [--bands-only] FILE PERIODS P[,P...] [LABEL@P=BANDS ...]
+#   --bands-only: score the BANDS alone, no model run (tools/model-eval
+#            keeps the models' lines and scores new answers so)
 #   PERIODS: 12, or 24,168, or - for none
 #   BANDS:   a program's answers to FILE, one "LOWER UPPER" line a number
 # Writes CSV lines: stream,method,P,score,coverage,cpu_ms_per_number,scored
-suppressMessages(library(forecast))
-
 args <- commandArgs(trailingOnly = TRUE)
+bandsOnly <- length(args) > 0 && args[1] == "--bands-only"
+if (bandsOnly) args <- args[-1]
+if (!bandsOnly) suppressMessages(library(forecast))
+
 file <- args[1]
 periods <- if (args[2] == "-") numeric(0) else as.numeric(strsplit(args[2], ",")[[1]])
 levels <- as.numeric(strsplit(args[3], ",")[[1]])
@@ -79,9 +83,9 @@ etsModel <- list(
 # time only, so the whole stream's are made at once.
 fourierTerms <- NULL
 arimaFrequency <- 1
-if (length(periods) == 1 && periods[1] <= 12 && periods[1] == round(periods[1])) {
+if (!bandsOnly && length(periods) == 1 && periods[1] <= 12 && periods[1] == round(periods[1])) {
   arimaFrequency <- periods[1]
-} else if (length(periods) > 0) {
+} else if (!bandsOnly && length(periods) > 0) {
   ks <- pmin(5, floor(periods / 2))
   fourierTerms <- fourier(msts(y, seasonal.periods = periods), K = ks)
 }
@@ -135,7 +139,7 @@ stlModel <- list(
     list(lower = band$lower + season[t + 1], upper = band$upper + season[t + 1])
   })
 
-models <- list(ets = etsModel, arima = arimaModel, stl = stlModel)
+models <- if (bandsOnly) list() else list(ets = etsModel, arima = arimaModel, stl = stlModel)
 for (name in names(models)) {
   started <- proc.time()
   bands <- tryCatch(run(models[[name]]$refit, models[[name]]$step),
