@@ -5,6 +5,7 @@
 #include <new>
 
 #include "adaptband/pair.h"
+#include "exact/pi.h"
 #include "exact/real_to_number.h"
 #include "stream/loaded_bytes.h"
 
@@ -123,7 +124,53 @@ void takeLongPeriod(AdaptiveBand& p, int period) {
   }
   new (&p.season.known) FourierHolt(holt);
   p.seasonsKnown = true;
+  p.shortTaken = false;
   p.longPeriod = period;
+}
+
+// The season of a short period found, as if it were given.
+SeasonList shortSeasons(int period) {
+  SeasonList seasons;
+  seasons.count = 1;
+  seasons.periods[0] = period;
+  seasons.harmonics[0] = defaultHarmonics(period);
+  return seasons;
+}
+
+// A short period found and learnt for kCyclesBeforeShort cycles: the
+// seasonal center becomes Holt with the Fourier season of that period,
+// drawn from the phases' terms of Holt-Winters, and the other centers add
+// its step, as with the period given (they forecast the numbers less their
+// season, which on short seasonal series does far better than the
+// seasonal center alone). The period is kept from then on; a long period
+// found later takes its place.
+void takeShortPeriod(AdaptiveBand& p) {
+  const SeasonalHolt found = p.season.found.holt;
+  const int period = found.period;
+  FourierHolt holt = fourierHolt(shortSeasons(period));
+  double mean = 0;
+  for (int j = 0; j < period; ++j) mean += found.season[j];
+  mean /= period;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    const double omega = 2 * exact::kPi * holt.harmonicNumber[h] / period;
+    double a = 0;
+    double b = 0;
+    for (int j = 0; j < period; ++j) {
+      const double x = found.season[(found.phase + j) % period] - mean;
+      a += x * std::cos(omega * j);
+      b += x * std::sin(omega * j);
+    }
+    const double share = (2 * holt.harmonicNumber[h] == period ? 1.0 : 2.0) / period;
+    holt.value[h] = a * share;
+    holt.quadrature[h] = b * share;
+  }
+  holt.relative = found.relative + mean;
+  holt.trend = found.trend;
+  holt.slow = holt.relative;
+  holt.cycles[0] = static_cast<std::uint32_t>(std::min<std::uint64_t>(found.cycles, 1000000));
+  new (&p.season.known) FourierHolt(holt);
+  p.seasonsKnown = true;
+  p.shortTaken = true;
 }
 
 // The centers learn the difference dy; a center whose error is a jump for
@@ -154,6 +201,9 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
       lastDifferences(found.finder, newestFirst);
       changePeriod(found.holt, period, newestFirst);
     }
+    if (uses(p, Center::seasonal) && found.holt.period != 0 && found.holt.period == period &&
+        period <= kLongestShortTaken && found.holt.cycles >= kCyclesBeforeShort)
+      takeShortPeriod(p);
   }
   if (p.findsLong) {
     if (!p.seasonsKnown) p.longFinder.shortPeriod = p.season.found.finder.period;
@@ -313,7 +363,7 @@ Band nextBand(AdaptiveBand& p, Number y) {
 bool isSound(const AdaptiveBand& state, const AdaptiveBand& made) {
   if (!stream::holdsBool(state.started) || !stream::holdsBool(state.calibrating) ||
       !stream::holdsBool(state.seasonsKnown) || !stream::holdsBool(state.findsLong) ||
-      !stream::holdsOptional(state.fixed)) {
+      !stream::holdsBool(state.shortTaken) || !stream::holdsOptional(state.fixed)) {
     return false;
   }
   if (!(state.alpha == made.alpha && state.penalty == made.penalty) || state.fixed != made.fixed ||
@@ -327,15 +377,27 @@ bool isSound(const AdaptiveBand& state, const AdaptiveBand& made) {
   if (!isSound(state.longFinder)) return false;
   const bool longFound = state.findsLong && state.longPeriod != 0;
   if (state.longPeriod != (state.findsLong ? state.longFinder.period : 0) ||
-      state.seasonsKnown != (made.seasonsKnown || longFound)) {
+      state.seasonsKnown != (made.seasonsKnown || longFound || state.shortTaken)) {
     return false;
+  }
+  // A short period taken: by a predictor that looks for periods, before any
+  // long one, of a length it takes.
+  int shortPeriod = 0;
+  if (state.shortTaken) {
+    const double length = state.season.known.period[0];  // range checked before it is made an int
+    if (made.seasonsKnown || longFound || !uses(made, Center::seasonal) ||
+        !(length >= 2 && length <= kLongestShortTaken && length == std::floor(length))) {
+      return false;
+    }
+    shortPeriod = static_cast<int>(length);
   }
   // The season's state in use, the one seasonsKnown names.
   const bool seasonSound =
       !state.seasonsKnown ? isSound(state.season.found.finder) &&
                                 isSound(state.season.found.holt, made.season.found.holt)
-      : longFound ? isSound(state.season.known, fourierHolt(longSeasons(state.longPeriod)))
-                  : isSound(state.season.known, made.season.known);
+      : longFound        ? isSound(state.season.known, fourierHolt(longSeasons(state.longPeriod)))
+      : state.shortTaken ? isSound(state.season.known, fourierHolt(shortSeasons(shortPeriod)))
+                         : isSound(state.season.known, made.season.known);
   return seasonSound && isSound(state.calibrator, made.calibrator) &&
          isSound(state.differenceScale) && isSound(state.smooth, made.smooth) &&
          isSound(state.holt, made.holt) && isSound(state.ar) && isSound(state.bands, made.bands) &&

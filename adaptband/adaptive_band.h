@@ -109,6 +109,14 @@ const char* centerName(Center center);
 // a week of hours with a weekend drawn by them needs many, a smooth day
 // few; more than this cost more than they gain on smooth seasons.
 constexpr int kFoundHarmonics = 36;
+// A short period found (up to kLongestShortTaken: a week of days, a year of
+// months, a day of hours) and kept for kCyclesBeforeShort whole cycles is
+// taken as a season, as if it were given: its Fourier season replaces
+// Holt-Winters, and the other centers add its step. Longer short periods
+// (a year of weeks is 52.18) are left to Holt-Winters, whose period the
+// finder may still move.
+constexpr int kLongestShortTaken = 24;
+constexpr std::uint64_t kCyclesBeforeShort = 4;
 
 // The seasonal center's state: Holt-Winters with a period found online, or,
 // with the periods given or a long period found, Holt with their Fourier
@@ -142,6 +150,7 @@ struct AdaptiveBand {
   // is fixed, long periods are looked for; the first found (longPeriod)
   // turns the season's state into Fourier seasons of it.
   bool findsLong = false;
+  bool shortTaken = false;  // the season in use is a short period found, drawn by harmonics
   int longPeriod = 0;
   LongPeriodFinder longFinder;
   Level smooth;

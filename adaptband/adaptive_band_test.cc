@@ -101,6 +101,33 @@ TEST(AdaptiveBand, FixedCenterBuildsOnItsCenterOnly) {
 // finding the week itself, the band is much narrower than around the last
 // number alone (which looks for no season), and holds its share; a copy
 // made byte for byte answers as the original does.
+// Over the second half of the numbers: each predictor's mean width and the
+// share of numbers its bands held.
+struct HalfRun {
+  double width = 0;
+  double held = 0;
+};
+std::vector<HalfRun> secondHalf(const std::vector<AdaptiveBand*>& predictors,
+                                const std::vector<Number>& numbers) {
+  std::vector<HalfRun> runs(predictors.size());
+  std::vector<Band> bands(predictors.size());
+  const std::size_t half = numbers.size() / 2;
+  for (std::size_t t = 0; t < numbers.size(); ++t) {
+    for (std::size_t i = 0; i < predictors.size(); ++i) {
+      if (t >= half) {
+        runs[i].width += static_cast<double>(bands[i].upper - bands[i].lower);
+        runs[i].held += stream::holds(bands[i], numbers[t]) ? 1 : 0;
+      }
+      bands[i] = nextBand(*predictors[i], numbers[t]);
+    }
+  }
+  for (HalfRun& run : runs) {
+    run.width /= static_cast<double>(numbers.size() - half);
+    run.held /= static_cast<double>(numbers.size() - half);
+  }
+  return runs;
+}
+
 TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
   std::mt19937_64 random(11);
   std::normal_distribution<double> noise(0, 30);
@@ -115,27 +142,12 @@ TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
   AdaptiveBand known = makeAdaptiveBand(options).value();
   AdaptiveBand found = made(0.9);
   AdaptiveBand plain = makeAdaptiveBand(0.9, Center::last).value();
-  double knownWidth = 0, foundWidth = 0, plainWidth = 0;
-  int knownHeld = 0, foundHeld = 0, scored = 0;
-  Band knownBand, foundBand, plainBand;
-  for (std::size_t t = 0; t < numbers.size(); ++t) {
-    if (t >= numbers.size() / 2) {
-      knownWidth += static_cast<double>(knownBand.upper - knownBand.lower);
-      foundWidth += static_cast<double>(foundBand.upper - foundBand.lower);
-      plainWidth += static_cast<double>(plainBand.upper - plainBand.lower);
-      knownHeld += stream::holds(knownBand, numbers[t]) ? 1 : 0;
-      foundHeld += stream::holds(foundBand, numbers[t]) ? 1 : 0;
-      ++scored;
-    }
-    knownBand = nextBand(known, numbers[t]);
-    foundBand = nextBand(found, numbers[t]);
-    plainBand = nextBand(plain, numbers[t]);
-  }
+  const std::vector<HalfRun> runs = secondHalf({&known, &found, &plain}, numbers);
   EXPECT_EQ(found.longPeriod, 168);
-  EXPECT_LT(knownWidth, 0.6 * plainWidth);
-  EXPECT_LT(foundWidth, 0.6 * plainWidth);
-  EXPECT_NEAR(static_cast<double>(knownHeld) / scored, 0.9, 0.02);
-  EXPECT_NEAR(static_cast<double>(foundHeld) / scored, 0.9, 0.02);
+  EXPECT_LT(runs[0].width, 0.6 * runs[2].width);
+  EXPECT_LT(runs[1].width, 0.6 * runs[2].width);
+  EXPECT_NEAR(runs[0].held, 0.9, 0.02);
+  EXPECT_NEAR(runs[1].held, 0.9, 0.02);
 
   unsigned char bytes[sizeof(AdaptiveBand)];
   std::memcpy(bytes, &known, sizeof known);
@@ -144,6 +156,54 @@ TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
   for (Number y : {Number{10050}, Number{9000}, Number{12000}}) {
     EXPECT_EQ(nextBand(copy, y), nextBand(known, y));
   }
+}
+
+// A level that wanders, a season of the period (0 for none) and noise.
+std::vector<Number> seasonalStream(int period, int count, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::normal_distribution<double> noise(0, 20);
+  std::vector<Number> numbers;
+  double level = 5000;
+  for (int t = 0; t < count; ++t) {
+    level += noise(random) / 4;
+    const double season = period == 0 ? 0 : 300 * std::sin(2 * 3.141592653589793 * t / period);
+    numbers.push_back(static_cast<Number>(std::lround(level + season + noise(random))));
+  }
+  return numbers;
+}
+
+TEST(AdaptiveBand, ShortPeriodsFoundAreTakenAsSeasons) {
+  const struct {
+    int period;
+    std::optional<Center> center;
+    int taken;  // the period the season is drawn with at the end, 0 for none
+  } cases[] = {
+      {12, std::nullopt, 12},     {7, std::nullopt, 7},  {24, std::nullopt, 24},
+      {12, Center::seasonal, 12}, {40, std::nullopt, 0},  // longer than the short seasons taken
+      {0, std::nullopt, 0},       {12, Center::ar, 0},  // no seasonal center, no period looked for
+  };
+  for (const auto& c : cases) {
+    AdaptiveBand predictor = makeAdaptiveBand(0.9, c.center).value();
+    for (Number y : seasonalStream(c.period, 2000, 3)) nextBand(predictor, y);
+    const int taken = predictor.shortTaken ? static_cast<int>(predictor.season.known.period[0]) : 0;
+    EXPECT_EQ(taken, c.taken) << "period " << c.period;
+    EXPECT_EQ(predictor.seasonsKnown, c.taken != 0) << "period " << c.period;
+  }
+}
+
+TEST(AdaptiveBand, AShortSeasonFoundNarrowsTheBandNearlyAsMuchAsOneGiven) {
+  // 600 numbers, as a monthly series of fifty years.
+  const std::vector<Number> numbers = seasonalStream(12, 600, 5);
+  BandOptions options;
+  options.seasons = readSeasons("12").seasons;
+  AdaptiveBand known = makeAdaptiveBand(options).value();
+  AdaptiveBand found = made(0.9);
+  AdaptiveBand unseasoned = made(0.9, Center::ar);
+  const std::vector<HalfRun> runs = secondHalf({&known, &found, &unseasoned}, numbers);
+  ASSERT_TRUE(found.shortTaken);
+  EXPECT_LT(runs[1].width, 1.1 * runs[0].width);
+  EXPECT_LT(runs[1].width, 0.7 * runs[2].width);
+  EXPECT_NEAR(runs[1].held, 0.9, 0.05);
 }
 
 // Hostile streams: the answers stay ordered and the calibrator's bound holds

@@ -50,6 +50,13 @@ Number weekly(std::mt19937_64& random, int t) {
 }
 constexpr int kWeeks = 168 * 40;
 
+// A season of period 40: found, and left to Holt-Winters (longer than the
+// short seasons taken as given).
+Number seasonal40(std::mt19937_64& random, int t) {
+  return static_cast<Number>(std::lround(10000 + 300 * std::sin(2 * 3.141592653589793 * t / 40))) +
+         static_cast<Number>(random() % 11) - 5;
+}
+
 // Steps of every size, jumps of 10^15 and the 64-bit limits among them.
 Number hostile(std::mt19937_64& random, int t) {
   switch (random() % 8) {
@@ -83,6 +90,7 @@ TEST(Series, EveryStateNumbersReachIsSound) {
       hostile,
       [](std::mt19937_64&, int) -> Number { return 42; },
       [](std::mt19937_64&, int t) -> Number { return t % 2 == 0 ? kNumberMax : kNumberMin; },
+      seasonal40,
   };
   for (const BandOptions& options : optionSets) {
     const Series fresh = freshOf(options);
@@ -101,12 +109,19 @@ TEST(Series, EveryStateNumbersReachIsSound) {
         }
         longFound = std::max(longFound, series.predictor.longPeriod);
       }
-      // The seasonal stream's period, found: the states with a season in use
-      // were among those checked.
-      if (s == 0 && !options.seasons.count &&
-          (!options.center || options.center == Center::seasonal)) {
+      // The seasonal stream's period, found and then taken as a season: the
+      // states with a season in use were among those checked; and the
+      // period of 40, found and kept by Holt-Winters.
+      const bool looks =
+          !options.seasons.count && (!options.center || options.center == Center::seasonal);
+      if (s == 0 && looks) {
         EXPECT_EQ(periodFound, 12);
-        EXPECT_EQ(series.predictor.season.found.finder.period, 12);
+        ASSERT_TRUE(series.predictor.shortTaken);
+        EXPECT_EQ(series.predictor.season.known.period[0], 12);
+      }
+      if (s == 5 && looks) {
+        ASSERT_FALSE(series.predictor.seasonsKnown);
+        EXPECT_EQ(series.predictor.season.found.holt.period, 40);
       }
       // And the weekly stream's week, a long period: the seasons it turns
       // into were checked too.
@@ -175,6 +190,24 @@ const Damage kDamages[] = {
     {"started a byte of 2", Needs::any, [](Series& s) { putByte(s.predictor.started, 2); }},
     {"calibrating a byte of 255", Needs::any,
      [](Series& s) { putByte(s.predictor.calibrating, 255); }},
+    {"shortTaken a byte of 2", Needs::any, [](Series& s) { putByte(s.predictor.shortTaken, 2); }},
+    {"a short period taken with the seasons found", Needs::found,
+     [](Series& s) { s.predictor.shortTaken = true; }},
+    {"a short period taken past the longest taken", Needs::known,
+     [](Series& s) {
+       s.predictor.shortTaken = true;
+       knownOf(s).period[0] = kLongestShortTaken + 1;
+     }},
+    {"a short period taken of a NaN length", Needs::known,
+     [](Series& s) {
+       s.predictor.shortTaken = true;
+       knownOf(s).period[0] = std::nan("");
+     }},
+    {"a short period taken of a broken length", Needs::known,
+     [](Series& s) {
+       s.predictor.shortTaken = true;
+       knownOf(s).period[0] = 12.5;
+     }},
     {"seasonsKnown a byte of 2", Needs::any,
      [](Series& s) { putByte(s.predictor.seasonsKnown, 2); }},
     {"seasonsKnown flipped (the other state of the union read)", Needs::any,
@@ -379,6 +412,7 @@ TEST(Series, ADamagedSeriesIsNotSound) {
     int count;
   } cases[] = {
       {optionsOf(0.9, "auto", nullptr), seasonal, 600},
+      {optionsOf(0.9, "auto", nullptr), seasonal40, 600},
       {optionsOf(0.9, "auto", nullptr), weekly, kWeeks},
       {optionsOf(0.9, "holt", nullptr), seasonal, 600},
       {optionsOf(0.95, "seasonal", "24,168:3"), seasonal, 600},
@@ -393,8 +427,10 @@ TEST(Series, ADamagedSeriesIsNotSound) {
     if (!options.seasons.count && !options.center) {
       if (c.count == kWeeks) {
         ASSERT_EQ(used.predictor.longPeriod, 168) << "a long period found";
+      } else if (used.predictor.shortTaken) {
+        ASSERT_EQ(used.predictor.season.known.period[0], 12) << "a short period taken";
       } else {
-        ASSERT_EQ(used.predictor.season.found.holt.period, 12) << "a period found";
+        ASSERT_EQ(used.predictor.season.found.holt.period, 40) << "a period found";
       }
     }
     for (const bool isUsed : {false, true}) {
