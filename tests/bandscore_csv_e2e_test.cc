@@ -13,13 +13,15 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/child.h"
+#include "tests/scratch_files.h"
 
 namespace {
+
+using scratch_files::slurp;
 
 using testing_child::Child;
 using testing_child::Finished;
@@ -30,18 +32,8 @@ const std::string kSource = SOURCE_DIR;
 const std::string kFake = kTestdata + "/fake-predictor";
 const std::string kEcho = kFake + " echo";  // answers n with n-1 n+1
 
-std::string slurp(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// A path for this test's files, named after the test: ctest runs tests side
-// by side.
 std::string scratch(const std::string& suffix) {
-  return ::testing::TempDir() + "/csv_e2e_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+  return scratch_files::pathFor("csv_e2e_", suffix);
 }
 
 std::string written(const std::string& suffix, const std::string& text) {

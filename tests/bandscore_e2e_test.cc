@@ -19,9 +19,12 @@
 #include "process/spawn.h"
 #include "scoring/generator.h"
 #include "scoring/testing/test_support.h"
+#include "tests/scratch_files.h"
 
 namespace bandscore {
 namespace {
+
+using scratch_files::slurp;
 
 using scoring::eventually;
 using scoring::fakePredictor;
@@ -41,18 +44,8 @@ struct Outcome {
   std::string err;
 };
 
-std::string slurp(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// A path for this test's files: named after the test, since ctest runs
-// tests side by side.
 std::string scratch(const std::string& suffix) {
-  return ::testing::TempDir() + "/bandscore_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+  return scratch_files::pathFor("bandscore_", suffix);
 }
 
 // Runs bandscore with the words (shell-quoted by the caller) and stdin, by a

@@ -11,15 +11,17 @@
 #include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "scoring/testing/fixtures.h"
 #include "tests/child.h"
 #include "tests/leftovers.h"
+#include "tests/scratch_files.h"
 
 namespace {
+
+using scratch_files::slurp;
 
 using leftovers::IdFile;
 using testing_child::Finished;
@@ -36,15 +38,7 @@ Launch bandscore(const std::vector<std::string>& words, std::vector<std::string>
 }
 
 std::string scratch(const std::string& suffix) {
-  return ::testing::TempDir() + "/bandscore_process_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return scratch_files::pathFor("bandscore_process_", suffix);
 }
 
 void writeFile(const std::string& path, const std::string& text) {
