@@ -60,8 +60,8 @@ void computeCenters(AdaptiveBand& p) {
   const double scale = p.units.difference;
   // A season found lately is added to the other centers once its first
   // cycles are learnt: before that its step would be mostly noise.
-  const bool stepKnown =
-      p.seasonsKnown && (p.longPeriod == 0 || p.season.known.cycles[0] >= kCyclesBeforeStep);
+  const bool stepKnown = p.seasonsKnown && (p.longPeriod == 0 || p.shortTaken ||
+                                            p.season.known.cycles[0] >= kCyclesBeforeStep);
   const double step = stepKnown ? sane(seasonStep(p.season.known)) : 0;
   p.seasonStep = step;
   p.centers[index(Center::last)] = step;
@@ -88,30 +88,47 @@ FourierHolt fourierHolt(const SeasonList& seasons) {
   return makeFourierHolt(seasons, kSeasonalLevelRate, kSeasonalTrendRate, kSeasonalSeasonRate);
 }
 
-// The season of a long period found, as a list of one.
-SeasonList longSeasons(int period) {
+// The seasons found: a short period taken (0: none) with the harmonics it
+// would have if given, and a long one (0: none) with kFoundHarmonics at
+// most.
+SeasonList foundSeasons(int shortPeriod, int longPeriod) {
   SeasonList seasons;
-  seasons.count = 1;
-  seasons.periods[0] = period;
-  seasons.harmonics[0] = std::min(period / 2, kFoundHarmonics);
+  if (shortPeriod != 0) {
+    seasons.periods[seasons.count] = shortPeriod;
+    seasons.harmonics[seasons.count++] = defaultHarmonics(shortPeriod);
+  }
+  if (longPeriod != 0) {
+    seasons.periods[seasons.count] = longPeriod;
+    seasons.harmonics[seasons.count++] = std::min(longPeriod / 2, kFoundHarmonics);
+  }
   return seasons;
 }
 
+// The short period taken, if any: the first of the seasons in use.
+int shortPeriodTaken(const AdaptiveBand& p) {
+  return p.shortTaken ? static_cast<int>(p.season.known.period[0]) : 0;
+}
+
 // A long period found: the seasonal center becomes Holt with its Fourier
-// season, learnt from the next number on, and the other centers add its
-// step, as with the period given.
+// season (beside the short period taken, if the long one is a multiple of
+// it: a day within a week), learnt from the next
+// number on, and the other centers add its step, as with the periods
+// given.
 void takeLongPeriod(AdaptiveBand& p, int period) {
-  FourierHolt holt = fourierHolt(longSeasons(period));
-  if (p.longPeriod != 0) {
-    // A period found anew near the last one: the season learnt so far is
-    // kept, each harmonic turning at its new speed from here on.
-    const FourierHolt& before = p.season.known;
-    holt.relative = before.relative;
-    holt.trend = before.trend;
-    holt.slow = before.slow;
-    std::copy(before.value, before.value + kMostHarmonics, holt.value);
-    std::copy(before.quadrature, before.quadrature + kMostHarmonics, holt.quadrature);
-    holt.cycles[0] = before.cycles[0];
+  // The places of the short and the long period in the seasons so far.
+  const int shortBefore = p.shortTaken ? 0 : -1;
+  const int longBefore = p.longPeriod != 0 ? p.season.known.periods - 1 : -1;
+  // A short period the long one is not a whole number of cycles of was not
+  // a season of it (or the long one is wrong): the long one takes its place.
+  if (p.shortTaken && period % shortPeriodTaken(p) != 0) p.shortTaken = false;
+  FourierHolt holt = fourierHolt(foundSeasons(shortPeriodTaken(p), period));
+  int from[kMostPeriods] = {-1, -1, -1, -1};
+  from[0] = p.shortTaken ? shortBefore : longBefore;
+  if (p.shortTaken) from[1] = longBefore;
+  if (from[0] >= 0 || from[1] >= 0) {
+    // What is learnt so far is kept: a period found anew near the last one
+    // turns each of its harmonics at the new speed from here on.
+    holt = carriedOver(p.season.known, holt, from);
   } else {
     // The season starts from the block means that showed it.
     const int size = sizeSpanning(p.longFinder, period);
@@ -124,17 +141,7 @@ void takeLongPeriod(AdaptiveBand& p, int period) {
   }
   new (&p.season.known) FourierHolt(holt);
   p.seasonsKnown = true;
-  p.shortTaken = false;
   p.longPeriod = period;
-}
-
-// The season of a short period found, as if it were given.
-SeasonList shortSeasons(int period) {
-  SeasonList seasons;
-  seasons.count = 1;
-  seasons.periods[0] = period;
-  seasons.harmonics[0] = defaultHarmonics(period);
-  return seasons;
 }
 
 // A short period found and learnt for kCyclesBeforeShort cycles: the
@@ -143,11 +150,11 @@ SeasonList shortSeasons(int period) {
 // its step, as with the period given (they forecast the numbers less their
 // season, which on short seasonal series does far better than the
 // seasonal center alone). The period is kept from then on; a long period
-// found later takes its place.
+// found later is drawn beside it.
 void takeShortPeriod(AdaptiveBand& p) {
   const SeasonalHolt found = p.season.found.holt;
   const int period = found.period;
-  FourierHolt holt = fourierHolt(shortSeasons(period));
+  FourierHolt holt = fourierHolt(foundSeasons(period, 0));
   double mean = 0;
   for (int j = 0; j < period; ++j) mean += found.season[j];
   mean /= period;
@@ -380,12 +387,12 @@ bool isSound(const AdaptiveBand& state, const AdaptiveBand& made) {
       state.seasonsKnown != (made.seasonsKnown || longFound || state.shortTaken)) {
     return false;
   }
-  // A short period taken: by a predictor that looks for periods, before any
-  // long one, of a length it takes.
+  // A short period taken: by a predictor that looks for periods, of a
+  // length it takes, first in the list of seasons.
   int shortPeriod = 0;
   if (state.shortTaken) {
     const double length = state.season.known.period[0];  // range checked before it is made an int
-    if (made.seasonsKnown || longFound || !uses(made, Center::seasonal) ||
+    if (made.seasonsKnown || !uses(made, Center::seasonal) ||
         !(length >= 2 && length <= kLongestShortTaken && length == std::floor(length))) {
       return false;
     }
@@ -395,9 +402,10 @@ bool isSound(const AdaptiveBand& state, const AdaptiveBand& made) {
   const bool seasonSound =
       !state.seasonsKnown ? isSound(state.season.found.finder) &&
                                 isSound(state.season.found.holt, made.season.found.holt)
-      : longFound        ? isSound(state.season.known, fourierHolt(longSeasons(state.longPeriod)))
-      : state.shortTaken ? isSound(state.season.known, fourierHolt(shortSeasons(shortPeriod)))
-                         : isSound(state.season.known, made.season.known);
+      : longFound || state.shortTaken
+          ? isSound(state.season.known,
+                    fourierHolt(foundSeasons(shortPeriod, longFound ? state.longPeriod : 0)))
+          : isSound(state.season.known, made.season.known);
   return seasonSound && isSound(state.calibrator, made.calibrator) &&
          isSound(state.differenceScale) && isSound(state.smooth, made.smooth) &&
          isSound(state.holt, made.holt) && isSound(state.ar) && isSound(state.bands, made.bands) &&

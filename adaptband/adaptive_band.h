@@ -150,7 +150,7 @@ struct AdaptiveBand {
   // is fixed, long periods are looked for; the first found (longPeriod)
   // turns the season's state into Fourier seasons of it.
   bool findsLong = false;
-  bool shortTaken = false;  // the season in use is a short period found, drawn by harmonics
+  bool shortTaken = false;  // a short period found is the first season in use
   int longPeriod = 0;
   LongPeriodFinder longFinder;
   Level smooth;

@@ -97,7 +97,8 @@ TEST(AdaptiveBand, FixedCenterBuildsOnItsCenterOnly) {
   EXPECT_GT(lastBand.upper - lastBand.lower, holtBand.upper - holtBand.lower + 10);
 }
 
-// Hourly numbers with a daily and a weekly season: told the periods, or
+// Hourly numbers with a daily and a weekly season (and a lower weekend):
+// told the periods, or
 // finding the week itself, the band is much narrower than around the last
 // number alone (which looks for no season), and holds its share; a copy
 // made byte for byte answers as the original does.
@@ -133,8 +134,9 @@ TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
   std::normal_distribution<double> noise(0, 30);
   std::vector<Number> numbers;
   for (int t = 0; t < 168 * 40; ++t) {
-    const double day = 400 * std::sin(2 * 3.141592653589793 * t / 24);
-    const double week = 900 * std::sin(2 * 3.141592653589793 * t / 168);
+    const double day = 600 * std::sin(2 * 3.141592653589793 * t / 24);
+    const double week =
+        400 * std::sin(2 * 3.141592653589793 * t / 168) - (t % 168 >= 120 ? 600 : 0);
     numbers.push_back(static_cast<Number>(std::lround(10000 + day + week + noise(random))));
   }
   BandOptions options;
@@ -144,6 +146,12 @@ TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
   AdaptiveBand plain = makeAdaptiveBand(0.9, Center::last).value();
   const std::vector<HalfRun> runs = secondHalf({&known, &found, &plain}, numbers);
   EXPECT_EQ(found.longPeriod, 168);
+  // The day, found first, is kept beside the week.
+  ASSERT_TRUE(found.shortTaken);
+  ASSERT_EQ(found.season.known.periods, 2);
+  EXPECT_EQ(found.season.known.period[0], 24);
+  EXPECT_EQ(found.season.known.period[1], 168);
+  EXPECT_TRUE(isSound(found, made(0.9)));
   EXPECT_LT(runs[0].width, 0.6 * runs[2].width);
   EXPECT_LT(runs[1].width, 0.6 * runs[2].width);
   EXPECT_NEAR(runs[0].held, 0.9, 0.02);

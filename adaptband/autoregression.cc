@@ -1,6 +1,7 @@
 #include "adaptband/autoregression.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace adaptband {
 namespace {
@@ -13,55 +14,90 @@ constexpr double kForget = 1.0 / 128;
 // coefficient towards 0, which keeps the solution defined when a
 // regressor has not moved (a constant stream).
 constexpr double kRidge = 0.01;
+// The slow level follows the numbers at this rate: it is their mean over
+// about the last 1 / kLevelRate numbers.
+constexpr double kLevelRate = 1.0 / 32;
+// The distance from the level is pulled towards no effect as if kLevelPrior
+// numbers had shown none: on a short stream that wanders (a trend, a
+// random walk), the distance from a level that lags behind it fits the
+// few numbers seen by chance, and would forecast a return that does not
+// come. Over the fit's memory of 128 numbers the pull is a few percent.
+constexpr double kLevelPrior = 16;
+// The distance from the level is held within this many scales.
+constexpr double kLevelClip = 32;
+
+// The place of product i <= j in gram.
+constexpr int productIndex(int i, int j) { return i * kRegressors - i * (i - 1) / 2 + (j - i); }
+
+void regressors(const Autoregression& ar, double z[kRegressors]) {
+  z[0] = ar.last[0];
+  z[1] = ar.last[1];
+  z[2] = ar.fromLevel;
+  z[3] = 1;
+}
 
 }  // namespace
 
 double forecastInScales(const Autoregression& ar) {
-  return ar.coefficients[0] * ar.last[0] + ar.coefficients[1] * ar.last[1] + ar.coefficients[2];
+  double z[kRegressors];
+  regressors(ar, z);
+  double sum = 0;
+  for (int i = 0; i < kRegressors; ++i) sum += ar.coefficients[i] * z[i];
+  return sum;
 }
 
 void update(Autoregression& ar, double x) {
-  static_assert(kRegressors == 3 && kProducts == 6, "the regressors are two differences and 1");
   x = std::max(-kClip, std::min(kClip, x));
-  const double z0 = ar.last[0];
-  const double z1 = ar.last[1];
-  const double products[kProducts] = {z0 * z0, z0 * z1, z0, z1 * z1, z1, 1};
+  double z[kRegressors];
+  regressors(ar, z);
   const double keep = 1 - kForget;
-  for (int i = 0; i < kProducts; ++i) ar.gram[i] = keep * ar.gram[i] + products[i];
-  ar.cross[0] = keep * ar.cross[0] + z0 * x;
-  ar.cross[1] = keep * ar.cross[1] + z1 * x;
-  ar.cross[2] = keep * ar.cross[2] + x;
+  for (int i = 0, k = 0; i < kRegressors; ++i) {
+    for (int j = i; j < kRegressors; ++j, ++k) ar.gram[k] = keep * ar.gram[k] + z[i] * z[j];
+    ar.cross[i] = keep * ar.cross[i] + z[i] * x;
+  }
   ar.last[1] = ar.last[0];
   ar.last[0] = x;
+  // The number less the level, the level moving a share of the way to it.
+  const double from = (1 - kLevelRate) * (ar.fromLevel + x);
+  ar.fromLevel = from == from ? std::max(-kLevelClip, std::min(kLevelClip, from)) : 0;
   if (++ar.sinceSolve >= kSolveEvery) solve(ar);
 }
 
 void solve(Autoregression& ar) {
   ar.sinceSolve = 0;
-  // The symmetric system [a b c; b d e; c e f] coefficients = cross, by its
-  // cofactors.
-  const double a = ar.gram[0] + kRidge;
-  const double b = ar.gram[1];
-  const double c = ar.gram[2];
-  const double d = ar.gram[3] + kRidge;
-  const double e = ar.gram[4];
-  const double f = ar.gram[5] + kRidge;
-  const double c00 = d * f - e * e;
-  const double c01 = c * e - b * f;
-  const double c02 = b * e - c * d;
-  const double c11 = a * f - c * c;
-  const double c12 = b * c - a * e;
-  const double c22 = a * d - b * b;
-  const double determinant = a * c00 + b * c01 + c * c02;
-  if (!(determinant > 0 && determinant < 1e300)) {
-    for (double& coefficient : ar.coefficients) coefficient = 0;
-    return;
+  // The symmetric system (gram + ridge) coefficients = cross, by its
+  // Cholesky factor L L^T, row by row.
+  double factor[kRegressors][kRegressors] = {};
+  // The pull of kLevelPrior numbers, each of the mean square distance.
+  double ridge[kRegressors] = {kRidge, kRidge, kRidge, kRidge};
+  ridge[2] +=
+      kLevelPrior * ar.gram[productIndex(2, 2)] / std::max(1.0, ar.gram[productIndex(3, 3)]);
+  for (int i = 0; i < kRegressors; ++i) {
+    for (int j = 0; j <= i; ++j) {
+      double sum = ar.gram[productIndex(j, i)] + (i == j ? ridge[i] : 0);
+      for (int k = 0; k < j; ++k) sum -= factor[i][k] * factor[j][k];
+      if (i == j) {
+        if (!(sum > 0 && sum < 1e300)) {  // not positive, or not finite: nothing to say
+          for (double& coefficient : ar.coefficients) coefficient = 0;
+          return;
+        }
+        factor[i][i] = std::sqrt(sum);
+      } else {
+        factor[i][j] = sum / factor[j][j];
+      }
+    }
   }
-  const double* r = ar.cross;
-  const double perDeterminant = 1 / determinant;
-  ar.coefficients[0] = (c00 * r[0] + c01 * r[1] + c02 * r[2]) * perDeterminant;
-  ar.coefficients[1] = (c01 * r[0] + c11 * r[1] + c12 * r[2]) * perDeterminant;
-  ar.coefficients[2] = (c02 * r[0] + c12 * r[1] + c22 * r[2]) * perDeterminant;
+  double y[kRegressors];
+  for (int i = 0; i < kRegressors; ++i) {
+    double sum = ar.cross[i];
+    for (int k = 0; k < i; ++k) sum -= factor[i][k] * y[k];
+    y[i] = sum / factor[i][i];
+  }
+  for (int i = kRegressors - 1; i >= 0; --i) {
+    double sum = y[i];
+    for (int k = i + 1; k < kRegressors; ++k) sum -= factor[k][i] * ar.coefficients[k];
+    ar.coefficients[i] = sum / factor[i][i];
+  }
   for (double& coefficient : ar.coefficients) {
     if (!(coefficient > -kClip && coefficient < kClip)) coefficient = 0;  // a fit gone astray
   }

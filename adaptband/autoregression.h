@@ -1,19 +1,26 @@
 // Autoregression: the next difference as a linear function of the last two
-// differences and a constant, fitted by discounted least squares: running
+// differences, of how far the last number lies from a slow level of the
+// numbers, and of a constant, fitted by discounted least squares: running
 // sums of the regressors' products and of their products with the
 // difference that followed, each number weighing 1 - kForget of the one
 // after it, solved anew every kSolveEvery numbers (the fit moves slowly;
-// solving is most of the cost). It catches alternation (a difference that
-// flips sign each number) and short cycles. The differences enter in units
-// of their running scale, clipped, so that a lone jump cannot wreck the fit.
+// solving is most of the cost). The differences catch alternation (a
+// difference that flips sign each number) and short cycles; the distance
+// from the level catches numbers that return towards it (noise that
+// carries over a few numbers around a level that wanders slowly, cycles
+// of a few dozen numbers), which the differences alone fit poorly. The
+// differences enter in units of their running scale, clipped, so that a
+// lone jump cannot wreck the fit.
 #ifndef ADAPTBAND_AUTOREGRESSION_H_
 #define ADAPTBAND_AUTOREGRESSION_H_
 
 namespace adaptband {
 
-constexpr int kRegressors = 3;
-// The products of the regressors: 00, 01, 02, 11, 12, 22.
-constexpr int kProducts = 6;
+// The regressors: the last difference, the one before, the distance from
+// the level, and 1.
+constexpr int kRegressors = 4;
+// Their products i <= j, row by row: 00 01 02 03 11 12 13 22 23 33.
+constexpr int kProducts = kRegressors * (kRegressors + 1) / 2;
 constexpr int kSolveEvery = 8;
 
 struct Autoregression {
@@ -21,6 +28,7 @@ struct Autoregression {
   double gram[kProducts] = {};     // discounted sums of z_i z_j
   double cross[kRegressors] = {};  // and of z_i times the difference after
   double last[2] = {};             // the last two differences, in scales, newest first
+  double fromLevel = 0;            // the last number less the slow level, in scales
   int sinceSolve = 0;
 };
 

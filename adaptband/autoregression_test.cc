@@ -24,15 +24,16 @@ TEST(Autoregression, LearnsADrift) {
 }
 
 TEST(Autoregression, FindsTheCoefficientsOfASecondOrderProcess) {
-  // d_t = 0.5 d_{t-1} - 0.3 d_{t-2} + 0.1 + small noise: every coefficient
-  // and the constant must come out of the three-by-three solve.
+  // d_t = 0.5 d_{t-1} - 0.3 d_{t-2} + small noise around a level that does
+  // not return: both lags come out of the solve, and the distance from
+  // the level and the constant stay near no effect.
   Autoregression ar;
   std::mt19937_64 random(3);
   std::normal_distribution<double> noise(0, 0.05);
   double d1 = 0;
   double d2 = 0;
   for (int t = 0; t < 4000; ++t) {
-    const double d = 0.5 * d1 - 0.3 * d2 + 0.1 + noise(random);
+    const double d = 0.5 * d1 - 0.3 * d2 + noise(random);
     update(ar, d);
     d2 = d1;
     d1 = d;
@@ -40,7 +41,42 @@ TEST(Autoregression, FindsTheCoefficientsOfASecondOrderProcess) {
   solve(ar);
   EXPECT_NEAR(ar.coefficients[0], 0.5, 0.05);
   EXPECT_NEAR(ar.coefficients[1], -0.3, 0.05);
-  EXPECT_NEAR(ar.coefficients[2], 0.1, 0.02);
+  EXPECT_NEAR(ar.coefficients[2], 0, 0.05);
+  EXPECT_NEAR(ar.coefficients[3], 0, 0.02);
+}
+
+// The mean square error of the one-step forecasts of numbers that return
+// to their mean, y_t = phi y_{t-1} + e_t (e of deviation 1), over the last
+// half of 8000, relative to the best possible (1).
+double errorOnReturningNumbers(double phi, unsigned seed) {
+  Autoregression ar;
+  std::mt19937_64 random(seed);
+  std::normal_distribution<double> noise(0, 1);
+  double y = 0;
+  double sum = 0;
+  int n = 0;
+  for (int t = 0; t < 8000; ++t) {
+    const double next = phi * y + noise(random);
+    const double error = (next - y) - forecastInScales(ar);
+    if (t >= 4000) {
+      sum += error * error;
+      ++n;
+    }
+    update(ar, next - y);
+    y = next;
+  }
+  return sum / n;
+}
+
+TEST(Autoregression, ForecastsNumbersThatReturnToALevel) {
+  // The differences of such numbers are not a short autoregression (their
+  // moving average has a root at 1): the last two differences alone leave
+  // a mean square error of 1.41 at phi = 0 and 1.24 at phi = 0.6
+  // (forecasting no change: 2.07 and 1.30). The distance from the level
+  // brings it within 10% of the best.
+  for (const double phi : {0.0, 0.6}) {
+    EXPECT_LT(errorOnReturningNumbers(phi, 5), 1.15) << "phi " << phi;
+  }
 }
 
 constexpr double kHuge = std::numeric_limits<double>::max();
@@ -64,9 +100,12 @@ TEST(Autoregression, StaysFinite) {
       }
       // The sums of squares stay positive, and the constant's is the count
       // of numbers, discounted.
-      ASSERT_GE(ar.gram[0], 0) << stream.name << " t " << t;
-      ASSERT_GE(ar.gram[3], 0) << stream.name << " t " << t;
-      ASSERT_GT(ar.gram[5], 0) << stream.name << " t " << t;
+      constexpr int kDiagonal[kRegressors] = {0, 4, 7, 9};
+      for (int i = 0; i < kRegressors - 1; ++i) {
+        ASSERT_GE(ar.gram[kDiagonal[i]], 0) << stream.name << " t " << t << " regressor " << i;
+      }
+      ASSERT_GT(ar.gram[kDiagonal[kRegressors - 1]], 0) << stream.name << " t " << t;
+      ASSERT_TRUE(std::isfinite(ar.fromLevel)) << stream.name << " t " << t;
       ASSERT_TRUE(std::isfinite(forecastInScales(ar))) << stream.name << " t " << t;
     }
   }

@@ -132,6 +132,32 @@ void startSeason(FourierHolt& holt, const double* means, int n, int block, int s
   setGains(holt);
 }
 
+FourierHolt carriedOver(const FourierHolt& before, FourierHolt after,
+                        const int (&from)[kMostPeriods]) {
+  after.relative = before.relative;
+  after.trend = before.trend;
+  after.slow = before.slow;
+  for (int h = 0; h < after.harmonics; ++h) {
+    const int source = from[after.periodOf[h]];
+    for (int g = 0; g < before.harmonics; ++g) {
+      if (source >= 0 && before.periodOf[g] == source &&
+          before.harmonicNumber[g] == after.harmonicNumber[h]) {
+        after.value[h] = before.value[g];
+        after.quadrature[h] = before.quadrature[g];
+        break;
+      }
+    }
+  }
+  for (int p = 0; p < after.periods; ++p) {
+    const int source = from[p];
+    if (source < 0 || source >= before.periods) continue;
+    after.cycles[p] = before.cycles[source];
+    if (before.period[source] == after.period[p]) after.intoCycle[p] = before.intoCycle[source];
+  }
+  setGains(after);
+  return after;
+}
+
 void update(FourierHolt& holt, double dy, bool jumped) {
   double season = 0;
   for (int h = 0; h < holt.harmonics; ++h) season += holt.value[h];

@@ -65,6 +65,15 @@ double seasonStep(const FourierHolt& holt);
 // last number less its season, and the period counts one cycle learnt.
 void startSeason(FourierHolt& holt, const double* means, int n, int block, int since, double unit);
 
+// A holt of new seasons (after) that goes on from before: it keeps
+// before's levels and trend and, for each period p of after that goes on
+// from one of before's (from[p], -1 for none), that period's harmonics of
+// the same numbers (a period that moved turns them at its new speed from
+// here on), its cycles learnt and, if its length is unchanged, its place
+// in its cycle.
+FourierHolt carriedOver(const FourierHolt& before, FourierHolt after,
+                        const int (&from)[kMostPeriods]);
+
 // The error-correction update: Holt's level takes levelRate of its error,
 // the trend trendRate; the slow level takes slowRate of its error, and each
 // harmonic its gain of it; then every harmonic turns one step. A period's rate is 1 / (c + 1) after

@@ -107,6 +107,34 @@ TEST(FourierHolt, StaysStableWithManyShortSeasons) {
   }
 }
 
+TEST(FourierHolt, ASeasonAddedGoesOnFromWhatWasLearnt) {
+  // A day learnt, then a week added beside it: the forecast and the step
+  // are the day's until the week learns anything, the day's cycles are
+  // kept (its gains stay slow), and the week starts at its first cycle.
+  FourierHolt day = makeFourierHolt(seasons({{24, 10}}), 0.1, 0.001, 0.02);
+  const auto value = [](int t) {
+    return 300 * std::sin(2 * exact::kPi * t / 24) + 100 * std::sin(2 * exact::kPi * t / 168);
+  };
+  constexpr int kLearnt = 24 * 30 + 5;
+  meanError(day, kLearnt, 24, value);
+  const FourierHolt both = carriedOver(
+      day, makeFourierHolt(seasons({{24, 10}, {168, 30}}), 0.1, 0.001, 0.02), {0, -1, -1, -1});
+  EXPECT_EQ(both.harmonics, 10 + 30 - 4);  // the 7th, 14th, 21st and 28th are the day's
+  EXPECT_EQ(forecast(both), forecast(day));
+  EXPECT_EQ(seasonStep(both), seasonStep(day));
+  EXPECT_EQ(both.cycles[0], day.cycles[0]);
+  EXPECT_EQ(both.intoCycle[0], day.intoCycle[0]);
+  EXPECT_EQ(both.cycles[1], 0u);
+  EXPECT_LT(both.gain[0], 1.1 * day.gain[0]);  // not the first cycle's gain again
+  EXPECT_TRUE(isSound(both, makeFourierHolt(seasons({{24, 10}, {168, 30}}), 0.1, 0.001, 0.02)));
+  // And it learns the week from there.
+  const auto onward = [&](int t) { return value(t + kLearnt - 1); };
+  FourierHolt learning = both;
+  const double dayAlone = meanError(day, 24 * 7 * 12, 168, onward);
+  const double withWeek = meanError(learning, 24 * 7 * 12, 168, onward);
+  EXPECT_LT(withWeek, 0.5 * dayAlone);
+}
+
 TEST(FourierHolt, AJumpRestartsTheLevelAtTheNewNumber) {
   FourierHolt holt = makeFourierHolt(seasons({{12, 6}}), 0.1, 0.001, 0.02);
   for (int t = 0; t < 120; ++t) update(holt, t % 12 == 0 ? 50 : -50.0 / 11, false);
