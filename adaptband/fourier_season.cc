@@ -9,6 +9,7 @@ namespace adaptband {
 namespace {
 
 constexpr double kFirstCycleRate = 2;
+constexpr double kErrorSquareRate = 1.0 / 64;
 
 // Whether the frequency k / period is one of the first harmonics of an
 // earlier period of the list.
@@ -43,13 +44,31 @@ void setGains(FourierHolt& holt) {
     const double share = std::max(holt.seasonRate, 1.0 / (static_cast<double>(holt.cycles[p]) + 1));
     rate[p] = std::min(kFirstCycleRate, -std::log1p(-share));
   }
+  double gain[kMostHarmonics];
   double sum = 0;
   for (int h = 0; h < holt.harmonics; ++h) {
-    holt.gain[h] = baseGain(holt, h) * rate[holt.periodOf[h]];
-    sum += holt.gain[h];
+    gain[h] = baseGain(holt, h) * rate[holt.periodOf[h]];
+    sum += gain[h];
   }
   const double share = (1 - holt.slowRate) * (sum > 1 ? 1 / sum : 1);
-  for (int h = 0; h < holt.harmonics; ++h) holt.gain[h] *= share;
+  for (int h = 0; h < holt.harmonics; ++h) holt.gain[h] = static_cast<float>(gain[h] * share);
+}
+
+// Each harmonic's share in the season: 1 less the variance its value holds
+// from the errors it learnt from over its square, at least 0 (a
+// positive-part James-Stein estimate). A value that takes a gain g of each
+// error turns a quarter each step in its pair, so its noise settles at
+// about g times the errors' mean square. A harmonic the noise draws is
+// left out, one far above it counts whole: many harmonics then cost little
+// on a smooth season, and draw the steps of a sharp one (a weekend).
+void setShrink(FourierHolt& holt) {
+  holt.sinceShrink = 0;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    const double square = holt.value[h] * holt.value[h] + holt.quadrature[h] * holt.quadrature[h];
+    const double noise = holt.gain[h] * holt.errorSquare;
+    const double s = square > noise ? 1 - noise / square : 0;
+    holt.shrink[h] = s == s ? static_cast<float>(s) : 0.0f;
+  }
 }
 
 }  // namespace
@@ -78,12 +97,13 @@ FourierHolt makeFourierHolt(const SeasonList& seasons, double levelRate, double 
   }
   holt.slowRate = 1 / longest;
   setGains(holt);
+  for (int h = 0; h < holt.harmonics; ++h) holt.shrink[h] = 1;
   return holt;
 }
 
 double forecast(const FourierHolt& holt) {
   double season = 0;
-  for (int h = 0; h < holt.harmonics; ++h) season += holt.value[h];
+  for (int h = 0; h < holt.harmonics; ++h) season += holt.shrink[h] * holt.value[h];
   return holt.relative + holt.trend + season;
 }
 
@@ -92,7 +112,7 @@ double seasonStep(const FourierHolt& holt) {
   double step = 0;
   for (int h = 0; h < holt.harmonics; ++h) {
     const double back = holt.cosStep[h] * holt.value[h] - holt.sinStep[h] * holt.quadrature[h];
-    step += holt.value[h] - back;
+    step += holt.shrink[h] * (holt.value[h] - back);
   }
   return step;
 }
@@ -137,6 +157,7 @@ FourierHolt carriedOver(const FourierHolt& before, FourierHolt after,
   after.relative = before.relative;
   after.trend = before.trend;
   after.slow = before.slow;
+  after.errorSquare = before.errorSquare;
   for (int h = 0; h < after.harmonics; ++h) {
     const int source = from[after.periodOf[h]];
     for (int g = 0; g < before.harmonics; ++g) {
@@ -144,6 +165,7 @@ FourierHolt carriedOver(const FourierHolt& before, FourierHolt after,
           before.harmonicNumber[g] == after.harmonicNumber[h]) {
         after.value[h] = before.value[g];
         after.quadrature[h] = before.quadrature[g];
+        after.shrink[h] = before.shrink[g];
         break;
       }
     }
@@ -159,20 +181,26 @@ FourierHolt carriedOver(const FourierHolt& before, FourierHolt after,
 }
 
 void update(FourierHolt& holt, double dy, bool jumped) {
+  // The season as forecast (each harmonic its share), and as learnt.
   double season = 0;
-  for (int h = 0; h < holt.harmonics; ++h) season += holt.value[h];
+  double learnt = 0;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    season += holt.shrink[h] * holt.value[h];
+    learnt += holt.value[h];
+  }
   if (jumped) {
     holt.relative = -season;
-    holt.slow = -season;
+    holt.slow = -learnt;
   } else {
     // Each level is the new number less its season, after the update:
     // level + rate e - y = (level - y) + rate e, with level - y = -(e + season).
     const double error = dy - (holt.relative + holt.trend + season);
     holt.relative = -(1 - holt.levelRate) * error - season;
     holt.trend += holt.trendRate * error;
-    const double seasonError = dy - (holt.slow + season);
-    holt.slow = -(1 - holt.slowRate) * seasonError - season;
+    const double seasonError = dy - (holt.slow + learnt);
+    holt.slow = -(1 - holt.slowRate) * seasonError - learnt;
     for (int h = 0; h < holt.harmonics; ++h) holt.value[h] += holt.gain[h] * seasonError;
+    holt.errorSquare += kErrorSquareRate * (seasonError * seasonError - holt.errorSquare);
   }
   // The next number's season is the harmonics turned one step.
   for (int h = 0; h < holt.harmonics; ++h) {
@@ -191,6 +219,7 @@ void update(FourierHolt& holt, double dy, bool jumped) {
     }
   }
   if (cycleEnded) setGains(holt);
+  if (++holt.sinceShrink >= kShrinkEvery) setShrink(holt);
 }
 
 bool isSound(const FourierHolt& holt, const FourierHolt& made) {
@@ -207,6 +236,7 @@ bool isSound(const FourierHolt& holt, const FourierHolt& made) {
       return false;
     }
   }
+  if (holt.sinceShrink < 0 || holt.sinceShrink >= kShrinkEvery) return false;
   for (int p = 0; p < kMostPeriods; ++p) {
     if (!(holt.period[p] == made.period[p])) return false;
     if (p < holt.periods && !(holt.intoCycle[p] >= 0 && holt.intoCycle[p] < holt.period[p])) {

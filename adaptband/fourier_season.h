@@ -22,6 +22,9 @@
 
 namespace adaptband {
 
+// Numbers between two workings out of the harmonics' shares.
+constexpr int kShrinkEvery = 16;
+
 struct FourierHolt {
   double levelRate = 0.1;
   double trendRate = 0.001;
@@ -35,7 +38,10 @@ struct FourierHolt {
   double quadrature[kMostHarmonics] = {};  // and a quarter turn on
   double cosStep[kMostHarmonics] = {};     // one number's turn
   double sinStep[kMostHarmonics] = {};
-  double gain[kMostHarmonics] = {};                   // the share of an error each value takes
+  float gain[kMostHarmonics] = {};                    // the share of an error each value takes
+  float shrink[kMostHarmonics] = {};                  // the share of each value the season counts
+  double errorSquare = 0;                             // running mean of the squared season error
+  int sinceShrink = 0;                                // numbers since the shares were worked out
   std::uint16_t harmonicNumber[kMostHarmonics] = {};  // k of the harmonic at k / P
   std::int8_t periodOf[kMostHarmonics] = {};
   int periods = 0;

@@ -107,6 +107,51 @@ TEST(FourierHolt, StaysStableWithManyShortSeasons) {
   }
 }
 
+// Hourly numbers over 20 weeks: a smooth day and week, or a week with a
+// lower weekend (a step), or noise alone; the noise of deviation 60.
+std::vector<double> weekOfHours(int shape, unsigned seed) {
+  std::mt19937_64 random(seed);
+  std::normal_distribution<double> noise(0, 60);
+  std::vector<double> values;
+  for (int t = 0; t < 168 * 20; ++t) {
+    const double smooth =
+        800 * std::sin(2 * exact::kPi * t / 24) + 400 * std::sin(2 * exact::kPi * t / 168);
+    const double weekend = t % 168 >= 120 ? -600 : 0;
+    values.push_back((shape == 0 ? smooth : shape == 1 ? smooth + weekend : 0) + noise(random));
+  }
+  return values;
+}
+
+double errorOver(int shape, int harmonics) {
+  FourierHolt holt = makeFourierHolt(seasons({{168, harmonics}}), 0.1, 0.001, 0.02);
+  const std::vector<double> values = weekOfHours(shape, 9);
+  return meanError(holt, 168 * 20, 168 * 10,
+                   [&](int t) { return values[static_cast<std::size_t>(t)]; });
+}
+
+TEST(FourierHolt, HarmonicsTheNoiseDrawsAreLeftOut) {
+  // A smooth season loses little to 48 harmonics, most of them noise; a
+  // step needs them.
+  EXPECT_LT(errorOver(0, 48), 1.05 * errorOver(0, 7));
+  EXPECT_LT(errorOver(1, 48), 0.85 * errorOver(1, 7));
+  // Noise alone: fewer than half the harmonics count, and the season drawn
+  // is about half as large as the one learnt (without the shares, the same).
+  FourierHolt holt = makeFourierHolt(seasons({{168, 48}}), 0.1, 0.001, 0.02);
+  const std::vector<double> values = weekOfHours(2, 9);
+  meanError(holt, 168 * 20, 168, [&](int t) { return values[static_cast<std::size_t>(t)]; });
+  double shares = 0;
+  double drawn = 0;
+  double learnt = 0;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    shares += holt.shrink[h];
+    const double square = holt.value[h] * holt.value[h] + holt.quadrature[h] * holt.quadrature[h];
+    drawn += holt.shrink[h] * holt.shrink[h] * square;
+    learnt += square;
+  }
+  EXPECT_LT(shares, 0.5 * holt.harmonics);
+  EXPECT_LT(drawn, 0.6 * learnt);
+}
+
 TEST(FourierHolt, ASeasonAddedGoesOnFromWhatWasLearnt) {
   // A day learnt, then a week added beside it: the forecast and the step
   // are the day's until the week learns anything, the day's cycles are

@@ -28,6 +28,35 @@ SeasonRead fault(std::string error) {
   return read;
 }
 
+// The periods not told their harmonics share what the told ones leave:
+// each its default, or, where those pass the budget, equal shares of it (a
+// short period's own count when less, its rest shared by the others).
+// False when the budget leaves less than one a period.
+bool shareHarmonics(SeasonList& list, const bool (&told)[kMostPeriods], int budget) {
+  int untold = 0;
+  for (int p = 0; p < list.count; ++p) untold += told[p] ? 0 : 1;
+  if (untold == 0) return true;
+  if (budget < untold) return false;
+  // Periods whose default fits its share take it; the rest split what is left.
+  bool settled[kMostPeriods] = {};
+  for (bool changed = true; changed;) {
+    changed = false;
+    const int share = untold > 0 ? budget / untold : 0;
+    for (int p = 0; p < list.count; ++p) {
+      if (told[p] || settled[p] || list.harmonics[p] > share) continue;
+      settled[p] = true;
+      budget -= list.harmonics[p];
+      --untold;
+      changed = true;
+    }
+  }
+  for (int p = 0; p < list.count; ++p) {
+    if (told[p] || settled[p]) continue;
+    list.harmonics[p] = budget / untold;
+  }
+  return true;
+}
+
 }  // namespace
 
 int defaultHarmonics(double period) {
@@ -38,7 +67,8 @@ int defaultHarmonics(double period) {
 SeasonRead readSeasons(const char* text) {
   SeasonRead read;
   SeasonList& list = read.seasons;
-  int harmonics = 0;
+  int harmonics = 0;  // told
+  bool told[kMostPeriods] = {};
   const std::string all(text);
   std::size_t start = 0;
   for (;;) {
@@ -65,15 +95,19 @@ SeasonRead readSeasons(const char* text) {
     }
     if (list.count == kMostPeriods)
       return fault("at most " + std::to_string(kMostPeriods) + " seasons");
-    harmonics += count;
-    if (harmonics > kMostHarmonics)
-      return fault("at most " + std::to_string(kMostHarmonics) + " harmonics in all the seasons");
+    told[list.count] = colon != std::string::npos;
+    if (told[list.count]) harmonics += count;
     list.periods[list.count] = length;
     list.harmonics[list.count] = count;
     ++list.count;
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+  if (harmonics > kMostHarmonics)
+    return fault("at most " + std::to_string(kMostHarmonics) + " harmonics in all the seasons");
+  if (!shareHarmonics(list, told, kMostHarmonics - harmonics))
+    return fault("at most " + std::to_string(kMostHarmonics) +
+                 " harmonics in all the seasons, and at least one a season");
   return read;
 }
 

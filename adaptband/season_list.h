@@ -14,7 +14,7 @@ constexpr int kMostPeriods = 4;
 constexpr int kMostHarmonics = 48;
 // Harmonics a period gets unless told: all of a short period's (half the
 // period), at most this many of a long one's.
-constexpr int kDefaultHarmonics = 10;
+constexpr int kDefaultHarmonics = 24;
 constexpr double kShortestPeriod = 2;
 constexpr double kLongestKnownPeriod = 1e7;
 
@@ -34,7 +34,8 @@ struct SeasonRead {
 };
 
 // Reads "P[:K],..." (no blanks). At most kMostPeriods periods and
-// kMostHarmonics harmonics in all.
+// kMostHarmonics harmonics in all: the periods not told theirs get their
+// default where it fits, and else share equally what the others leave.
 SeasonRead readSeasons(const char* text);
 
 }  // namespace adaptband

@@ -18,12 +18,18 @@ TEST(SeasonList, ReadsPeriodsAndHarmonics) {
       {"4", {4}, {2}},
       {"2", {2}, {1}},
       {"7", {7}, {3}},
-      {"24,168", {24, 168}, {10, 10}},
-      {"365.25", {365.25}, {10}},
+      {"24,168", {24, 168}, {12, 24}},
+      {"365.25", {365.25}, {24}},
+      {"1440,10080", {1440, 10080}, {24, 24}},
+      // Defaults past the 48 share what is left, the short ones first.
+      {"100,200,300", {100, 200, 300}, {16, 16, 16}},
+      {"7,24,168,8760", {7, 24, 168, 8760}, {3, 12, 16, 16}},
+      {"168:40,8760", {168, 8760}, {40, 8}},
+      {"8760,168:40", {8760, 168}, {8, 40}},
       {"1440:3,10080:2", {1440, 10080}, {3, 2}},
       {"12:6", {12}, {6}},
       {"52:1,12,7,4", {52, 12, 7, 4}, {1, 6, 3, 2}},
-      {"10000000", {1e7}, {10}},
+      {"10000000", {1e7}, {24}},
   };
   for (const auto& c : cases) {
     const SeasonRead read = readSeasons(c.text);
@@ -58,6 +64,7 @@ TEST(SeasonList, NamesWhatIsWrong) {
       {"12:-1", "the harmonics of period 12 must be from 1 to half of it, not '-1'"},
       {"2,3,4,5,6", "at most 4 seasons"},
       {"200:20,300:20,400:9", "at most 48 harmonics in all the seasons"},
+      {"168:47,8760,24", "at most 48 harmonics in all the seasons, and at least one a season"},
   };
   for (const auto& c : cases) EXPECT_EQ(readSeasons(c.text).error, c.error) << c.text;
 }

@@ -155,7 +155,7 @@ TEST_F(StateFile, ForeignNewerOtherKindAndOtherOptionsAreNamed) {
   seasonal.seasons = readSeasons("24,365.25:3").seasons;
   EXPECT_NE(loadSingle(path_, seasonal, series)
                 .fault.find("seasons none, not coverage 0.9, center auto, decimals 2, seasons "
-                            "24:10,365.25:3"),
+                            "24:12,365.25:3"),
             std::string::npos);
 
   std::string newer = saved;

@@ -392,18 +392,18 @@ TEST_F(StateFolder, CutStateFilesAreRefusedAndLeftAlone) {
 TEST_F(StateFolder, StatesOfAnotherKindOptionsOrVersionAreRefused) {
   ASSERT_TRUE(adaptband({"--keyed", "--season", "24", "--state", state_}, "a 1\n").exitedWith(0));
   const std::string saved = bytes();
-  const std::string ours = "coverage 0.9, center auto, decimals none, seasons 24:10";
+  const std::string ours = "coverage 0.9, center auto, decimals none, seasons 24:12";
   const struct {
     std::vector<std::string> arguments;
     std::string why;
   } cases[] = {
       {{"--season", "24"}, "holds keyed series (--keyed), not a single series (no --keyed)"},
       {{"--keyed", "--season", "24", "-c", "0.95"},
-       "was saved with " + ours + ", not coverage 0.95, center auto, decimals none, seasons 24:10"},
+       "was saved with " + ours + ", not coverage 0.95, center auto, decimals none, seasons 24:12"},
       {{"--keyed", "--season", "24", "--decimals", "2"},
-       "was saved with " + ours + ", not coverage 0.9, center auto, decimals 2, seasons 24:10"},
+       "was saved with " + ours + ", not coverage 0.9, center auto, decimals 2, seasons 24:12"},
       {{"--keyed", "--season", "24", "--center", "holt"},
-       "was saved with " + ours + ", not coverage 0.9, center holt, decimals none, seasons 24:10"},
+       "was saved with " + ours + ", not coverage 0.9, center holt, decimals none, seasons 24:12"},
       {{"--keyed"},
        "was saved with " + ours + ", not coverage 0.9, center auto, decimals none, seasons none"},
       {{"--keyed", "--season", "12"},
@@ -412,10 +412,10 @@ TEST_F(StateFolder, StatesOfAnotherKindOptionsOrVersionAreRefused) {
        "was saved with " + ours + ", not coverage 0.9, center auto, decimals none, seasons 24:3"},
       {{"--keyed", "--season", "24,168"},
        "was saved with " + ours +
-           ", not coverage 0.9, center auto, decimals none, seasons 24:10,168:10"},
+           ", not coverage 0.9, center auto, decimals none, seasons 24:12,168:24"},
       {{"--keyed", "--season", "24.5"},
        "was saved with " + ours +
-           ", not coverage 0.9, center auto, decimals none, seasons 24.5:10"},
+           ", not coverage 0.9, center auto, decimals none, seasons 24.5:12"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.arguments;
