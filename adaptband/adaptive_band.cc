@@ -221,13 +221,12 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   addMagnitude(p.differenceScale, dy);
 }
 
-// The handicap of each band in the mixture (see kFittedParameters).
+// The handicap of each band in the mixture (see kSpeedHandicaps).
 struct Handicaps {
   double of[kExperts];
   constexpr Handicaps() : of() {
     for (int i = 0; i < kExperts; ++i) {
-      of[i] = 1 + kHandicapPerParameter * kFittedParameters[index(kBandKinds[i].center)] +
-              kSpeedHandicaps[speedIndex(kBandKinds[i].speed)];
+      of[i] = 1 + kSpeedHandicaps[speedIndex(kBandKinds[i].speed)];
     }
   }
 };

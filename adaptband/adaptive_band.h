@@ -67,10 +67,9 @@ constexpr double kBandScaleWeights[3] = {1.0 / 512, 1.0 / 64, 1.0 / 16};  // by 
 // scales, the quick one at 16: heavy tails move the slower bands less.
 constexpr double kBandScaleCaps[3] = {8, 8, 16};
 // Handicaps in the mixture, so that a band wins only by scoring clearly
-// better: 1% for each parameter its center fits, and more for a band whose
-// scale moves faster (on a steady stream its width only adds noise).
-constexpr double kFittedParameters[kCenters] = {0, 1, 2, 3, 3};
-constexpr double kHandicapPerParameter = 0.01;
+// better: 5% for a band whose scale moves fast (on a steady stream its width
+// only adds noise). The centers that fit parameters pay nothing: on short
+// series the autoregression forecasts best, and a handicap held it back.
 constexpr double kSpeedHandicaps[3] = {0, 0, 0.05};
 // The calibrator's step: 1/64 of its scale, and its scale a share of the
 // mixed band's width plus how far the numbers fall outside it (see

@@ -44,7 +44,7 @@ void weights(const Mixture& mixture, const bool inUse[kExperts], double out[kExp
     const Pair r16 = r8 * r8;
     const Pair r32 = r16 * r16;
     const Pair use = Pair{inUse[i] ? 1.0 : 0.0, inUse[i + 1] ? 1.0 : 0.0};
-    const Pair weight = r32 * r32 * use;
+    const Pair weight = r32 * use;
     storePair(out + i, weight);
     sum += weight;
   }

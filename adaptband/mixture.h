@@ -2,8 +2,8 @@
 // recently. Each band's interval score, divided by a scale common to all
 // bands at that number (so the weights do not depend on the stream's
 // units), is added to a discounted sum; a band weighs (best sum / its sum)
-// to the power 64, so that a band 1% worse than the best weighs about half
-// as much, one 5% worse a twentieth.
+// to the power 32, so that a band 2% worse than the best weighs about half
+// as much, one 10% worse a twentieth.
 #ifndef ADAPTBAND_MIXTURE_H_
 #define ADAPTBAND_MIXTURE_H_
 
@@ -34,8 +34,8 @@ inline double intervalScore(double lower, double upper, double y, double alpha) 
 
 // Adds one number's scores, each multiplied by perUnit (the reciprocal of a
 // scale common to the bands, so that the sums do not depend on the stream's
-// units) and by its band's handicap (at least 1: a band with more fitted
-// parameters must score clearly better to win).
+// units) and by its band's handicap (at least 1: a band whose width is
+// noisier must score clearly better to win).
 void addScores(Mixture& mixture, const double scores[kExperts], const double handicaps[kExperts],
                double perUnit);
 

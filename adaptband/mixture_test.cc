@@ -20,7 +20,7 @@ TEST(Mixture, IntervalScore) {
   }
 }
 
-TEST(Mixture, WeighsByTheRatioToTheBestLossToThePower64) {
+TEST(Mixture, WeighsByTheRatioToTheBestLossToThePower32) {
   Mixture mixture;
   double scores[kExperts];
   double handicaps[kExperts];
@@ -39,8 +39,8 @@ TEST(Mixture, WeighsByTheRatioToTheBestLossToThePower64) {
   double total = 0;
   for (double weight : w) total += weight;
   EXPECT_NEAR(total, 1, 1e-12);
-  EXPECT_NEAR(w[1] / w[0], std::pow(1 / 1.01, 64), 1e-9);
-  EXPECT_LT(w[3], 1e-60);
+  EXPECT_NEAR(w[1] / w[0], std::pow(1 / 1.01, 32), 1e-9);
+  EXPECT_LT(w[3], 1e-30);
 }
 
 TEST(Mixture, OnlyTheBandsInUseWeigh) {
@@ -57,7 +57,7 @@ TEST(Mixture, OnlyTheBandsInUseWeigh) {
     }
   }
   EXPECT_NEAR(w[2] + w[3], 1, 1e-12);
-  EXPECT_NEAR(w[3] / w[2], std::pow(3.0 / 4.0, 64), 1e-12);
+  EXPECT_NEAR(w[3] / w[2], std::pow(3.0 / 4.0, 32), 1e-12);
 
   bool none[kExperts] = {};
   weights(mixture, none, w);
