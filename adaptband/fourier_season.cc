@@ -200,7 +200,12 @@ void update(FourierHolt& holt, double dy, bool jumped) {
     const double seasonError = dy - (holt.slow + learnt);
     holt.slow = -(1 - holt.slowRate) * seasonError - learnt;
     for (int h = 0; h < holt.harmonics; ++h) holt.value[h] += holt.gain[h] * seasonError;
-    holt.errorSquare += kErrorSquareRate * (seasonError * seasonError - holt.errorSquare);
+    // Started over from this error where it is not finite (a state loaded
+    // may hold anything): an infinity would stay, and NaN would leave every
+    // share 0 for good.
+    const double square = seasonError * seasonError;
+    const double mean = holt.errorSquare + kErrorSquareRate * (square - holt.errorSquare);
+    holt.errorSquare = std::isfinite(mean) ? mean : square;
   }
   // The next number's season is the harmonics turned one step.
   for (int h = 0; h < holt.harmonics; ++h) {

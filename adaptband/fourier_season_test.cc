@@ -152,6 +152,20 @@ TEST(FourierHolt, HarmonicsTheNoiseDrawsAreLeftOut) {
   EXPECT_LT(drawn, 0.6 * learnt);
 }
 
+TEST(FourierHolt, TheSharesComeBackFromAnyMeanSquare) {
+  // A state loaded may hold any mean square: after some numbers of a
+  // strong season the harmonics that draw it count again (from the largest
+  // a run can reach, the square of 2^64, within a few thousand).
+  for (const double start : {std::nan(""), HUGE_VAL, -HUGE_VAL, 0x1p128, 0.0}) {
+    FourierHolt holt = makeFourierHolt(seasons({{24, 4}}), 0.1, 0.001, 0.02);
+    holt.errorSquare = start;
+    const auto value = [](int t) { return 1000 * std::sin(2 * exact::kPi * t / 24); };
+    meanError(holt, 24 * 300, 24, value);
+    EXPECT_TRUE(std::isfinite(holt.errorSquare)) << start;
+    EXPECT_GT(holt.shrink[0], 0.9f) << start;
+  }
+}
+
 TEST(FourierHolt, ASeasonAddedGoesOnFromWhatWasLearnt) {
   // A day learnt, then a week added beside it: the forecast and the step
   // are the day's until the week learns anything, the day's cycles are
