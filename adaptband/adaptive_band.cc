@@ -58,8 +58,10 @@ double withStep(const AdaptiveBand& p, double plainForecast) {
 // Each center's forecast; 0 for one not in use.
 void computeCenters(AdaptiveBand& p) {
   const double scale = p.units.difference;
-  // A season found lately is added to the other centers once its first
-  // cycles are learnt: before that its step would be mostly noise.
+  // A long season found lately is added to the other centers once its first
+  // cycles are learnt: before that its step would be mostly noise. Beside
+  // a short season taken (learnt already) it is added at once: its
+  // harmonics count only as far as they stand above the noise.
   const bool stepKnown = p.seasonsKnown && (p.longPeriod == 0 || p.shortTaken ||
                                             p.season.known.cycles[0] >= kCyclesBeforeStep);
   const double step = stepKnown ? sane(seasonStep(p.season.known)) : 0;
@@ -111,9 +113,8 @@ int shortPeriodTaken(const AdaptiveBand& p) {
 
 // A long period found: the seasonal center becomes Holt with its Fourier
 // season (beside the short period taken, if the long one is a multiple of
-// it: a day within a week), learnt from the next
-// number on, and the other centers add its step, as with the periods
-// given.
+// it: a day within a week), learnt from the next number on, and the other
+// centers add its step, as with the periods given.
 void takeLongPeriod(AdaptiveBand& p, int period) {
   // The places of the short and the long period in the seasons so far.
   const int shortBefore = p.shortTaken ? 0 : -1;

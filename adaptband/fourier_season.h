@@ -11,8 +11,10 @@
 // in the turning frame. Around Holt's quicker level an error would mostly
 // be the level's lag, a quarter turn off the season, which such steps
 // cannot learn from. The forecast is Holt's level and trend of the numbers
-// less their season, plus the season. Kept relative to the last number,
-// like the other centers.
+// less their season, plus the season, in which each harmonic counts by its
+// share: how far it stands above the noise it has learnt (a positive-part
+// James-Stein estimate), so that harmonics the noise draws count little.
+// Kept relative to the last number, like the other centers.
 #ifndef ADAPTBAND_FOURIER_SEASON_H_
 #define ADAPTBAND_FOURIER_SEASON_H_
 
