@@ -157,12 +157,14 @@ TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
   EXPECT_NEAR(runs[0].held, 0.9, 0.02);
   EXPECT_NEAR(runs[1].held, 0.9, 0.02);
 
-  unsigned char bytes[sizeof(AdaptiveBand)];
-  std::memcpy(bytes, &known, sizeof known);
-  AdaptiveBand copy;
-  std::memcpy(&copy, bytes, sizeof copy);
-  for (Number y : {Number{10050}, Number{9000}, Number{12000}}) {
-    EXPECT_EQ(nextBand(copy, y), nextBand(known, y));
+  for (AdaptiveBand* original : {&known, &found}) {
+    unsigned char bytes[sizeof(AdaptiveBand)];
+    std::memcpy(bytes, original, sizeof *original);
+    AdaptiveBand copy;
+    std::memcpy(&copy, bytes, sizeof copy);
+    for (Number y : {Number{10050}, Number{9000}, Number{12000}}) {
+      EXPECT_EQ(nextBand(copy, y), nextBand(*original, y));
+    }
   }
 }
 
