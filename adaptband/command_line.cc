@@ -52,7 +52,7 @@ std::string usage() {
          "                     scores), last, smooth, holt, seasonal or ar\n"
          "      --season P[,P...]  the periods of the seasons, when known (12 for\n"
          "                     monthly data, 24,168 for hourly); P:K draws one with K\n"
-         "                     harmonics (default: half of P, at most 24)\n" +
+         "                     harmonics (default: half of P, at most 36)\n" +
          monitorUsage() +
          "  -h, --help         show this help and exit\n"
          "      --version      show the version and exit\n";

@@ -14,7 +14,7 @@ constexpr int kMostPeriods = 4;
 constexpr int kMostHarmonics = 48;
 // Harmonics a period gets unless told: all of a short period's (half the
 // period), at most this many of a long one's.
-constexpr int kDefaultHarmonics = 24;
+constexpr int kDefaultHarmonics = 36;
 constexpr double kShortestPeriod = 2;
 constexpr double kLongestKnownPeriod = 1e7;
 

@@ -412,7 +412,7 @@ TEST_F(StateFolder, StatesOfAnotherKindOptionsOrVersionAreRefused) {
        "was saved with " + ours + ", not coverage 0.9, center auto, decimals none, seasons 24:3"},
       {{"--keyed", "--season", "24,168"},
        "was saved with " + ours +
-           ", not coverage 0.9, center auto, decimals none, seasons 24:12,168:24"},
+           ", not coverage 0.9, center auto, decimals none, seasons 24:12,168:36"},
       {{"--keyed", "--season", "24.5"},
        "was saved with " + ours +
            ", not coverage 0.9, center auto, decimals none, seasons 24.5:12"},
