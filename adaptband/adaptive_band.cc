@@ -90,18 +90,15 @@ FourierHolt fourierHolt(const SeasonList& seasons) {
   return makeFourierHolt(seasons, kSeasonalLevelRate, kSeasonalTrendRate, kSeasonalSeasonRate);
 }
 
-// The seasons found: a short period taken (0: none) with the harmonics it
-// would have if given, and a long one (0: none) with kFoundHarmonics at
-// most.
+// The seasons found, each with the harmonics it would have if given: a
+// short period taken (0: none) and a long one (0: none). Together they
+// stay within kMostHarmonics: a short one has at most 12.
 SeasonList foundSeasons(int shortPeriod, int longPeriod) {
   SeasonList seasons;
-  if (shortPeriod != 0) {
-    seasons.periods[seasons.count] = shortPeriod;
-    seasons.harmonics[seasons.count++] = defaultHarmonics(shortPeriod);
-  }
-  if (longPeriod != 0) {
-    seasons.periods[seasons.count] = longPeriod;
-    seasons.harmonics[seasons.count++] = std::min(longPeriod / 2, kFoundHarmonics);
+  for (const int period : {shortPeriod, longPeriod}) {
+    if (period == 0) continue;
+    seasons.periods[seasons.count] = period;
+    seasons.harmonics[seasons.count++] = defaultHarmonics(period);
   }
   return seasons;
 }

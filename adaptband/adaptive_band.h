@@ -104,10 +104,6 @@ double calibratorWidthShare(double alpha);
 std::optional<Center> centerByName(std::string_view name);
 const char* centerName(Center center);
 
-// The harmonics of a long period found online (at most half the period):
-// a week of hours with a weekend drawn by them needs many, a smooth day
-// few; more than this cost more than they gain on smooth seasons.
-constexpr int kFoundHarmonics = 36;
 // A short period found (up to kLongestShortTaken: a week of days, a year of
 // months, a day of hours) and kept for kCyclesBeforeShort whole cycles is
 // taken as a season, as if it were given: its Fourier season replaces
@@ -115,6 +111,8 @@ constexpr int kFoundHarmonics = 36;
 // (a year of weeks is 52.18) are left to Holt-Winters, whose period the
 // finder may still move.
 constexpr int kLongestShortTaken = 24;
+static_assert(kLongestShortTaken / 2 + kDefaultHarmonics <= kMostHarmonics,
+              "a short season taken and a long one found fit in the harmonics");
 constexpr std::uint64_t kCyclesBeforeShort = 4;
 
 // The seasonal center's state: Holt-Winters with a period found online, or,
