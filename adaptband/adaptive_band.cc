@@ -28,9 +28,10 @@ constexpr std::uint32_t kCyclesBeforeStep = 2;
 
 // Forecasts are held within this many of any distance between two Numbers.
 constexpr double kLargestForecast = 0x1p80;
-// Offsets within this of a whole number count as that number: the answer is
-// rounded outward, but a band around an exact forecast keeps width 0.
-constexpr double kRoundingSlack = 0x1p-20;
+// The mixed band goes to the calibrator with each side at the nearest whole
+// number (the bands learn their coverage so, see kMissSlack); the
+// calibrator rounds its answer outward.
+constexpr double kRoundingSlack = 0.5;
 
 constexpr int index(Center center) { return static_cast<int>(center); }
 constexpr int speedIndex(Speed speed) { return static_cast<int>(speed); }
@@ -276,8 +277,9 @@ Offsets mixedOffsets(AdaptiveBand& p) {
   return {lower[0] + lower[1], upper[0] + upper[1]};
 }
 
-// The band last + offsets, lower rounded down and upper up, held at the
-// 64-bit limits, the upper bound never below the lower.
+// The band last + offsets, each side rounded to the nearest whole number
+// (halves outward), held at the 64-bit limits, the upper bound never below
+// the lower.
 Band bandAround(Number last, Offsets o) {
   const Number lower = exact::addRoundedDown(last, o.lower + kRoundingSlack);
   return {lower, std::max(lower, exact::addRoundedUp(last, o.upper - kRoundingSlack))};

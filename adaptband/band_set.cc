@@ -51,10 +51,12 @@ double leastDivisor(const BandSet& set) {
 void update(BandSet& set, double dy, double halfMiscoverage, double penalty,
             double scores[kSetBands]) {
   static_assert(kSetBands % 2 == 0, "the bands go in pairs");
-  // A side's step: kQuantileStep (miss - half miscoverage), miss 1 or 0.
+  // A side's step: kQuantileStep (miss - half miscoverage), miss 1 or 0,
+  // a miss beyond the side by more than kMissSlack.
   const Pair missStep = bothOf(kQuantileStep * (1 - halfMiscoverage));
   const Pair holdStep = bothOf(kQuantileStep * (0 - halfMiscoverage));
   const Pair y = bothOf(dy);
+  const Pair slack = bothOf(kMissSlack);
   const Pair zero = bothOf(0);
   const Pair largest = bothOf(kLargestQuantile);
   const Pair p = bothOf(penalty);
@@ -65,8 +67,8 @@ void update(BandSet& set, double dy, double halfMiscoverage, double penalty,
     score += p * atLeast(zero, lower - y);
     score += p * atLeast(zero, y - upper);
     storePair(scores + i, score);
-    const Pair l = loadPair(set.lowerQuantile + i) + (y < lower ? missStep : holdStep);
-    const Pair u = loadPair(set.upperQuantile + i) + (y > upper ? missStep : holdStep);
+    const Pair l = loadPair(set.lowerQuantile + i) + (y < lower - slack ? missStep : holdStep);
+    const Pair u = loadPair(set.upperQuantile + i) + (y > upper + slack ? missStep : holdStep);
     storePair(set.lowerQuantile + i, atLeast(zero, atMost(largest, l)));
     storePair(set.upperQuantile + i, atLeast(zero, atMost(largest, u)));
   }

@@ -16,6 +16,12 @@ namespace adaptband {
 constexpr double kQuantileStep = 0.003;
 constexpr double kLargestQuantile = 32;
 constexpr double kJump = 6;
+// The numbers are whole and a band answers whole bounds, each the nearest
+// to its side: a number within half a unit beyond a side is inside the
+// answer. A side counts a miss only beyond that, so that the bands hold
+// their coverage as answered, not of the real interval (on integers a few
+// units apart, the rounding alone covered 3 to 6 points more than asked).
+constexpr double kMissSlack = 0.5;
 
 struct ExpertBand {
   double scaleWeight = kScaleWeight;  // how fast the scale follows the errors
@@ -50,13 +56,14 @@ inline bool isJump(const ExpertBand& band, double center, double dy) {
 }
 
 // Learns from dy, given the offsets the band answered: each side's quantile
-// moves by kQuantileStep (miss - half miscoverage), held within
+// moves by kQuantileStep (miss - half miscoverage), a miss beyond the side
+// by more than kMissSlack, held within
 // [0, kLargestQuantile]; then the scale takes the error. Inline: it runs for
 // every band on every number.
 inline void update(ExpertBand& band, Offsets answered, double center, double dy,
                    double halfMiscoverage) {
-  const double lowerMiss = dy < answered.lower ? 1.0 : 0.0;
-  const double upperMiss = dy > answered.upper ? 1.0 : 0.0;
+  const double lowerMiss = dy < answered.lower - kMissSlack ? 1.0 : 0.0;
+  const double upperMiss = dy > answered.upper + kMissSlack ? 1.0 : 0.0;
   band.lowerQuantile += kQuantileStep * (lowerMiss - halfMiscoverage);
   band.upperQuantile += kQuantileStep * (upperMiss - halfMiscoverage);
   band.lowerQuantile = std::max(0.0, std::min(kLargestQuantile, band.lowerQuantile));

@@ -40,6 +40,28 @@ TEST(ExpertBand, EachSideLearnsItsOwnMisses) {
   EXPECT_DOUBLE_EQ(band.upperQuantile, 2 + 0.003 * 0.95 - 0.003 * 0.05);
 }
 
+// Answered, a side is the nearest whole number: a number up to half a unit
+// beyond the real side is inside the answer, and is no miss.
+TEST(ExpertBand, AMissIsMoreThanHalfAUnitBeyondASide) {
+  const struct {
+    double dy;
+    bool lowerMiss, upperMiss;
+  } cases[] = {
+      {-20.5, false, false}, {-20.75, true, false}, {-21, true, false},
+      {20.5, false, false},  {20.75, false, true},  {21, false, true},
+  };
+  for (const auto& c : cases) {
+    ExpertBand band = makeExpertBand(0.05, 1.0 / 32, 16);
+    band.lowerQuantile = band.upperQuantile = 2;
+    band.scale.mean = 10;
+    band.scale.started = true;
+    band.scale.warm = true;
+    update(band, 0, c.dy, 0.05);  // the band was [-20, 20]
+    EXPECT_DOUBLE_EQ(band.lowerQuantile, 2 + 0.003 * ((c.lowerMiss ? 1 : 0) - 0.05)) << c.dy;
+    EXPECT_DOUBLE_EQ(band.upperQuantile, 2 + 0.003 * ((c.upperMiss ? 1 : 0) - 0.05)) << c.dy;
+  }
+}
+
 TEST(ExpertBand, QuantilesStayWithinTheirRange) {
   ExpertBand band = makeExpertBand(0.05, 1.0 / 32, 16);
   for (int t = 0; t < 100000; ++t) update(band, 0, 0, 0.05);  // always held
