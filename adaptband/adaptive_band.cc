@@ -254,8 +254,22 @@ void renewUnits(AdaptiveBand& p) {
   p.units.perScore = 1 / leastDivisor(p.bands);
 }
 
+// The unit of the relative bands, from the number just taken (see
+// kSmallestSizeShare); the mean size takes it first.
+double relativeUnit(AdaptiveBand& p) {
+  const double size = std::fabs(static_cast<double>(p.last));
+  p.size += kSizeRate * (size - p.size);
+  return std::max({1.0, size, kSmallestSizeShare * p.size});
+}
+
 // Every band's offsets for the next number, kept to score the band by.
-void computeOffsets(AdaptiveBand& p) { answerOffsets(p.bands); }
+void computeOffsets(AdaptiveBand& p) {
+  const double unit = relativeUnit(p);
+  for (int i = 0; i < kExperts; ++i) {
+    if (kBandKinds[i].relative) p.bands.unit[i] = unit;
+  }
+  answerOffsets(p.bands);
+}
 
 Offsets mixedOffsets(AdaptiveBand& p) {
   if (++p.sinceWeights >= kWeightsEvery) {
@@ -348,6 +362,7 @@ Band nextBand(AdaptiveBand& p, Number y) {
   if (!p.started) {
     p.started = true;
     p.last = y;
+    p.size = std::fabs(static_cast<double>(y));
     if (!p.seasonsKnown) addNumber(p.season.found.finder, y, 0);
     computeCenters(p);
     computeOffsets(p);

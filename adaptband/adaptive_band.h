@@ -1,8 +1,8 @@
 // AdaptiveBand: the rule of adaptband. Five centers forecast the next number
 // (the last number, a level that is the mean since the last jump and then a
 // smoothed one, Holt's level and trend, Holt-Winters with a period found
-// online, and a short autoregression of the differences); each carries two
-// bands calibrated on their own; the bands are mixed by how well each has
+// online, and a short autoregression of the differences); bands around them
+// are calibrated on their own; the bands are mixed by how well each has
 // scored recently, never with the number to come; and the mixed band is
 // calibrated by the shared BandCalibrator, which carries the coverage bound.
 #ifndef ADAPTBAND_ADAPTIVE_BAND_H_
@@ -34,29 +34,41 @@ namespace adaptband {
 // center's errors at a speed. Mixed (auto): the last value with a steady
 // band and a quick one (for streams whose volatility changes), the
 // seasonal center with one of medium speed, and the autoregression with a
-// steady one. Holt and the smoothed level take part only when chosen
-// alone: the seasonal center is Holt's level and trend with a season added,
-// and without a season found it forecasts as Holt does; and on every stream
-// measured four bands did nearly as well as ten, at a third of the cost.
-// With one center fixed, the first two bands (one steady, one quick) are
-// built around it and the others weigh nothing.
+// steady one and two relative ones (steady and medium), whose widths follow
+// the size of the numbers (see relativeUnit): a rate or a count whose
+// errors grow with its level, as a multiplicative error model has it (on
+// the short series `unemployment` and `elnino` they won 5 to 9% of the
+// interval score; where the errors do not grow so, the mixture leaves them
+// out). Holt and the smoothed level take part only when chosen alone: the
+// seasonal center is Holt's level and trend with a season added, and
+// without a season found it forecasts as Holt does; and on every stream
+// measured these few bands did nearly as well as ten, at a fraction of the
+// cost. With one center fixed, the first two bands (one steady, one quick)
+// are built around it and the others weigh nothing.
 enum class Center { last, smooth, holt, seasonal, ar };
 constexpr int kCenters = 5;
 enum class Speed { steady, medium, quick };
 struct BandKind {
   Center center;
   Speed speed;
+  bool relative = false;  // in units of the numbers' size, not of 1
 };
 constexpr BandKind kBandKinds[] = {
-    {Center::last, Speed::steady},
-    {Center::last, Speed::quick},
-    {Center::seasonal, Speed::medium},
-    {Center::ar, Speed::steady},
+    {Center::last, Speed::steady},     {Center::last, Speed::quick},
+    {Center::seasonal, Speed::medium}, {Center::ar, Speed::steady},
+    {Center::ar, Speed::steady, true}, {Center::ar, Speed::medium, true},
 };
 static_assert(sizeof kBandKinds / sizeof kBandKinds[0] == kExperts, "one mixture weight a band");
 static_assert(kSetBands == kExperts, "one band of the set a mixture weight");
-static_assert(kBandKinds[0].speed == Speed::steady && kBandKinds[1].speed == Speed::quick,
+static_assert(kBandKinds[0].speed == Speed::steady && kBandKinds[1].speed == Speed::quick &&
+                  !kBandKinds[0].relative && !kBandKinds[1].relative,
               "a fixed center takes the first two bands");
+// A relative band's unit is the size of the last number, |y|, but never
+// below a quarter of the numbers' mean size (a running mean of |y| at rate
+// 1/64) nor below 1: a count that falls near 0 between peaks (sunspots)
+// keeps bands as wide as a quarter of its usual level, not of that trough.
+constexpr double kSizeRate = 1.0 / 64;
+constexpr double kSmallestSizeShare = 1.0 / 4;
 // The band whose scale tells each center's jumps: its quick one, if any
 // (the smoothed level and Holt, not updated when mixed, have none: their
 // entries are not used).
@@ -162,7 +174,8 @@ struct AdaptiveBand {
   Mixture mixture;
   double weights[kExperts] = {};  // the mixture's, renewed every kWeightsEvery numbers
   int sinceWeights = 0;
-  int seen = 0;  // numbers taken, counted up to kRefitAt
+  double size = 0;  // the running mean of |y|, from the first |y|
+  int seen = 0;     // numbers taken, counted up to kRefitAt
   // Renewed with the weights: the units of the autoregression and the
   // period finder (the differences' scale, at least 1) and of the mixture's
   // sums (the least of the bands' scales, at least 1), with reciprocals.
@@ -177,8 +190,8 @@ struct AdaptiveBand {
 // may save them as they are): no pointer, nothing on the heap, and a few
 // KiB whatever the seasons.
 static_assert(std::is_trivially_copyable_v<AdaptiveBand>, "a predictor is plain bytes");
-constexpr std::size_t kLargestPredictor = 4096;
-static_assert(sizeof(AdaptiveBand) <= kLargestPredictor, "a predictor fits in 4 KiB");
+constexpr std::size_t kLargestPredictor = 4352;
+static_assert(sizeof(AdaptiveBand) <= kLargestPredictor, "a predictor fits in 4.25 KiB");
 
 struct BandOptions {
   double coverage = 0.9;         // 0 < coverage < 1

@@ -29,6 +29,7 @@ BandSet makeBandSet(double halfMiscoverage, const double weight[kSetBands],
   for (int i = 0; i < kSetBands; ++i) {
     const ExpertBand band = makeExpertBand(halfMiscoverage, weight[i], cap[i]);
     set.weight[i] = weight[i];
+    set.unit[i] = 1;
     set.cap[i] = cap[i];
     set.lowerQuantile[i] = band.lowerQuantile;
     set.upperQuantile[i] = band.upperQuantile;
@@ -42,8 +43,10 @@ void restartScales(BandSet& set) {
 }
 
 double leastDivisor(const BandSet& set) {
-  Pair least = loadPair(set.scale);
-  for (int i = 2; i < kSetBands; i += 2) least = atMost(least, loadPair(set.scale + i));
+  Pair least = loadPair(set.scale) * loadPair(set.unit);
+  for (int i = 2; i < kSetBands; i += 2) {
+    least = atMost(least, loadPair(set.scale + i) * loadPair(set.unit + i));
+  }
   const double lane = least[1] < least[0] ? least[1] : least[0];
   return lane > 1 ? lane : 1;
 }
@@ -77,7 +80,7 @@ void update(BandSet& set, double dy, double halfMiscoverage, double penalty,
     set.count = 1;
     for (int i = 0; i < kSetBands; ++i) {
       const double magnitude = std::fabs(dy - set.center[i]);
-      set.scale[i] = magnitude < kScaleFloor ? 0 : magnitude;
+      set.scale[i] = magnitude < kScaleFloor ? 0 : magnitude / set.unit[i];
     }
     return;
   }
@@ -89,10 +92,13 @@ void update(BandSet& set, double dy, double halfMiscoverage, double penalty,
   for (int i = 0; i < kSetBands; i += 2) {
     const Pair error = y - loadPair(set.center + i);
     const Pair magnitude = error < zero ? -error : error;
+    // In units: with a unit of 1, each product and quotient is exact, and
+    // the band moves as an ExpertBand.
+    const Pair unit = loadPair(set.unit + i);
     const Pair scale = loadPair(set.scale + i);
-    const Pair capped = atMost(loadPair(set.cap + i) * atLeast(one, scale), magnitude);
-    const Pair mean = scale + loadPair(weight + i) * (capped - scale);
-    storePair(set.scale + i, mean < floor ? zero : mean);
+    const Pair capped = atMost(loadPair(set.cap + i) * atLeast(one, scale * unit), magnitude);
+    const Pair mean = scale + loadPair(weight + i) * (capped / unit - scale);
+    storePair(set.scale + i, mean * unit < floor ? zero : mean);
   }
 }
 

@@ -2,7 +2,12 @@
 // (band i at index i of each), so that each step is one pass over the
 // arrays without branches, which the compiler turns into vector
 // instructions. Band i moves exactly as an ExpertBand made with the same
-// weight and cap and given the same centers and numbers.
+// weight and cap and given the same centers and numbers, as long as its
+// unit is 1. A band's scale counts its center's errors in its unit, which
+// its owner may set before each answer: a relative band, whose unit is the
+// size of the numbers, keeps a scale that is a share of that size, so that
+// its width grows and shrinks with the level (errors in proportion to the
+// level: a multiplicative error, as of a rate or a count).
 #ifndef ADAPTBAND_BAND_SET_H_
 #define ADAPTBAND_BAND_SET_H_
 
@@ -15,12 +20,13 @@
 
 namespace adaptband {
 
-constexpr int kSetBands = 4;
+constexpr int kSetBands = 6;
 
 struct BandSet {
   double weight[kSetBands] = {};         // each scale's weight on the newest error
   double cap[kSetBands] = {};            // and its cap in scales
-  double scale[kSetBands] = {};          // running means of each center's errors
+  double scale[kSetBands] = {};          // running means of each center's errors, in units
+  double unit[kSetBands] = {};           // each band's unit, 1 unless its owner sets it
   double lowerQuantile[kSetBands] = {};  // offsets in scales
   double upperQuantile[kSetBands] = {};
   double center[kSetBands] = {};  // each band's center, set by its owner
@@ -42,25 +48,28 @@ BandSet makeBandSet(double halfMiscoverage, const double weight[kSetBands],
 inline void answerOffsets(BandSet& set) {
   for (int i = 0; i < kSetBands; i += 2) {
     const Pair center = loadPair(set.center + i);
-    const Pair scale = loadPair(set.scale + i);
+    const Pair scale = loadPair(set.scale + i) * loadPair(set.unit + i);
     storePair(set.lower + i, center - loadPair(set.lowerQuantile + i) * scale);
     storePair(set.upper + i, center + loadPair(set.upperQuantile + i) * scale);
   }
 }
 
-// Whether dy is a jump for band i: as isJump for an ExpertBand.
+// Whether dy is a jump for band i: as isJump for an ExpertBand, its scale
+// taken in units.
 inline bool isJump(const BandSet& set, int i, double dy) {
-  return set.started && std::fabs(dy - set.center[i]) > kJump * std::max(1.0, set.scale[i]);
+  return set.started &&
+         std::fabs(dy - set.center[i]) > kJump * std::max(1.0, set.scale[i] * set.unit[i]);
 }
 
 // The scales start their plain means over: the next error sets each.
 void restartScales(BandSet& set);
 
-// The least of the bands' scales, each at least 1.
+// The least of the bands' scales taken in units, each at least 1.
 double leastDivisor(const BandSet& set);
 
 // Every band learns from dy as update does an ExpertBand, given the offsets
-// it answered and its center; first each band's interval score for dy,
+// it answered and its center (its scale takes the error divided by its
+// unit, capped at cap scales in units); first each band's interval score for dy,
 // given the penalty 2 / alpha, goes to scores (as intervalScoreWithPenalty
 // for the offsets it answered): one pass over the offsets serves both.
 void update(BandSet& set, double dy, double halfMiscoverage, double penalty,

@@ -12,8 +12,8 @@
 namespace adaptband {
 namespace {
 
-constexpr double kWeights[kSetBands] = {1.0 / 512, 1.0 / 16, 1.0 / 4, 1};
-constexpr double kCaps[kSetBands] = {8, 16, 2, 16};
+constexpr double kWeights[kSetBands] = {1.0 / 512, 1.0 / 16, 1.0 / 4, 1, 1.0 / 64, 1.0 / 8};
+constexpr double kCaps[kSetBands] = {8, 16, 2, 16, 8, 4};
 
 // Feeds one stream of differences, each band with its own wandering center,
 // to the set and to as many ExpertBands, and checks that every quantity and
@@ -71,6 +71,41 @@ TEST(BandSet, MovesAsExpertBandsOnHostileStreams) {
   for (int t = 0; t < 100; ++t) dys.push_back(t == 50 ? 1e15 : 1);
   for (int t = 0; t < 100; ++t) dys.push_back(0x1p64 * (t % 3 == 0 ? 1 : -1));
   expectSameAsExpertBands(0.05, dys.data(), static_cast<int>(dys.size()), 3);
+}
+
+// A band in units of u keeps the scale a band of unit 1 keeps on errors
+// divided by u, and answers that many of its units: its widths and its
+// divisor are u times as large. (u a power of 2, so that every product and
+// quotient is exact; errors of several units, so that no scale meets the
+// cap's floor of 1, which is one unit of the stream, not one of the band.
+// The quantiles are not compared: the half unit a side's miss allows is
+// one of the stream's.)
+TEST(BandSet, ARelativeBandMovesAsOneOnTheErrorsInItsUnit) {
+  BandSet inUnits = makeBandSet(0.05, kWeights, kCaps);
+  BandSet plain = makeBandSet(0.05, kWeights, kCaps);
+  constexpr double u = 64;
+  for (double& unit : inUnits.unit) unit = u;
+  std::mt19937_64 random(5);
+  std::normal_distribution<double> error(0, 100);
+  for (int t = 0; t < 2000; ++t) {
+    const double size = 10 + std::fabs(error(random));
+    const double dy = std::round(u * (t % 2 == 0 ? size : -size));
+    for (int i = 0; i < kSetBands; ++i) inUnits.center[i] = u * (plain.center[i] = 0.5 * i);
+    answerOffsets(inUnits);
+    for (int i = 0; i < kSetBands; ++i) {
+      const double width = u * inUnits.scale[i];
+      ASSERT_EQ(inUnits.lower[i], inUnits.center[i] - inUnits.lowerQuantile[i] * width) << i;
+      ASSERT_EQ(inUnits.upper[i], inUnits.center[i] + inUnits.upperQuantile[i] * width) << i;
+    }
+    answerOffsets(plain);
+    double scores[kSetBands];
+    update(inUnits, dy, 0.05, 20, scores);
+    update(plain, dy / u, 0.05, 20, scores);
+    for (int i = 0; i < kSetBands; ++i) {
+      ASSERT_EQ(inUnits.scale[i], plain.scale[i]) << "band " << i << " at " << t;
+    }
+  }
+  EXPECT_EQ(leastDivisor(inUnits), u * leastDivisor(plain));
 }
 
 TEST(BandSet, LeastDivisorIsAtLeastOne) {

@@ -11,7 +11,7 @@
 
 namespace adaptband {
 
-constexpr int kExperts = 4;
+constexpr int kExperts = 6;
 
 struct Mixture {
   double losses[kExperts] = {};
