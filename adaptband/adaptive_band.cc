@@ -124,17 +124,18 @@ void takeLongPeriod(AdaptiveBand& p, int period) {
   int from[kMostPeriods] = {-1, -1, -1, -1};
   from[0] = p.shortTaken ? shortBefore : longBefore;
   if (p.shortTaken) from[1] = longBefore;
-  if (from[0] >= 0 || from[1] >= 0) {
-    // What is learnt so far is kept: a period found anew near the last one
-    // turns each of its harmonics at the new speed from here on.
-    holt = carriedOver(p.season.known, holt, from);
-  } else {
-    // The season starts from the block means that showed it.
+  // What is learnt so far is kept: a period found anew near the last one
+  // turns each of its harmonics at the new speed from here on.
+  if (from[0] >= 0 || from[1] >= 0) holt = carriedOver(p.season.known, holt, from);
+  // A long period new to the seasons starts from the block means that
+  // showed it, beside a short one carried over.
+  const int longIndex = holt.periods - 1;
+  if (from[longIndex] < 0) {
     const int size = sizeSpanning(p.longFinder, period);
     if (size >= 0) {
       double means[kBlocksKept];
       const int n = blockMeans(p.longFinder, size, means);
-      startSeason(holt, means, n, blockSize(size), sinceBlock(p.longFinder, size),
+      startSeason(holt, longIndex, means, n, blockSize(size), sinceBlock(p.longFinder, size),
                   p.units.difference);
     }
   }
@@ -216,7 +217,7 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
     addDifference(p.longFinder, inScales);
     if (p.longFinder.period != p.longPeriod) takeLongPeriod(p, p.longFinder.period);
   }
-  if (uses(p, Center::ar)) update(p.ar, plainInScales);
+  if (uses(p, Center::ar)) update(p.ar, plainInScales, jumped(Center::ar));
   addMagnitude(p.differenceScale, dy);
 }
 

@@ -46,7 +46,7 @@ double forecastInScales(const Autoregression& ar) {
   return sum;
 }
 
-void update(Autoregression& ar, double x) {
+void update(Autoregression& ar, double x, bool jumped) {
   x = std::max(-kClip, std::min(kClip, x));
   double z[kRegressors];
   regressors(ar, z);
@@ -60,6 +60,9 @@ void update(Autoregression& ar, double x) {
   // The number less the level, the level moving a share of the way to it.
   const double from = (1 - kLevelRate) * (ar.fromLevel + x);
   ar.fromLevel = from == from ? std::max(-kLevelClip, std::min(kLevelClip, from)) : 0;
+  // After a jump the level starts again at the new number: the distance
+  // from the old one would pull the forecasts back across the jump.
+  if (jumped) ar.fromLevel = 0;
   if (++ar.sinceSolve >= kSolveEvery) solve(ar);
 }
 

@@ -36,8 +36,10 @@ struct Autoregression {
 double forecastInScales(const Autoregression& ar);
 
 // Adds the new difference x (in scales) to the sums, shifts it into the
-// regressors, and solves for the coefficients every kSolveEvery numbers.
-void update(Autoregression& ar, double x);
+// regressors, and solves for the coefficients every kSolveEvery numbers;
+// after a jump (x a jump for the center's band) the slow level restarts at
+// the new number.
+void update(Autoregression& ar, double x, bool jumped);
 
 // Solves the sums for the coefficients, held at 0 where the fit has gone
 // astray or the sums say nothing.

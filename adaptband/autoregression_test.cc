@@ -12,14 +12,14 @@ namespace {
 TEST(Autoregression, LearnsAlternation) {
   Autoregression ar;
   double x = 1;
-  for (int t = 0; t < 300; ++t, x = -x) update(ar, x);
+  for (int t = 0; t < 300; ++t, x = -x) update(ar, x, false);
   // The last difference was -x: the next one is x.
   EXPECT_NEAR(forecastInScales(ar), x, 0.05);
 }
 
 TEST(Autoregression, LearnsADrift) {
   Autoregression ar;
-  for (int t = 0; t < 300; ++t) update(ar, 0.5);
+  for (int t = 0; t < 300; ++t) update(ar, 0.5, false);
   EXPECT_NEAR(forecastInScales(ar), 0.5, 0.01);
 }
 
@@ -34,7 +34,7 @@ TEST(Autoregression, FindsTheCoefficientsOfASecondOrderProcess) {
   double d2 = 0;
   for (int t = 0; t < 4000; ++t) {
     const double d = 0.5 * d1 - 0.3 * d2 + noise(random);
-    update(ar, d);
+    update(ar, d, false);
     d2 = d1;
     d1 = d;
   }
@@ -62,7 +62,7 @@ double errorOnReturningNumbers(double phi, unsigned seed) {
       sum += error * error;
       ++n;
     }
-    update(ar, next - y);
+    update(ar, next - y, false);
     y = next;
   }
   return sum / n;
@@ -77,6 +77,28 @@ TEST(Autoregression, ForecastsNumbersThatReturnToALevel) {
   for (const double phi : {0.0, 0.6}) {
     EXPECT_LT(errorOnReturningNumbers(phi, 5), 1.15) << "phi " << phi;
   }
+}
+
+// Numbers that return to a level, then a jump of 6 to a new one: told of
+// the jump, the autoregression forecasts from the new level (no pull back
+// across it); not told, it forecasts a return of a share of the jump.
+TEST(Autoregression, AJumpRestartsTheLevel) {
+  Autoregression told;
+  std::mt19937_64 random(3);
+  std::normal_distribution<double> noise(0, 1);
+  double y = 0;
+  for (int t = 0; t < 2000; ++t) {
+    const double next = 0.5 * y + noise(random);
+    update(told, next - y, false);
+    y = next;
+  }
+  Autoregression notTold = told;
+  update(told, 6, true);
+  update(notTold, 6, false);
+  EXPECT_EQ(told.fromLevel, 0);
+  EXPECT_GT(notTold.fromLevel, 4);
+  EXPECT_LT(forecastInScales(notTold), -1);
+  EXPECT_GT(forecastInScales(told), forecastInScales(notTold) + 1);
 }
 
 constexpr double kHuge = std::numeric_limits<double>::max();
@@ -94,7 +116,7 @@ TEST(Autoregression, StaysFinite) {
   for (const auto& stream : streams) {
     Autoregression ar;
     for (int t = 0; t < 100000; ++t) {
-      update(ar, stream.next(t));
+      update(ar, stream.next(t), false);
       for (int i = 0; i < kProducts; ++i) {
         ASSERT_TRUE(std::isfinite(ar.gram[i])) << stream.name << " t " << t << " product " << i;
       }

@@ -117,9 +117,10 @@ double seasonStep(const FourierHolt& holt) {
   return step;
 }
 
-void startSeason(FourierHolt& holt, const double* means, int n, int block, int since, double unit) {
-  if (holt.periods != 1) return;
-  const double period = holt.period[0];
+void startSeason(FourierHolt& holt, int which, const double* means, int n, int block, int since,
+                 double unit) {
+  if (which < 0 || which >= holt.periods) return;
+  const double period = holt.period[which];
   const int cycles = static_cast<int>(n * block / period);
   const int used = static_cast<int>(std::lround(cycles * period / block));
   if (cycles < 1 || used < 2 || used > n) return;
@@ -129,10 +130,12 @@ void startSeason(FourierHolt& holt, const double* means, int n, int block, int s
   mean /= used;
   double last = 0;  // the season at the last number
   for (int h = 0; h < holt.harmonics; ++h) {
+    if (holt.periodOf[h] != which) continue;
     const double omega = std::atan2(holt.sinStep[h], holt.cosStep[h]);  // 2 pi k / period
-    // A block mean holds a harmonic times its averaging's gain.
+    // A block mean holds a harmonic times its averaging's gain; from half
+    // a turn a block on, block means cannot tell it from a slower one.
     const double gain = std::sin(omega * block / 2) / (block * std::sin(omega / 2));
-    if (!(gain > 0.5)) continue;
+    if (!(gain > 0.5) || !(omega * block < exact::kPi)) continue;
     double a = 0;
     double b = 0;
     for (int j = 0; j < used; ++j) {
@@ -146,9 +149,9 @@ void startSeason(FourierHolt& holt, const double* means, int n, int block, int s
     holt.quadrature[h] = b * share;
     last += holt.value[h] * holt.cosStep[h] - holt.quadrature[h] * holt.sinStep[h];
   }
-  holt.relative = -last;
-  holt.slow = -last;
-  holt.cycles[0] = 1;
+  holt.relative -= last;
+  holt.slow -= last;
+  holt.cycles[which] = 1;
   setGains(holt);
 }
 

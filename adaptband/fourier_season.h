@@ -65,13 +65,17 @@ double forecast(const FourierHolt& holt);
 // numbers less their season.
 double seasonStep(const FourierHolt& holt);
 
-// Starts the season of a holt of one period from the means of the last
-// blocks of numbers (n of them, oldest first, each of block numbers, the
-// newest ending since numbers before the next one; in units of unit):
-// each harmonic the block means resolve takes its projection on the last
-// whole cycles, corrected for the averaging in blocks; the level is the
-// last number less its season, and the period counts one cycle learnt.
-void startSeason(FourierHolt& holt, const double* means, int n, int block, int since, double unit);
+// Starts the season of the period at index `which` from the means of the
+// last blocks of numbers (n of them, oldest first, each of block numbers,
+// the newest ending since numbers before the next one; in units of unit):
+// each of its harmonics the block means resolve takes its projection on
+// the last whole cycles, corrected for the averaging in blocks; the levels
+// lose its season at the last number, and the period counts one cycle
+// learnt. The other periods' harmonics, at other frequencies, project to
+// nothing over whole cycles (a shorter season a whole number of times in
+// the period), and are left as they are.
+void startSeason(FourierHolt& holt, int which, const double* means, int n, int block, int since,
+                 double unit);
 
 // A holt of new seasons (after) that goes on from before: it keeps
 // before's levels and trend and, for each period p of after that goes on

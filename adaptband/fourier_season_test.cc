@@ -194,6 +194,66 @@ TEST(FourierHolt, ASeasonAddedGoesOnFromWhatWasLearnt) {
   EXPECT_LT(withWeek, 0.5 * dayAlone);
 }
 
+// A week found beside a day learnt starts from the block means that showed
+// it: over its first cycle it forecasts far better than a week that starts
+// at nothing, and the day's harmonics are left as they were.
+TEST(FourierHolt, AWeekFoundBesideADayStartsFromTheBlockMeans) {
+  FourierHolt day = makeFourierHolt(seasons({{24, 10}}), 0.1, 0.001, 0.02);
+  const auto value = [](int t) {
+    return 300 * std::sin(2 * exact::kPi * t / 24) + 200 * std::sin(2 * exact::kPi * t / 168) +
+           80 * std::cos(6 * exact::kPi * t / 168);
+  };
+  constexpr int kLearnt = 24 * 30 + 5;
+  meanError(day, kLearnt, 24, value);
+  const FourierHolt fresh = carriedOver(
+      day, makeFourierHolt(seasons({{24, 10}, {168, 30}}), 0.1, 0.001, 0.02), {0, -1, -1, -1});
+  // The means of the last 64 blocks of 4 numbers, the newest ending with
+  // the last number taken.
+  constexpr int kBlocks = 64;
+  double means[kBlocks];
+  for (int j = 0; j < kBlocks; ++j) {
+    const int first = kLearnt - 4 * (kBlocks - j);
+    means[j] = (value(first) + value(first + 1) + value(first + 2) + value(first + 3)) / 4;
+  }
+  FourierHolt started = fresh;
+  startSeason(started, 1, means, kBlocks, 4, 0, 1.0);
+  EXPECT_EQ(started.cycles[1], 1u);
+  for (int h = 0; h < started.harmonics; ++h) {
+    if (started.periodOf[h] != 0) continue;
+    EXPECT_EQ(started.value[h], fresh.value[h]) << h;
+    EXPECT_EQ(started.quadrature[h], fresh.quadrature[h]) << h;
+  }
+  const auto onward = [&](int t) { return value(t + kLearnt - 1); };
+  FourierHolt atNothing = fresh;
+  const double fromMeans = meanError(started, 168 + 1, 168, onward);
+  const double fromNothing = meanError(atNothing, 168 + 1, 168, onward);
+  EXPECT_LT(fromMeans, 0.3 * fromNothing) << fromMeans << " " << fromNothing;
+}
+
+// Block means of 4 numbers tell harmonics of a week up to the 20th (half a
+// turn a block is the 21st); the 22nd looks to them like the 20th, and
+// starts at nothing rather than take the 20th's swing twice.
+TEST(FourierHolt, AStartTakesNoHarmonicTheBlocksCannotTell) {
+  FourierHolt week = makeFourierHolt(seasons({{168, 30}}), 0.1, 0.001, 0.02);
+  constexpr int kBlocks = 64;
+  const auto value = [](double t) { return 500 * std::cos(2 * exact::kPi * 20 * t / 168); };
+  double means[kBlocks];
+  for (int j = 0; j < kBlocks; ++j) {
+    const int first = -4 * (kBlocks - j);  // the last block ends with number -1
+    means[j] = (value(first) + value(first + 1) + value(first + 2) + value(first + 3)) / 4;
+  }
+  startSeason(week, 0, means, kBlocks, 4, 0, 1.0);
+  for (int h = 0; h < week.harmonics; ++h) {
+    const double swing = std::hypot(week.value[h], week.quadrature[h]);
+    const int k = week.harmonicNumber[h];
+    if (k == 20) {
+      EXPECT_NEAR(swing, 500, 5);
+    } else {
+      EXPECT_LT(swing, 5) << "harmonic " << k;
+    }
+  }
+}
+
 TEST(FourierHolt, AJumpRestartsTheLevelAtTheNewNumber) {
   FourierHolt holt = makeFourierHolt(seasons({{12, 6}}), 0.1, 0.001, 0.02);
   for (int t = 0; t < 120; ++t) update(holt, t % 12 == 0 ? 50 : -50.0 / 11, false);
