@@ -23,17 +23,31 @@ constexpr double kLevelRate = 1.0 / 32;
 // few numbers seen by chance, and would forecast a return that does not
 // come. Over the fit's memory of 128 numbers the pull is a few percent.
 constexpr double kLevelPrior = 16;
+// The quick level follows the numbers at this rate, its distance pulled
+// towards no effect as if kQuickPrior numbers had shown none: its
+// coefficient stays near 0 unless the recent differences forecast.
+constexpr double kQuickRate = 1.0 / 4;
+constexpr double kQuickPrior = 4;
 // The distance from the level is held within this many scales.
 constexpr double kLevelClip = 32;
 
 // The place of product i <= j in gram.
 constexpr int productIndex(int i, int j) { return i * kRegressors - i * (i - 1) / 2 + (j - i); }
 
+// The number less a level, the level moving a share (rate) of the way to
+// it, given the distance before and the difference x since: held within
+// kLevelClip, 0 if not a number.
+double distanceAfter(double from, double x, double rate) {
+  const double after = (1 - rate) * (from + x);
+  return after == after ? std::max(-kLevelClip, std::min(kLevelClip, after)) : 0;
+}
+
 void regressors(const Autoregression& ar, double z[kRegressors]) {
   z[0] = ar.last[0];
   z[1] = ar.last[1];
   z[2] = ar.fromLevel;
-  z[3] = 1;
+  z[3] = ar.fromQuick;
+  z[4] = 1;
 }
 
 }  // namespace
@@ -57,12 +71,10 @@ void update(Autoregression& ar, double x, bool jumped) {
   }
   ar.last[1] = ar.last[0];
   ar.last[0] = x;
-  // The number less the level, the level moving a share of the way to it.
-  const double from = (1 - kLevelRate) * (ar.fromLevel + x);
-  ar.fromLevel = from == from ? std::max(-kLevelClip, std::min(kLevelClip, from)) : 0;
-  // After a jump the level starts again at the new number: the distance
-  // from the old one would pull the forecasts back across the jump.
-  if (jumped) ar.fromLevel = 0;
+  // After a jump the levels start again at the new number: the distance
+  // from the old ones would pull the forecasts back across the jump.
+  ar.fromLevel = jumped ? 0 : distanceAfter(ar.fromLevel, x, kLevelRate);
+  ar.fromQuick = jumped ? 0 : distanceAfter(ar.fromQuick, x, kQuickRate);
   if (++ar.sinceSolve >= kSolveEvery) solve(ar);
 }
 
@@ -71,10 +83,13 @@ void solve(Autoregression& ar) {
   // The symmetric system (gram + ridge) coefficients = cross, by its
   // Cholesky factor L L^T, row by row.
   double factor[kRegressors][kRegressors] = {};
-  // The pull of kLevelPrior numbers, each of the mean square distance.
-  double ridge[kRegressors] = {kRidge, kRidge, kRidge, kRidge};
-  ridge[2] +=
-      kLevelPrior * ar.gram[productIndex(2, 2)] / std::max(1.0, ar.gram[productIndex(3, 3)]);
+  // The pull of kLevelPrior (kQuickPrior) numbers, each of the mean square
+  // distance.
+  // (The constant's sum of squares counts the numbers, discounted.)
+  const double count = std::max(1.0, ar.gram[productIndex(4, 4)]);
+  double ridge[kRegressors] = {kRidge, kRidge, kRidge, kRidge, kRidge};
+  ridge[2] += kLevelPrior * ar.gram[productIndex(2, 2)] / count;
+  ridge[3] += kQuickPrior * ar.gram[productIndex(3, 3)] / count;
   for (int i = 0; i < kRegressors; ++i) {
     for (int j = 0; j <= i; ++j) {
       double sum = ar.gram[productIndex(j, i)] + (i == j ? ridge[i] : 0);

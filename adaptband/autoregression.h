@@ -1,6 +1,6 @@
 // Autoregression: the next difference as a linear function of the last two
 // differences, of how far the last number lies from a slow level of the
-// numbers, and of a constant, fitted by discounted least squares: running
+// numbers and from a quick one, and of a constant, fitted by discounted least squares: running
 // sums of the regressors' products and of their products with the
 // difference that followed, each number weighing 1 - kForget of the one
 // after it, solved anew every kSolveEvery numbers (the fit moves slowly;
@@ -8,7 +8,10 @@
 // difference that flips sign each number) and short cycles; the distance
 // from the level catches numbers that return towards it (noise that
 // carries over a few numbers around a level that wanders slowly, cycles
-// of a few dozen numbers), which the differences alone fit poorly. The
+// of a few dozen numbers), which the differences alone fit poorly; the
+// distance from the quick level (a mean over the last few numbers) draws on
+// more of the recent differences than the last two, each weighing less the
+// older it is (a weekly CO2 series, sunspots' cycle). The
 // differences enter in units of their running scale, clipped, so that a
 // lone jump cannot wreck the fit.
 #ifndef ADAPTBAND_AUTOREGRESSION_H_
@@ -17,9 +20,9 @@
 namespace adaptband {
 
 // The regressors: the last difference, the one before, the distance from
-// the level, and 1.
-constexpr int kRegressors = 4;
-// Their products i <= j, row by row: 00 01 02 03 11 12 13 22 23 33.
+// the slow level, from the quick one, and 1.
+constexpr int kRegressors = 5;
+// Their products i <= j, row by row: 00 01 02 03 04 11 12 13 14 22 ... 44.
 constexpr int kProducts = kRegressors * (kRegressors + 1) / 2;
 constexpr int kSolveEvery = 8;
 
@@ -29,6 +32,7 @@ struct Autoregression {
   double cross[kRegressors] = {};  // and of z_i times the difference after
   double last[2] = {};             // the last two differences, in scales, newest first
   double fromLevel = 0;            // the last number less the slow level, in scales
+  double fromQuick = 0;            // and less the quick level
   int sinceSolve = 0;
 };
 
@@ -37,8 +41,8 @@ double forecastInScales(const Autoregression& ar);
 
 // Adds the new difference x (in scales) to the sums, shifts it into the
 // regressors, and solves for the coefficients every kSolveEvery numbers;
-// after a jump (x a jump for the center's band) the slow level restarts at
-// the new number.
+// after a jump (x a jump for the center's band) the levels restart at the
+// new number.
 void update(Autoregression& ar, double x, bool jumped);
 
 // Solves the sums for the coefficients, held at 0 where the fit has gone

@@ -25,24 +25,28 @@ TEST(Autoregression, LearnsADrift) {
 
 TEST(Autoregression, FindsTheCoefficientsOfASecondOrderProcess) {
   // d_t = 0.5 d_{t-1} - 0.3 d_{t-2} + small noise around a level that does
-  // not return: both lags come out of the solve, and the distance from
-  // the level and the constant stay near no effect.
+  // not return: the forecasts come within a few percent of the best (the
+  // noise alone; the lags and the quick level's distance share the recent
+  // differences between them), and the distance from the slow level and
+  // the constant stay near no effect.
   Autoregression ar;
   std::mt19937_64 random(3);
   std::normal_distribution<double> noise(0, 0.05);
   double d1 = 0;
   double d2 = 0;
+  double square = 0;
   for (int t = 0; t < 4000; ++t) {
     const double d = 0.5 * d1 - 0.3 * d2 + noise(random);
+    if (t >= 2000) square += (d - forecastInScales(ar)) * (d - forecastInScales(ar));
     update(ar, d, false);
     d2 = d1;
     d1 = d;
   }
   solve(ar);
-  EXPECT_NEAR(ar.coefficients[0], 0.5, 0.05);
-  EXPECT_NEAR(ar.coefficients[1], -0.3, 0.05);
+  EXPECT_LT(square / 2000, 1.05 * 0.05 * 0.05);
+  EXPECT_NEAR(ar.coefficients[0] + 0.75 * ar.coefficients[3], 0.5, 0.05);  // on d_{t-1}
   EXPECT_NEAR(ar.coefficients[2], 0, 0.05);
-  EXPECT_NEAR(ar.coefficients[3], 0, 0.02);
+  EXPECT_NEAR(ar.coefficients[4], 0, 0.02);
 }
 
 // The mean square error of the one-step forecasts of numbers that return
@@ -96,6 +100,7 @@ TEST(Autoregression, AJumpRestartsTheLevel) {
   update(told, 6, true);
   update(notTold, 6, false);
   EXPECT_EQ(told.fromLevel, 0);
+  EXPECT_EQ(told.fromQuick, 0);
   EXPECT_GT(notTold.fromLevel, 4);
   EXPECT_LT(forecastInScales(notTold), -1);
   EXPECT_GT(forecastInScales(told), forecastInScales(notTold) + 1);
@@ -122,12 +127,13 @@ TEST(Autoregression, StaysFinite) {
       }
       // The sums of squares stay positive, and the constant's is the count
       // of numbers, discounted.
-      constexpr int kDiagonal[kRegressors] = {0, 4, 7, 9};
+      constexpr int kDiagonal[kRegressors] = {0, 5, 9, 12, 14};
       for (int i = 0; i < kRegressors - 1; ++i) {
         ASSERT_GE(ar.gram[kDiagonal[i]], 0) << stream.name << " t " << t << " regressor " << i;
       }
       ASSERT_GT(ar.gram[kDiagonal[kRegressors - 1]], 0) << stream.name << " t " << t;
       ASSERT_TRUE(std::isfinite(ar.fromLevel)) << stream.name << " t " << t;
+      ASSERT_TRUE(std::isfinite(ar.fromQuick)) << stream.name << " t " << t;
       ASSERT_TRUE(std::isfinite(forecastInScales(ar))) << stream.name << " t " << t;
     }
   }
