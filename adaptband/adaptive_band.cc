@@ -241,7 +241,10 @@ void scoreBands(AdaptiveBand& p, double dy) {
 
 void renewWeights(AdaptiveBand& p) {
   bool inUse[kExperts];
-  for (int i = 0; i < kExperts; ++i) inUse[i] = !p.fixed || i < 2;
+  for (int i = 0; i < kExperts; ++i) {
+    inUse[i] = (!p.fixed || i < 2) &&
+               !(kBandKinds[i].center == Center::ar && p.seen < kAutoregressionJoinsAt);
+  }
   weights(p.mixture, inUse, p.weights);
   p.sinceWeights = 0;
 }

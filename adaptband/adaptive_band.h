@@ -102,6 +102,11 @@ constexpr conformal::Warmup kCalibratorWarmup{48, 400};
 // means over again, so that the large errors of an unfitted center do not
 // widen its band for hundreds of numbers.
 constexpr int kRefitAt = 32;
+// The autoregression's bands weigh nothing before the 16th number: its fit
+// has seen too few, and its three bands outweighed the last number's two
+// (`nile`, 100 numbers: 694 to 716 with the relative bands, 685 so).
+constexpr int kAutoregressionJoinsAt = 16;
+static_assert(kAutoregressionJoinsAt <= kRefitAt, "seen counts up to kRefitAt");
 // The weights change slowly (their sums forget 1% a number): they are
 // worked out anew every few numbers, which saves most of their cost.
 constexpr int kWeightsEvery = 8;

@@ -97,6 +97,29 @@ TEST(AdaptiveBand, FixedCenterBuildsOnItsCenterOnly) {
   EXPECT_GT(lastBand.upper - lastBand.lower, holtBand.upper - holtBand.lower + 10);
 }
 
+// Numbers that return quickly to a level: the autoregression forecasts
+// them, the last number does not. Its bands weigh nothing before the 16th
+// number, and most of all later.
+TEST(AdaptiveBand, TheAutoregressionJoinsTheMixtureAtTheSixteenthNumber) {
+  AdaptiveBand p = made(0.9);
+  std::mt19937_64 random(9);
+  std::normal_distribution<double> noise(0, 50);
+  double y = 1000;
+  double arWeight = 0;
+  for (int t = 0; t < 300; ++t) {
+    y = 1000 + 0.2 * (y - 1000) + noise(random);
+    nextBand(p, static_cast<Number>(std::lround(y)));
+    arWeight = 0;
+    for (int i = 0; i < kExperts; ++i) {
+      if (kBandKinds[i].center == Center::ar) arWeight += p.weights[i];
+    }
+    if (t + 1 < kAutoregressionJoinsAt) {
+      ASSERT_EQ(arWeight, 0) << "number " << t + 1;
+    }
+  }
+  EXPECT_GT(arWeight, 0.5);
+}
+
 // Hourly numbers with a daily and a weekly season (and a lower weekend):
 // told the periods, or
 // finding the week itself, the band is much narrower than around the last
