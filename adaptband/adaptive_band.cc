@@ -296,7 +296,7 @@ Offsets mixedOffsets(AdaptiveBand& p) {
 }
 
 // The band last + offsets, each side rounded to the nearest whole number
-// (halves outward), held at the 64-bit limits, the upper bound never below
+// (halves inward), held at the 64-bit limits, the upper bound never below
 // the lower.
 Band bandAround(Number last, Offsets o) {
   const Number lower = exact::addRoundedDown(last, o.lower + kRoundingSlack);

@@ -31,6 +31,12 @@ constexpr double kQuickPrior = 4;
 // The distance from the level is held within this many scales.
 constexpr double kLevelClip = 32;
 
+// The places of the regressors (see kRegressors).
+constexpr int kFromLevel = 2;
+constexpr int kFromQuick = 3;
+constexpr int kConstant = 4;
+static_assert(kConstant == kRegressors - 1, "one place a regressor");
+
 // The place of product i <= j in gram.
 constexpr int productIndex(int i, int j) { return i * kRegressors - i * (i - 1) / 2 + (j - i); }
 
@@ -45,9 +51,9 @@ double distanceAfter(double from, double x, double rate) {
 void regressors(const Autoregression& ar, double z[kRegressors]) {
   z[0] = ar.last[0];
   z[1] = ar.last[1];
-  z[2] = ar.fromLevel;
-  z[3] = ar.fromQuick;
-  z[4] = 1;
+  z[kFromLevel] = ar.fromLevel;
+  z[kFromQuick] = ar.fromQuick;
+  z[kConstant] = 1;
 }
 
 }  // namespace
@@ -84,12 +90,12 @@ void solve(Autoregression& ar) {
   // Cholesky factor L L^T, row by row.
   double factor[kRegressors][kRegressors] = {};
   // The pull of kLevelPrior (kQuickPrior) numbers, each of the mean square
-  // distance.
-  // (The constant's sum of squares counts the numbers, discounted.)
-  const double count = std::max(1.0, ar.gram[productIndex(4, 4)]);
-  double ridge[kRegressors] = {kRidge, kRidge, kRidge, kRidge, kRidge};
-  ridge[2] += kLevelPrior * ar.gram[productIndex(2, 2)] / count;
-  ridge[3] += kQuickPrior * ar.gram[productIndex(3, 3)] / count;
+  // distance; the constant's sum of squares counts the numbers, discounted.
+  const double count = std::max(1.0, ar.gram[productIndex(kConstant, kConstant)]);
+  double ridge[kRegressors];
+  for (double& r : ridge) r = kRidge;
+  ridge[kFromLevel] += kLevelPrior * ar.gram[productIndex(kFromLevel, kFromLevel)] / count;
+  ridge[kFromQuick] += kQuickPrior * ar.gram[productIndex(kFromQuick, kFromQuick)] / count;
   for (int i = 0; i < kRegressors; ++i) {
     for (int j = 0; j <= i; ++j) {
       double sum = ar.gram[productIndex(j, i)] + (i == j ? ridge[i] : 0);

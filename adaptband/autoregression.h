@@ -1,8 +1,8 @@
 // Autoregression: the next difference as a linear function of the last two
 // differences, of how far the last number lies from a slow level of the
-// numbers and from a quick one, and of a constant, fitted by discounted least squares: running
-// sums of the regressors' products and of their products with the
-// difference that followed, each number weighing 1 - kForget of the one
+// numbers and from a quick one, and of a constant, fitted by discounted
+// least squares: running sums of the regressors' products and of their
+// products with the difference that followed, each number weighing 1 - kForget of the one
 // after it, solved anew every kSolveEvery numbers (the fit moves slowly;
 // solving is most of the cost). The differences catch alternation (a
 // difference that flips sign each number) and short cycles; the distance
@@ -11,9 +11,9 @@
 // of a few dozen numbers), which the differences alone fit poorly; the
 // distance from the quick level (a mean over the last few numbers) draws on
 // more of the recent differences than the last two, each weighing less the
-// older it is (a weekly CO2 series, sunspots' cycle). The
-// differences enter in units of their running scale, clipped, so that a
-// lone jump cannot wreck the fit.
+// older it is (a weekly CO2 series, sunspots' cycle). The differences enter
+// in units of their running scale, clipped, so that a lone jump cannot
+// wreck the fit.
 #ifndef ADAPTBAND_AUTOREGRESSION_H_
 #define ADAPTBAND_AUTOREGRESSION_H_
 

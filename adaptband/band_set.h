@@ -69,9 +69,10 @@ double leastDivisor(const BandSet& set);
 
 // Every band learns from dy as update does an ExpertBand, given the offsets
 // it answered and its center (its scale takes the error divided by its
-// unit, capped at cap scales in units); first each band's interval score for dy,
-// given the penalty 2 / alpha, goes to scores (as intervalScoreWithPenalty
-// for the offsets it answered): one pass over the offsets serves both.
+// unit, capped at cap scales in units); first each band's interval score
+// for dy, given the penalty 2 / alpha, goes to scores (as
+// intervalScoreWithPenalty for the offsets it answered): one pass over the
+// offsets serves both.
 void update(BandSet& set, double dy, double halfMiscoverage, double penalty,
             double scores[kSetBands]);
 

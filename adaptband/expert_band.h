@@ -57,9 +57,8 @@ inline bool isJump(const ExpertBand& band, double center, double dy) {
 
 // Learns from dy, given the offsets the band answered: each side's quantile
 // moves by kQuantileStep (miss - half miscoverage), a miss beyond the side
-// by more than kMissSlack, held within
-// [0, kLargestQuantile]; then the scale takes the error. Inline: it runs for
-// every band on every number.
+// by more than kMissSlack, held within [0, kLargestQuantile]; then the
+// scale takes the error. Inline: it runs for every band on every number.
 inline void update(ExpertBand& band, Offsets answered, double center, double dy,
                    double halfMiscoverage) {
   const double lowerMiss = dy < answered.lower - kMissSlack ? 1.0 : 0.0;
