@@ -56,16 +56,24 @@ double withStep(const AdaptiveBand& p, double plainForecast) {
   return p.seasonsKnown ? plainForecast + p.seasonStep : plainForecast;
 }
 
+// Whether the centers other than the seasonal one add the season's step:
+// with seasons known, once a long season found lately has learnt its first
+// cycles (before that its step would be mostly noise). Beside a short
+// season taken (learnt already) it is added at once: its harmonics count
+// only as far as they stand above the noise.
+bool addsStep(const AdaptiveBand& p) {
+  return p.seasonsKnown &&
+         (p.longPeriod == 0 || p.shortTaken || p.season.known.cycles[0] >= kCyclesBeforeStep);
+}
+
+// What a season taken or drawn anew leaves of the autoregression's sums:
+// the numbers it fitted had the season in them otherwise (or a worse one).
+constexpr double kForgottenToAtNewSeason = 32;
+
 // Each center's forecast; 0 for one not in use.
 void computeCenters(AdaptiveBand& p) {
   const double scale = p.units.difference;
-  // A long season found lately is added to the other centers once its first
-  // cycles are learnt: before that its step would be mostly noise. Beside
-  // a short season taken (learnt already) it is added at once: its
-  // harmonics count only as far as they stand above the noise.
-  const bool stepKnown = p.seasonsKnown && (p.longPeriod == 0 || p.shortTaken ||
-                                            p.season.known.cycles[0] >= kCyclesBeforeStep);
-  const double step = stepKnown ? sane(seasonStep(p.season.known)) : 0;
+  const double step = addsStep(p) ? sane(seasonStep(p.season.known)) : 0;
   p.seasonStep = step;
   p.centers[index(Center::last)] = step;
   p.centers[index(Center::smooth)] =
@@ -142,6 +150,7 @@ void takeLongPeriod(AdaptiveBand& p, int period) {
   new (&p.season.known) FourierHolt(holt);
   p.seasonsKnown = true;
   p.longPeriod = period;
+  forgetDownTo(p.ar, kForgottenToAtNewSeason);
 }
 
 // A short period found and learnt for kCyclesBeforeShort cycles: the
@@ -178,6 +187,7 @@ void takeShortPeriod(AdaptiveBand& p) {
   new (&p.season.known) FourierHolt(holt);
   p.seasonsKnown = true;
   p.shortTaken = true;
+  forgetDownTo(p.ar, kForgottenToAtNewSeason);
 }
 
 // The centers learn the difference dy; a center whose error is a jump for
@@ -192,10 +202,26 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   if (uses(p, Center::smooth)) update(p.smooth, plain, jumped(Center::smooth));
   if (uses(p, Center::holt)) update(p.holt, plain, jumped(Center::holt));
   const double inScales = dy * p.units.perDifference;
-  const double plainInScales = plain * p.units.perDifference;
+  double plainInScales = plain * p.units.perDifference;
   if (p.seasonsKnown) {
+    FourierHolt& holt = p.season.known;
+    const bool stepAdded = addsStep(p);
+    const double longBefore = longSeasonAhead(holt);
+    const bool unfitted = hasUnfittedLongSeason(holt);
     // Every center adds the season's step: it is learnt whichever is used.
-    update(p.season.known, dy, uses(p, Center::seasonal) && jumped(Center::seasonal));
+    update(holt, dy, uses(p, Center::seasonal) && jumped(Center::seasonal));
+    // The autoregression learns the numbers less their long seasons as the
+    // harmonics now draw them: what the update moved the long seasons by
+    // at the number just taken (a new fit, mostly) comes out of its
+    // difference, which otherwise would pile the fits' changes up in its
+    // levels as if the numbers had moved. (The short seasons' steps, an
+    // error's share at a time, are left in: on a quarterly series taking
+    // them out cost 5%.)
+    if (stepAdded) plainInScales -= (longSeasonBehind(holt) - longBefore) * p.units.perDifference;
+    // A long season given is drawn at the end of its first cycle: what the
+    // autoregression learnt before, with the season mostly in the numbers,
+    // weighs little after.
+    if (unfitted && !hasUnfittedLongSeason(holt)) forgetDownTo(p.ar, kForgottenToAtNewSeason);
   } else {
     FoundSeason& found = p.season.found;
     if (uses(p, Center::seasonal)) update(found.holt, dy, jumped(Center::seasonal));
@@ -258,10 +284,15 @@ void renewUnits(AdaptiveBand& p) {
   p.units.perScore = 1 / leastDivisor(p.bands);
 }
 
-// The unit of the relative bands, from the number just taken (see
-// kSmallestSizeShare); the mean size takes it first.
+// The unit of the relative bands, from the number just taken less its long
+// seasons (see kSmallestSizeShare); the mean size takes it first. A day's
+// cycle of hundreds of readings is most often a load that comes and goes
+// around a level, its noise the level's: bands that swelled and shrank
+// with it did worse. A short season stays in: a monthly series whose
+// swings grow with its level (a multiplicative season) is common.
 double relativeUnit(AdaptiveBand& p) {
-  const double size = std::fabs(static_cast<double>(p.last));
+  const double longSeason = addsStep(p) ? longSeasonBehind(p.season.known) : 0;
+  const double size = std::fabs(static_cast<double>(p.last) - longSeason);
   p.size += kSizeRate * (size - p.size);
   return std::max({1.0, size, kSmallestSizeShare * p.size});
 }

@@ -7,9 +7,16 @@ namespace adaptband {
 namespace {
 
 constexpr double kClip = 8;
-// Each number weighs this much less than the one after it: a memory of
-// about 128 numbers, so that the fit follows a changing stream.
-constexpr double kForget = 1.0 / 128;
+// Each number weighs less than the one after it by 1 / (n + kFirstMemory),
+// n the numbers the sums count (discounted), but never by less than
+// 1 / kLongestMemory: a memory of about 128 numbers at first, so that the
+// first hundreds move the fit quickly, growing with the numbers seen
+// (about as the square root of twice kFirstMemory times their count) up to
+// 1024, so that a stream that keeps its structure is fitted on more of it.
+// On a daily season of 5-minute readings a memory held at 128 left the
+// forecast 1% further off than one of several hundred.
+constexpr double kFirstMemory = 128;
+constexpr double kLongestMemory = 1024;
 // Added to the diagonal of the sums when solving: a weak pull of each
 // coefficient towards 0, which keeps the solution defined when a
 // regressor has not moved (a constant stream).
@@ -21,7 +28,8 @@ constexpr double kLevelRate = 1.0 / 32;
 // numbers had shown none: on a short stream that wanders (a trend, a
 // random walk), the distance from a level that lags behind it fits the
 // few numbers seen by chance, and would forecast a return that does not
-// come. Over the fit's memory of 128 numbers the pull is a few percent.
+// come. Over the fit's memory of 128 numbers and more the pull is a few
+// percent.
 constexpr double kLevelPrior = 16;
 // The quick level follows the numbers at this rate, its distance pulled
 // towards no effect as if kQuickPrior numbers had shown none: its
@@ -56,6 +64,10 @@ void regressors(const Autoregression& ar, double z[kRegressors]) {
   z[kConstant] = 1;
 }
 
+// The numbers the sums count, each discounted: the constant's sum of
+// squares.
+double counted(const Autoregression& ar) { return ar.gram[productIndex(kConstant, kConstant)]; }
+
 }  // namespace
 
 double forecastInScales(const Autoregression& ar) {
@@ -70,7 +82,8 @@ void update(Autoregression& ar, double x, bool jumped) {
   x = std::max(-kClip, std::min(kClip, x));
   double z[kRegressors];
   regressors(ar, z);
-  const double keep = 1 - kForget;
+  const double count = std::max(0.0, counted(ar));
+  const double keep = 1 - std::max(1 / kLongestMemory, 1 / (count + kFirstMemory));
   for (int i = 0, k = 0; i < kRegressors; ++i) {
     for (int j = i; j < kRegressors; ++j, ++k) ar.gram[k] = keep * ar.gram[k] + z[i] * z[j];
     ar.cross[i] = keep * ar.cross[i] + z[i] * x;
@@ -84,14 +97,22 @@ void update(Autoregression& ar, double x, bool jumped) {
   if (++ar.sinceSolve >= kSolveEvery) solve(ar);
 }
 
+void forgetDownTo(Autoregression& ar, double count) {
+  const double now = counted(ar);
+  if (!(now > count)) return;
+  const double keep = count / now;
+  for (double& g : ar.gram) g *= keep;
+  for (double& c : ar.cross) c *= keep;
+}
+
 void solve(Autoregression& ar) {
   ar.sinceSolve = 0;
   // The symmetric system (gram + ridge) coefficients = cross, by its
   // Cholesky factor L L^T, row by row.
   double factor[kRegressors][kRegressors] = {};
   // The pull of kLevelPrior (kQuickPrior) numbers, each of the mean square
-  // distance; the constant's sum of squares counts the numbers, discounted.
-  const double count = std::max(1.0, ar.gram[productIndex(kConstant, kConstant)]);
+  // distance.
+  const double count = std::max(1.0, counted(ar));
   double ridge[kRegressors];
   for (double& r : ridge) r = kRidge;
   ridge[kFromLevel] += kLevelPrior * ar.gram[productIndex(kFromLevel, kFromLevel)] / count;

@@ -2,9 +2,10 @@
 // differences, of how far the last number lies from a slow level of the
 // numbers and from a quick one, and of a constant, fitted by discounted
 // least squares: running sums of the regressors' products and of their
-// products with the difference that followed, each number weighing 1 - kForget of the one
-// after it, solved anew every kSolveEvery numbers (the fit moves slowly;
-// solving is most of the cost). The differences catch alternation (a
+// products with the difference that followed, each number weighing a
+// little less than the one after it (a memory that grows from about 128
+// numbers to 1024 as the numbers come), solved anew every kSolveEvery
+// numbers (the fit moves slowly; solving is most of the cost). The differences catch alternation (a
 // difference that flips sign each number) and short cycles; the distance
 // from the level catches numbers that return towards it (noise that
 // carries over a few numbers around a level that wanders slowly, cycles
@@ -44,6 +45,11 @@ double forecastInScales(const Autoregression& ar);
 // after a jump (x a jump for the center's band) the levels restart at the
 // new number.
 void update(Autoregression& ar, double x, bool jumped);
+
+// Forgets what the sums hold down to count numbers' worth, their fit kept:
+// what a stream showed before its numbers changed meaning (a season taken
+// out of them) then weighs little against what comes.
+void forgetDownTo(Autoregression& ar, double count);
 
 // Solves the sums for the coefficients, held at 0 where the fit has gone
 // astray or the sums say nothing.

@@ -106,6 +106,58 @@ TEST(Autoregression, AJumpRestartsTheLevel) {
   EXPECT_GT(forecastInScales(told), forecastInScales(notTold) + 1);
 }
 
+// The numbers the sums count, discounted: the constant's sum of squares.
+double counted(const Autoregression& ar) { return ar.gram[kProducts - 1]; }
+
+TEST(Autoregression, ItsMemoryGrowsWithTheNumbers) {
+  // About 128 numbers' worth at first, then more, never past 1024.
+  Autoregression ar;
+  std::mt19937_64 random(5);
+  std::normal_distribution<double> noise(0, 1);
+  double count300 = 0;
+  for (int t = 1; t <= 100000; ++t) {
+    update(ar, noise(random), false);
+    if (t == 300) count300 = counted(ar);
+  }
+  EXPECT_GT(count300, 150);
+  EXPECT_LT(count300, 300);
+  EXPECT_NEAR(counted(ar), 1024, 1);
+}
+
+TEST(Autoregression, ForgetsDownToACountKeepingItsFit) {
+  // x_t = 0.6 x_(t-1) + noise: after forgetting, the same fit from a
+  // count of 32, which the next numbers then move quickly.
+  Autoregression ar;
+  std::mt19937_64 random(9);
+  std::normal_distribution<double> noise(0, 1);
+  double x = 0;
+  for (int t = 0; t < 2000; ++t) update(ar, x = 0.6 * x + noise(random), false);
+  solve(ar);
+  const double before = forecastInScales(ar);
+  forgetDownTo(ar, 32);
+  EXPECT_NEAR(counted(ar), 32, 1e-9);
+  solve(ar);
+  EXPECT_NEAR(forecastInScales(ar), before, 0.05);
+  // Fewer than it holds: nothing to forget.
+  const Autoregression kept = ar;
+  forgetDownTo(ar, 64);
+  EXPECT_EQ(counted(ar), counted(kept));
+  // The sign of the process turns: within a few dozen numbers the fit
+  // follows, as it would not from a thousand numbers' worth.
+  Autoregression remembering;
+  for (int t = 0; t < 2000; ++t) update(remembering, x = 0.6 * x + noise(random), false);
+  forgetDownTo(ar, 32);
+  for (int t = 0; t < 64; ++t) {
+    x = -0.6 * x + noise(random);
+    update(ar, x, false);
+    update(remembering, x, false);
+  }
+  solve(ar);
+  solve(remembering);
+  EXPECT_LT(ar.coefficients[0], 0);
+  EXPECT_GT(remembering.coefficients[0], ar.coefficients[0] + 0.2);
+}
+
 constexpr double kHuge = std::numeric_limits<double>::max();
 
 TEST(Autoregression, StaysFinite) {

@@ -9,6 +9,16 @@ namespace adaptband {
 namespace {
 
 constexpr double kFirstCycleRate = 2;
+// A harmonic fitted over a single cycle holds the noise of the numbers at
+// its frequency, which for numbers that wander (a level, noise that
+// carries over) is many times their mean square per number: its share in
+// the season counts it so, kOneCycleNoise times what a step would take.
+constexpr double kOneCycleNoise = 16;
+// From two cycles on, a fitted harmonic's noise is told by how far each
+// cycle's fit moved it, averaged over the harmonics within this many
+// places of it (the noise changes slowly with the frequency, and one
+// harmonic's few cycles tell it poorly).
+constexpr int kNoiseNeighbours = 4;
 constexpr double kErrorSquareRate = 1.0 / 64;
 
 // Whether the frequency k / period is one of the first harmonics of an
@@ -43,6 +53,8 @@ void setGains(FourierHolt& holt) {
     // first), as a plain mean of the cycles would.
     const double share = std::max(holt.seasonRate, 1.0 / (static_cast<double>(holt.cycles[p]) + 1));
     rate[p] = std::min(kFirstCycleRate, -std::log1p(-share));
+    // A period fitted over its cycles learns nothing step by step.
+    if (holt.cyclesSummed[p] >= 1) rate[p] = 0;
   }
   double gain[kMostHarmonics];
   double sum = 0;
@@ -54,20 +66,174 @@ void setGains(FourierHolt& holt) {
   for (int h = 0; h < holt.harmonics; ++h) holt.gain[h] = static_cast<float>(gain[h] * share);
 }
 
+// The variance of harmonic h's value from the noise it learnt from: a
+// value that takes a gain g of each error turns a quarter each step in its
+// pair, so its noise settles at about g times the errors' mean square; a
+// value fitted over m whole cycles holds a cycle's noise over m (see
+// kOneCycleNoise and kNoiseNeighbours).
+double noiseOf(const FourierHolt& holt, int h) {
+  const int p = holt.periodOf[h];
+  const int m = holt.cyclesSummed[p];
+  if (m < 1) return holt.gain[h] * holt.errorSquare;
+  if (m == 1) return kOneCycleNoise * baseGain(holt, h) * holt.errorSquare;
+  double sum = 0;
+  int count = 0;
+  const int first = std::max(0, h - kNoiseNeighbours);
+  const int last = std::min(holt.harmonics - 1, h + kNoiseNeighbours);
+  for (int g = first; g <= last; ++g) {
+    if (holt.periodOf[g] != p) continue;
+    sum += holt.cycleNoise[g];
+    ++count;
+  }
+  return sum / count / m;
+}
+
 // Each harmonic's share in the season: 1 less the variance its value holds
-// from the errors it learnt from over its square, at least 0 (a
-// positive-part James-Stein estimate). A value that takes a gain g of each
-// error turns a quarter each step in its pair, so its noise settles at
-// about g times the errors' mean square. A harmonic the noise draws is
-// left out, one far above it counts whole: many harmonics then cost little
-// on a smooth season, and draw the steps of a sharp one (a weekend).
+// from noise over its square, at least 0 (a positive-part James-Stein
+// estimate). A harmonic the noise draws is left out, one far above it
+// counts whole: many harmonics then cost little on a smooth season, and
+// draw the steps of a sharp one (a weekend).
 void setShrink(FourierHolt& holt) {
   holt.sinceShrink = 0;
   for (int h = 0; h < holt.harmonics; ++h) {
     const double square = holt.value[h] * holt.value[h] + holt.quadrature[h] * holt.quadrature[h];
-    const double noise = holt.gain[h] * holt.errorSquare;
+    const double noise = noiseOf(holt, h);
     const double s = square > noise ? 1 - noise / square : 0;
     holt.shrink[h] = s == s ? static_cast<float>(s) : 0.0f;
+  }
+}
+
+// The season at the number just taken: each harmonic turned back once.
+double back(const FourierHolt& holt, int h) {
+  return holt.cosStep[h] * holt.value[h] - holt.sinStep[h] * holt.quadrature[h];
+}
+
+// At the end of a cycle of period p: its harmonics become the least
+// squares fit of a line and the period's harmonics to the numbers of its
+// whole cycles (since its sums began), which is the plain mean of what the
+// cycles showed with the level's drift taken out; number by number, steps
+// on the errors of a young season are drawn mostly by the last few hundred
+// numbers, which on a season of hundreds of numbers is noisy. Over whole
+// cycles the harmonics are orthogonal to each other and to a constant,
+// not to the line: the line's slope comes first, from the sums less what
+// the harmonics account for (a Schur complement); over a single cycle the
+// harmonics can draw nearly any line (a sawtooth), and the slope is taken
+// as 0. A harmonic learnt before its sums began (from block means, or a
+// period found) keeps that as one cycle's worth among the cycles learnt.
+// The levels lose the change of the season at the number just taken.
+void takeSums(FourierHolt& holt, int p) {
+  const double n = holt.numbersSummed[p];
+  // Each harmonic's projection Y = sum of y_j e^(-i omega j) and the
+  // line's on it G = sum of j e^(-i omega j) = n / (e^(-i omega) - 1) over
+  // whole cycles; the turn by n steps, cos and sin of n omega.
+  struct Fit {
+    double yReal, yImag, gReal, gImag, share, cos, sin;
+  };
+  Fit fit[kMostHarmonics];
+  double slopeSum = holt.sumOfPlacedLevels[p] - (n - 1) / 2 * holt.sumOfLevels[p];
+  double slopeSquares = n * (n * n - 1) / 12;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    if (holt.periodOf[h] != p) continue;
+    Fit& f = fit[h];
+    const double omega = std::atan2(holt.sinStep[h], holt.cosStep[h]);
+    const double turn = std::fmod(omega * n, 2 * exact::kPi);
+    f.cos = std::cos(turn);
+    f.sin = std::sin(turn);
+    // The sums R = sumValue - i sumQuadrature were turned on by n steps:
+    // turned back, Y.
+    const double rReal = holt.sumValue[h];
+    const double rImag = -holt.sumQuadrature[h];
+    f.yReal = f.cos * rReal + f.sin * rImag;
+    f.yImag = f.cos * rImag - f.sin * rReal;
+    const double zReal = holt.cosStep[h] - 1;
+    const double zImag = -holt.sinStep[h];
+    const double zSquare = zReal * zReal + zImag * zImag;
+    f.gReal = n * zReal / zSquare;
+    f.gImag = -n * zImag / zSquare;
+    f.share = baseGain(holt, h) * holt.period[p] / n;  // 2 / n, 1 / n at P / 2
+    // Re(conj(G) Y) and |G|^2, each counted by the harmonic's share.
+    slopeSum -= f.share * (f.gReal * f.yReal + f.gImag * f.yImag);
+    slopeSquares -= f.share * (f.gReal * f.gReal + f.gImag * f.gImag);
+  }
+  const double summed = holt.cyclesSummed[p];
+  const double slope = summed >= 2 && slopeSquares > 0 ? slopeSum / slopeSquares : 0;
+  const double weight = std::min(1.0, summed / holt.cycles[p]);
+  double change = 0;
+  double changeCounted = 0;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    if (holt.periodOf[h] != p) continue;
+    const Fit& f = fit[h];
+    // The harmonic a e^(i omega j) with a = share (Y - slope G), turned on
+    // to the next number (place n).
+    const double aReal = f.share * (f.yReal - slope * f.gReal);
+    const double aImag = f.share * (f.yImag - slope * f.gImag);
+    const double wReal = f.cos * aReal - f.sin * aImag;
+    const double wImag = f.cos * aImag + f.sin * aReal;
+    const double before = back(holt, h);
+    // The cycle's own fit less the mean of the ones before, m (w - value),
+    // has m / (m - 1) times a cycle's noise.
+    if (summed >= 2) {
+      const double dv = wReal - holt.value[h];
+      const double dq = -wImag - holt.quadrature[h];
+      const double noise = summed * (summed - 1) * (dv * dv + dq * dq);
+      holt.cycleNoise[h] += static_cast<float>((noise - holt.cycleNoise[h]) / (summed - 1));
+    }
+    // w = value - i quadrature.
+    holt.value[h] += weight * (wReal - holt.value[h]);
+    holt.quadrature[h] += weight * (-wImag - holt.quadrature[h]);
+    const double moved = back(holt, h) - before;
+    change += moved;
+    changeCounted += holt.shrink[h] * moved;
+  }
+  holt.relative -= changeCounted;
+  holt.slow -= change;
+}
+
+// A cycle of period p has ended: its sums begin, or take a cycle more and
+// draw its harmonics, or, once it has learnt kCyclesFitted, end (a short
+// period never sums).
+void cycleEnd(FourierHolt& holt, int p) {
+  if (holt.cycles[p] >= kCyclesFitted || holt.period[p] <= kLongestLearntStepwise) {
+    holt.cyclesSummed[p] = kNotSumming;
+    return;
+  }
+  if (holt.cyclesSummed[p] == kNotSumming) {
+    holt.cyclesSummed[p] = 0;
+    holt.levelSummed[p] = 0;
+    holt.numbersSummed[p] = 0;
+    holt.sumOfLevels[p] = 0;
+    holt.sumOfPlacedLevels[p] = 0;
+    for (int h = 0; h < holt.harmonics; ++h) {
+      if (holt.periodOf[h] != p) continue;
+      holt.sumValue[h] = 0;
+      holt.sumQuadrature[h] = 0;
+    }
+    return;
+  }
+  ++holt.cyclesSummed[p];
+  takeSums(holt, p);
+}
+
+// The sums of the periods summing take the number (a jump of the level is
+// no season: left out), and turn one step.
+void addToSums(FourierHolt& holt, double dy, bool jumped) {
+  bool summing = false;
+  for (int p = 0; p < holt.periods; ++p) {
+    if (holt.cyclesSummed[p] == kNotSumming) continue;
+    summing = true;
+    if (!jumped) holt.levelSummed[p] += dy;
+    holt.sumOfPlacedLevels[p] += holt.numbersSummed[p] * holt.levelSummed[p];
+    holt.sumOfLevels[p] += holt.levelSummed[p];
+    holt.numbersSummed[p] += 1;
+  }
+  if (!summing) return;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    const int p = holt.periodOf[h];
+    if (holt.cyclesSummed[p] == kNotSumming) continue;
+    const double v = holt.sumValue[h] + holt.levelSummed[p];
+    const double q = holt.sumQuadrature[h];
+    holt.sumValue[h] = holt.cosStep[h] * v + holt.sinStep[h] * q;
+    holt.sumQuadrature[h] = holt.cosStep[h] * q - holt.sinStep[h] * v;
   }
 }
 
@@ -85,6 +251,8 @@ FourierHolt makeFourierHolt(const SeasonList& seasons, double levelRate, double 
     const double period = seasons.periods[p];
     longest = std::max(longest, period);
     holt.period[p] = period;
+    // A long period's sums begin with its first cycle, at the next number.
+    holt.cyclesSummed[p] = period > kLongestLearntStepwise ? 0 : kNotSumming;
     for (int k = 1; k <= seasons.harmonics[p] && holt.harmonics < kMostHarmonics; ++k) {
       if (heardBefore(seasons, p, k)) continue;
       const int h = holt.harmonics++;
@@ -105,6 +273,31 @@ double forecast(const FourierHolt& holt) {
   double season = 0;
   for (int h = 0; h < holt.harmonics; ++h) season += holt.shrink[h] * holt.value[h];
   return holt.relative + holt.trend + season;
+}
+
+double longSeasonAhead(const FourierHolt& holt) {
+  double season = 0;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    if (holt.period[holt.periodOf[h]] > kLongestLearntStepwise)
+      season += holt.shrink[h] * holt.value[h];
+  }
+  return season;
+}
+
+double longSeasonBehind(const FourierHolt& holt) {
+  double season = 0;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    if (holt.period[holt.periodOf[h]] > kLongestLearntStepwise)
+      season += holt.shrink[h] * back(holt, h);
+  }
+  return season;
+}
+
+bool hasUnfittedLongSeason(const FourierHolt& holt) {
+  for (int p = 0; p < holt.periods; ++p) {
+    if (holt.period[p] > kLongestLearntStepwise && holt.cycles[p] == 0) return true;
+  }
+  return false;
 }
 
 double seasonStep(const FourierHolt& holt) {
@@ -169,6 +362,8 @@ FourierHolt carriedOver(const FourierHolt& before, FourierHolt after,
         after.value[h] = before.value[g];
         after.quadrature[h] = before.quadrature[g];
         after.shrink[h] = before.shrink[g];
+        after.sumValue[h] = before.sumValue[g];
+        after.sumQuadrature[h] = before.sumQuadrature[g];
         break;
       }
     }
@@ -177,7 +372,17 @@ FourierHolt carriedOver(const FourierHolt& before, FourierHolt after,
     const int source = from[p];
     if (source < 0 || source >= before.periods) continue;
     after.cycles[p] = before.cycles[source];
-    if (before.period[source] == after.period[p]) after.intoCycle[p] = before.intoCycle[source];
+    // The sums go on where the cycles do; a period that moved begins its
+    // sums anew at the end of its cycle.
+    after.cyclesSummed[p] = kNotSumming;
+    if (before.period[source] == after.period[p]) {
+      after.intoCycle[p] = before.intoCycle[source];
+      after.cyclesSummed[p] = before.cyclesSummed[source];
+      after.levelSummed[p] = before.levelSummed[source];
+      after.numbersSummed[p] = before.numbersSummed[source];
+      after.sumOfLevels[p] = before.sumOfLevels[source];
+      after.sumOfPlacedLevels[p] = before.sumOfPlacedLevels[source];
+    }
   }
   setGains(after);
   return after;
@@ -217,6 +422,7 @@ void update(FourierHolt& holt, double dy, bool jumped) {
     holt.value[h] = holt.cosStep[h] * v + holt.sinStep[h] * q;
     holt.quadrature[h] = holt.cosStep[h] * q - holt.sinStep[h] * v;
   }
+  addToSums(holt, dy, jumped);
   bool cycleEnded = false;
   for (int p = 0; p < holt.periods; ++p) {
     holt.intoCycle[p] += 1;
@@ -224,6 +430,7 @@ void update(FourierHolt& holt, double dy, bool jumped) {
       holt.intoCycle[p] -= holt.period[p];
       if (holt.cycles[p] < 0xffffffffu) ++holt.cycles[p];
       cycleEnded = true;
+      cycleEnd(holt, p);
     }
   }
   if (cycleEnded) setGains(holt);
@@ -248,6 +455,12 @@ bool isSound(const FourierHolt& holt, const FourierHolt& made) {
   for (int p = 0; p < kMostPeriods; ++p) {
     if (!(holt.period[p] == made.period[p])) return false;
     if (p < holt.periods && !(holt.intoCycle[p] >= 0 && holt.intoCycle[p] < holt.period[p])) {
+      return false;
+    }
+    const std::int32_t summed = holt.cyclesSummed[p];
+    if (p < holt.periods && summed != kNotSumming &&
+        !(holt.period[p] > kLongestLearntStepwise && summed >= 0 &&
+          static_cast<std::uint32_t>(summed) <= std::min(holt.cycles[p], kCyclesFitted))) {
       return false;
     }
   }

@@ -26,6 +26,16 @@ namespace adaptband {
 
 // Numbers between two workings out of the harmonics' shares.
 constexpr int kShrinkEvery = 16;
+// Periods up to this length (a day of hours) learn their harmonics step by
+// step, an error at a time. A longer one, for its first kCyclesFitted
+// cycles, is fitted at the end of each cycle by least squares over all its
+// whole cycles so far (a plain mean of what each cycle showed), and learns
+// step by step after: on a season of hundreds of numbers, steps taken
+// number by number are drawn mostly by the last few hundred, and after two
+// or three cycles missed the season by four times more than the fit.
+constexpr int kLongestLearntStepwise = 24;
+constexpr std::uint32_t kCyclesFitted = 50;
+constexpr std::int32_t kNotSumming = -1;
 
 struct FourierHolt {
   double levelRate = 0.1;
@@ -50,6 +60,24 @@ struct FourierHolt {
   double period[kMostPeriods] = {};
   double intoCycle[kMostPeriods] = {};  // numbers since the period's last cycle ended
   std::uint32_t cycles[kMostPeriods] = {};
+  // The sums of the fit over whole cycles (see kCyclesFitted): each
+  // harmonic's sum of the numbers since its period's sums began, turned on
+  // by one step a number as value and quadrature turn; per period the
+  // number last summed (less the one before the sums began, jumps left
+  // out), how many were summed, their sum and their sum weighted by their
+  // place (0 for the first); and the whole cycles summed, kNotSumming for a
+  // period not summing (a short one, one that has not reached the end of a
+  // cycle since it began or moved, or one past kCyclesFitted).
+  double sumValue[kMostHarmonics] = {};
+  double sumQuadrature[kMostHarmonics] = {};
+  double levelSummed[kMostPeriods] = {};
+  double numbersSummed[kMostPeriods] = {};
+  double sumOfLevels[kMostPeriods] = {};
+  double sumOfPlacedLevels[kMostPeriods] = {};
+  std::int32_t cyclesSummed[kMostPeriods] = {};
+  // Each fitted harmonic's noise in one cycle's fit: the mean square of
+  // how far each cycle's fit moved it, scaled to one cycle's.
+  float cycleNoise[kMostHarmonics] = {};
 };
 
 // The seasons of the list, at the given rates. A harmonic whose frequency
@@ -64,6 +92,17 @@ double forecast(const FourierHolt& holt);
 // the harmonics now draw them: what other centers add to a forecast of the
 // numbers less their season.
 double seasonStep(const FourierHolt& holt);
+
+// The season of the periods longer than kLongestLearntStepwise as the
+// harmonics draw it: at the number the holt forecasts (ahead; before an
+// update, the number about to be taken), and at the number it took last
+// (behind).
+double longSeasonAhead(const FourierHolt& holt);
+double longSeasonBehind(const FourierHolt& holt);
+
+// Whether a period longer than kLongestLearntStepwise has not yet seen the
+// end of its first cycle (a period given, not drawn yet).
+bool hasUnfittedLongSeason(const FourierHolt& holt);
 
 // Starts the season of the period at index `which` from the means of the
 // last blocks of numbers (n of them, oldest first, each of block numbers,
@@ -88,19 +127,24 @@ FourierHolt carriedOver(const FourierHolt& before, FourierHolt after,
 
 // The error-correction update: Holt's level takes levelRate of its error,
 // the trend trendRate; the slow level takes slowRate of its error, and each
-// harmonic its gain of it; then every harmonic turns one step. A period's rate is 1 / (c + 1) after
-// c whole cycles, down to seasonRate, so that the first cycles are learnt as plain means; the gains
-// together never take more than the error. After a jump the level restarts at the new number, trend
-// and seasons kept.
+// harmonic learnt step by step its gain of it; then every harmonic turns
+// one step. A period's rate is 1 / (c + 1) after c whole cycles, down to
+// seasonRate, so that the first cycles are learnt as plain means; the
+// gains together never take more than the error. A long period's harmonics
+// are drawn anew at the end of each of its first kCyclesFitted cycles by
+// the fit over them, and learn nothing step by step in between. After a
+// jump the level restarts at the new number, trend and seasons kept, and
+// the fit's sums leave the jump out.
 void update(FourierHolt& holt, double dy, bool jumped);
 
 // Whether a state filled from bytes (a saved one) has the seasons made has
 // (the options it is loaded under, or the long period found): the same
 // rates, harmonics (their numbers) and periods, each harmonic's period
-// among them (an index), each turn within a
-// hair of made's (std::cos and std::sin may round their last bit otherwise
-// in another build of the C library), and each period's place in its
-// cycle within [0, period).
+// among them (an index), each turn within a hair of made's (std::cos and
+// std::sin may round their last bit otherwise in another build of the C
+// library), each period's place in its cycle within [0, period), and its
+// whole cycles summed kNotSumming, or from 0 to its cycles learnt and
+// kCyclesFitted, and only for a period longer than kLongestLearntStepwise.
 bool isSound(const FourierHolt& holt, const FourierHolt& made);
 
 }  // namespace adaptband

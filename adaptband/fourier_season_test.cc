@@ -263,5 +263,96 @@ TEST(FourierHolt, AJumpRestartsTheLevelAtTheNewNumber) {
   EXPECT_NEAR(holt.relative, -season, 1e-9);
 }
 
+// The season the harmonics draw at the next number, each counted whole.
+double drawnSeason(const FourierHolt& holt) {
+  double season = 0;
+  for (int h = 0; h < holt.harmonics; ++h) season += holt.value[h];
+  return season;
+}
+
+// A period of 48 drawn by two harmonics, on a line: the season at t.
+double lineAndSeason(int t) {
+  const double w = 2 * exact::kPi / 48;
+  return 3 * t + 400 * std::sin(w * t) + 150 * std::cos(2 * w * t + 1);
+}
+
+TEST(FourierHolt, ALongSeasonIsFittedOverItsWholeCycles) {
+  // Two cycles are enough for the fit of a line and the harmonics to find
+  // the season exactly (the first cycle alone cannot tell the line from a
+  // sawtooth of harmonics); steps on the errors are far from it still.
+  for (const int harmonics : {2, 24}) {
+    FourierHolt holt = makeFourierHolt(seasons({{48, harmonics}}), 0.1, 0.001, 0.02);
+    double last = lineAndSeason(0);
+    for (int t = 1; t <= 96; ++t) {
+      update(holt, lineAndSeason(t) - last, false);
+      last = lineAndSeason(t);
+      // Between fits the harmonics learn nothing step by step.
+      if (t > 48 && t < 96) {
+        EXPECT_EQ(holt.gain[0], 0.0f) << t;
+      }
+    }
+    EXPECT_EQ(holt.cyclesSummed[0], 2);
+    const double w = 2 * exact::kPi / 48;
+    // The harmonics draw the next number, 97.
+    const double truth = 400 * std::sin(w * 97) + 150 * std::cos(2 * w * 97 + 1);
+    EXPECT_NEAR(drawnSeason(holt), truth, 1e-6) << harmonics;
+  }
+}
+
+TEST(FourierHolt, AShortSeasonLearnsStepByStep) {
+  FourierHolt holt = makeFourierHolt(seasons({{24, 4}, {168, 3}}), 0.1, 0.001, 0.02);
+  EXPECT_EQ(holt.cyclesSummed[0], kNotSumming);
+  EXPECT_EQ(holt.cyclesSummed[1], 0);
+  for (int t = 0; t < 168; ++t) update(holt, t % 24 == 0 ? 30 : -30.0 / 23, false);
+  EXPECT_EQ(holt.cyclesSummed[0], kNotSumming);
+  EXPECT_EQ(holt.cyclesSummed[1], 1);
+  EXPECT_GT(holt.gain[0], 0.0f);  // the day's first harmonic
+}
+
+TEST(FourierHolt, TheFitLeavesAJumpOut) {
+  // The level jumps by 5000 in the second cycle: told so, the sums leave
+  // that difference out, and the fit misses the season by no more than the
+  // one difference's own step; not told, by far more.
+  const double w = 2 * exact::kPi / 48;
+  const double truth = 400 * std::sin(w * 97) + 150 * std::cos(2 * w * 97 + 1);
+  for (const bool told : {true, false}) {
+    FourierHolt holt = makeFourierHolt(seasons({{48, 2}}), 0.1, 0.001, 0.02);
+    double last = lineAndSeason(0);
+    for (int t = 1; t <= 96; ++t) {
+      const double y = lineAndSeason(t) + (t >= 70 ? 5000 : 0);
+      update(holt, y - last, told && t == 70);
+      last = y;
+    }
+    if (told) {
+      EXPECT_NEAR(drawnSeason(holt), truth, 1);
+    } else {
+      EXPECT_GT(std::fabs(drawnSeason(holt) - truth), 10);
+    }
+  }
+}
+
+TEST(FourierHolt, TheFitEndsAfterItsCycles) {
+  FourierHolt holt = makeFourierHolt(seasons({{30, 2}}), 0.1, 0.001, 0.02);
+  for (std::uint32_t t = 0; t < 30 * kCyclesFitted; ++t) update(holt, t % 30 == 0 ? 29 : -1, false);
+  EXPECT_EQ(holt.cycles[0], kCyclesFitted);
+  EXPECT_EQ(holt.cyclesSummed[0], kNotSumming);
+  EXPECT_GT(holt.gain[0], 0.0f);  // steps again, at the season's rate
+}
+
+TEST(FourierHolt, LongSeasonsAheadAndBehind) {
+  // A day of hours and a long period: only the long one counts, ahead as
+  // held and behind turned back once.
+  FourierHolt holt = makeFourierHolt(seasons({{24, 1}, {100, 1}}), 0.1, 0.001, 0.02);
+  holt.value[0] = 50;  // the day's, left out
+  holt.value[1] = 10;
+  holt.quadrature[1] = 20;
+  holt.shrink[0] = holt.shrink[1] = 0.5f;
+  EXPECT_DOUBLE_EQ(longSeasonAhead(holt), 5);
+  EXPECT_DOUBLE_EQ(longSeasonBehind(holt), 0.5 * (holt.cosStep[1] * 10 - holt.sinStep[1] * 20));
+  EXPECT_TRUE(hasUnfittedLongSeason(holt));
+  for (int t = 0; t < 100; ++t) update(holt, 0, false);
+  EXPECT_FALSE(hasUnfittedLongSeason(holt));
+}
+
 }  // namespace
 }  // namespace adaptband
