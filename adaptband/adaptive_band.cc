@@ -68,7 +68,7 @@ bool addsStep(const AdaptiveBand& p) {
 
 // What a season taken or drawn anew leaves of the autoregression's sums:
 // the numbers it fitted had the season in them otherwise (or a worse one).
-constexpr double kForgottenToAtNewSeason = 32;
+constexpr double kForgottenToAtNewSeason = 16;
 
 // Each center's forecast; 0 for one not in use.
 void computeCenters(AdaptiveBand& p) {
