@@ -195,8 +195,8 @@ struct AdaptiveBand {
 // may save them as they are): no pointer, nothing on the heap, and a few
 // KiB whatever the seasons.
 static_assert(std::is_trivially_copyable_v<AdaptiveBand>, "a predictor is plain bytes");
-constexpr std::size_t kLargestPredictor = 5376;
-static_assert(sizeof(AdaptiveBand) <= kLargestPredictor, "a predictor fits in 5.25 KiB");
+constexpr std::size_t kLargestPredictor = 5120;
+static_assert(sizeof(AdaptiveBand) <= kLargestPredictor, "a predictor fits in 5 KiB");
 
 struct BandOptions {
   double coverage = 0.9;         // 0 < coverage < 1

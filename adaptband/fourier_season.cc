@@ -232,8 +232,8 @@ void addToSums(FourierHolt& holt, double dy, bool jumped) {
     if (holt.cyclesSummed[p] == kNotSumming) continue;
     const double v = holt.sumValue[h] + holt.levelSummed[p];
     const double q = holt.sumQuadrature[h];
-    holt.sumValue[h] = holt.cosStep[h] * v + holt.sinStep[h] * q;
-    holt.sumQuadrature[h] = holt.cosStep[h] * q - holt.sinStep[h] * v;
+    holt.sumValue[h] = static_cast<float>(holt.cosStep[h] * v + holt.sinStep[h] * q);
+    holt.sumQuadrature[h] = static_cast<float>(holt.cosStep[h] * q - holt.sinStep[h] * v);
   }
 }
 

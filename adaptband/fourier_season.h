@@ -68,8 +68,8 @@ struct FourierHolt {
   // place (0 for the first); and the whole cycles summed, kNotSumming for a
   // period not summing (a short one, one that has not reached the end of a
   // cycle since it began or moved, or one past kCyclesFitted).
-  double sumValue[kMostHarmonics] = {};
-  double sumQuadrature[kMostHarmonics] = {};
+  float sumValue[kMostHarmonics] = {};  // single precision: a fit needs no more
+  float sumQuadrature[kMostHarmonics] = {};
   double levelSummed[kMostPeriods] = {};
   double numbersSummed[kMostPeriods] = {};
   double sumOfLevels[kMostPeriods] = {};

@@ -278,8 +278,8 @@ double lineAndSeason(int t) {
 
 TEST(FourierHolt, ALongSeasonIsFittedOverItsWholeCycles) {
   // Two cycles are enough for the fit of a line and the harmonics to find
-  // the season exactly (the first cycle alone cannot tell the line from a
-  // sawtooth of harmonics); steps on the errors are far from it still.
+  // the season (the first cycle alone cannot tell the line from a sawtooth
+  // of harmonics).
   for (const int harmonics : {2, 24}) {
     FourierHolt holt = makeFourierHolt(seasons({{48, harmonics}}), 0.1, 0.001, 0.02);
     double last = lineAndSeason(0);
@@ -293,9 +293,10 @@ TEST(FourierHolt, ALongSeasonIsFittedOverItsWholeCycles) {
     }
     EXPECT_EQ(holt.cyclesSummed[0], 2);
     const double w = 2 * exact::kPi / 48;
-    // The harmonics draw the next number, 97.
+    // The harmonics draw the next number, 97 (the sums are kept in single
+    // precision).
     const double truth = 400 * std::sin(w * 97) + 150 * std::cos(2 * w * 97 + 1);
-    EXPECT_NEAR(drawnSeason(holt), truth, 1e-6) << harmonics;
+    EXPECT_NEAR(drawnSeason(holt), truth, 1e-3) << harmonics;
   }
 }
 

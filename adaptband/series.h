@@ -25,9 +25,9 @@ struct Series {
 };
 
 static_assert(std::is_trivially_copyable_v<Series>, "a series is copied as bytes");
-// A key's state, with its key and its place in the table, within 5.25 KiB.
+// A key's state, with its key and its place in the table, within 5 KiB.
 static_assert(sizeof(Series) <= kLargestPredictor - 128,
-              "a series within 5.25 KiB with its key's bookkeeping");
+              "a series within 5 KiB with its key's bookkeeping");
 
 // Asks memory ahead for the series, whole (a hint, see prefetch.h): asking
 // only for the lines a number reads would first wait for the ring
