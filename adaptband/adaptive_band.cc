@@ -217,7 +217,8 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
     // levels as if the numbers had moved. (The short seasons' steps, an
     // error's share at a time, are left in: on a quarterly series taking
     // them out cost 5%.)
-    if (stepAdded) plainInScales -= (longSeasonBehind(holt) - longBefore) * p.units.perDifference;
+    p.longSeason = longSeasonBehind(holt);
+    if (stepAdded) plainInScales -= (p.longSeason - longBefore) * p.units.perDifference;
     // A long season given is drawn at the end of its first cycle: what the
     // autoregression learnt before, with the season mostly in the numbers,
     // weighs little after.
@@ -291,8 +292,7 @@ void renewUnits(AdaptiveBand& p) {
 // with it did worse. A short season stays in: a monthly series whose
 // swings grow with its level (a multiplicative season) is common.
 double relativeUnit(AdaptiveBand& p) {
-  const double longSeason = addsStep(p) ? longSeasonBehind(p.season.known) : 0;
-  const double size = std::fabs(static_cast<double>(p.last) - longSeason);
+  const double size = std::fabs(static_cast<double>(p.last) - (addsStep(p) ? p.longSeason : 0));
   p.size += kSizeRate * (size - p.size);
   return std::max({1.0, size, kSmallestSizeShare * p.size});
 }

@@ -174,6 +174,7 @@ struct AdaptiveBand {
   // centers other than the seasonal one forecast the numbers less their
   // season, and add it.
   double seasonStep = 0;
+  double longSeason = 0;  // with the seasons known, their long ones at the number just taken
   double centers[kCenters] = {};  // forecasts of the next number less the last
   BandSet bands;                  // with each band's offsets for the next number
   Mixture mixture;

@@ -251,6 +251,7 @@ FourierHolt makeFourierHolt(const SeasonList& seasons, double levelRate, double 
     const double period = seasons.periods[p];
     longest = std::max(longest, period);
     holt.period[p] = period;
+    holt.firstHarmonic[p] = static_cast<std::int8_t>(holt.harmonics);
     // A long period's sums begin with its first cycle, at the next number.
     holt.cyclesSummed[p] = period > kLongestLearntStepwise ? 0 : kNotSumming;
     for (int k = 1; k <= seasons.harmonics[p] && holt.harmonics < kMostHarmonics; ++k) {
@@ -262,6 +263,9 @@ FourierHolt makeFourierHolt(const SeasonList& seasons, double levelRate, double 
       holt.harmonicNumber[h] = static_cast<std::uint16_t>(k);
       holt.periodOf[h] = static_cast<std::int8_t>(p);
     }
+  }
+  for (int p = holt.periods; p <= kMostPeriods; ++p) {
+    holt.firstHarmonic[p] = static_cast<std::int8_t>(holt.harmonics);
   }
   holt.slowRate = 1 / longest;
   setGains(holt);
@@ -277,18 +281,22 @@ double forecast(const FourierHolt& holt) {
 
 double longSeasonAhead(const FourierHolt& holt) {
   double season = 0;
-  for (int h = 0; h < holt.harmonics; ++h) {
-    if (holt.period[holt.periodOf[h]] > kLongestLearntStepwise)
+  for (int p = 0; p < holt.periods; ++p) {
+    if (!(holt.period[p] > kLongestLearntStepwise)) continue;
+    for (int h = holt.firstHarmonic[p]; h < holt.firstHarmonic[p + 1]; ++h) {
       season += holt.shrink[h] * holt.value[h];
+    }
   }
   return season;
 }
 
 double longSeasonBehind(const FourierHolt& holt) {
   double season = 0;
-  for (int h = 0; h < holt.harmonics; ++h) {
-    if (holt.period[holt.periodOf[h]] > kLongestLearntStepwise)
+  for (int p = 0; p < holt.periods; ++p) {
+    if (!(holt.period[p] > kLongestLearntStepwise)) continue;
+    for (int h = holt.firstHarmonic[p]; h < holt.firstHarmonic[p + 1]; ++h) {
       season += holt.shrink[h] * back(holt, h);
+    }
   }
   return season;
 }
@@ -443,6 +451,9 @@ bool isSound(const FourierHolt& holt, const FourierHolt& made) {
         holt.seasonRate == made.seasonRate && holt.slowRate == made.slowRate) ||
       holt.harmonics != made.harmonics || holt.periods != made.periods) {
     return false;
+  }
+  for (int p = 0; p <= kMostPeriods; ++p) {
+    if (holt.firstHarmonic[p] != made.firstHarmonic[p]) return false;
   }
   for (int h = 0; h < kMostHarmonics; ++h) {
     if (holt.periodOf[h] != made.periodOf[h] || holt.harmonicNumber[h] != made.harmonicNumber[h] ||

@@ -56,6 +56,9 @@ struct FourierHolt {
   int sinceShrink = 0;                                // numbers since the shares were worked out
   std::uint16_t harmonicNumber[kMostHarmonics] = {};  // k of the harmonic at k / P
   std::int8_t periodOf[kMostHarmonics] = {};
+  // Each period's harmonics are the places firstHarmonic[p] to
+  // firstHarmonic[p + 1] - 1.
+  std::int8_t firstHarmonic[kMostPeriods + 1] = {};
   int periods = 0;
   double period[kMostPeriods] = {};
   double intoCycle[kMostPeriods] = {};  // numbers since the period's last cycle ended

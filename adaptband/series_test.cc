@@ -400,12 +400,15 @@ const Damage kDamages[] = {
      [](Series& s) { knownOf(s).intoCycle[0] = std::nan(""); }},
     {"seasons known of another slow rate", Needs::known,
      [](Series& s) { knownOf(s).slowRate = 0.25; }},
+    {"seasons known with another period's harmonics", Needs::known,
+     [](Series& s) {
+       knownOf(s).firstHarmonic[1] = static_cast<std::int8_t>(knownOf(s).firstHarmonic[1] + 1);
+     }},
     {"seasons known with cycles summed below none", Needs::known,
      [](Series& s) { knownOf(s).cyclesSummed[0] = kNotSumming - 1; }},
     {"seasons known with more cycles summed than learnt", Needs::known,
-     [](Series& s) {
-       knownOf(s).cyclesSummed[0] = static_cast<std::int32_t>(knownOf(s).cycles[0] + 1);
-     }},
+     [](Series&
+            s) { knownOf(s).cyclesSummed[0] = static_cast<std::int32_t>(knownOf(s).cycles[0] + 1); }},
 };
 
 // Each field a file may damage, made out of its range in a fresh series and
