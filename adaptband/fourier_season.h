@@ -3,18 +3,21 @@
 // dynamic harmonic regression and the trigonometric seasons of TBATS. Each
 // harmonic is a pair of numbers (its value at the next number, and its
 // quarter-turn partner) turned by one step's angle every number: the
-// memory is four numbers a harmonic whatever the period, and no
+// memory is a few numbers a harmonic whatever the period, and no
 // trigonometric function is called per number. The harmonics learn from
 // the errors around a slow level (a mean over about the longest period of
 // the numbers less their season): each error moves every harmonic's value
 // by a gain, a least-mean-squares step on the harmonic's coefficients seen
 // in the turning frame. Around Holt's quicker level an error would mostly
 // be the level's lag, a quarter turn off the season, which such steps
-// cannot learn from. The forecast is Holt's level and trend of the numbers
-// less their season, plus the season, in which each harmonic counts by its
-// share: how far it stands above the noise it has learnt (a positive-part
-// James-Stein estimate), so that harmonics the noise draws count little.
-// Kept relative to the last number, like the other centers.
+// cannot learn from. A long period's harmonics are fitted instead, while
+// the period is young, by least squares over its whole cycles, from sums
+// kept in the same turning frame (see kCyclesFitted). The forecast is
+// Holt's level and trend of the numbers less their season, plus the
+// season, in which each harmonic counts by its share: how far it stands
+// above the noise it holds (a positive-part James-Stein estimate), so that
+// harmonics the noise draws count little. Kept relative to the last
+// number, like the other centers.
 #ifndef ADAPTBAND_FOURIER_SEASON_H_
 #define ADAPTBAND_FOURIER_SEASON_H_
 
