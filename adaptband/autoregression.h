@@ -5,16 +5,16 @@
 // products with the difference that followed, each number weighing a
 // little less than the one after it (a memory that grows from about 128
 // numbers to 1024 as the numbers come), solved anew every kSolveEvery
-// numbers (the fit moves slowly; solving is most of the cost). The differences catch alternation (a
-// difference that flips sign each number) and short cycles; the distance
-// from the level catches numbers that return towards it (noise that
-// carries over a few numbers around a level that wanders slowly, cycles
-// of a few dozen numbers), which the differences alone fit poorly; the
-// distance from the quick level (a mean over the last few numbers) draws on
-// more of the recent differences than the last two, each weighing less the
-// older it is (a weekly CO2 series, sunspots' cycle). The differences enter
-// in units of their running scale, clipped, so that a lone jump cannot
-// wreck the fit.
+// numbers (the fit moves slowly; solving is most of the cost). The
+// differences catch alternation (a difference that flips sign each number)
+// and short cycles; the distance from the level catches numbers that
+// return towards it (noise that carries over a few numbers around a level
+// that wanders slowly, cycles of a few dozen numbers), which the
+// differences alone fit poorly; the distance from the quick level (a mean
+// over the last few numbers) draws on more of the recent differences than
+// the last two, each weighing less the older it is (a weekly CO2 series,
+// sunspots' cycle). The differences enter in units of their running scale,
+// clipped, so that a lone jump cannot wreck the fit.
 #ifndef ADAPTBAND_AUTOREGRESSION_H_
 #define ADAPTBAND_AUTOREGRESSION_H_
 

@@ -312,8 +312,7 @@ double seasonStep(const FourierHolt& holt) {
   // The number just taken is a step back: each harmonic turned back once.
   double step = 0;
   for (int h = 0; h < holt.harmonics; ++h) {
-    const double back = holt.cosStep[h] * holt.value[h] - holt.sinStep[h] * holt.quadrature[h];
-    step += holt.shrink[h] * (holt.value[h] - back);
+    step += holt.shrink[h] * (holt.value[h] - back(holt, h));
   }
   return step;
 }
@@ -348,7 +347,7 @@ void startSeason(FourierHolt& holt, int which, const double* means, int n, int b
     const double share = (2 * baseGain(holt, h) * period / 2 == 1 ? 1.0 : 2.0) / used / gain * unit;
     holt.value[h] = a * share;
     holt.quadrature[h] = b * share;
-    last += holt.value[h] * holt.cosStep[h] - holt.quadrature[h] * holt.sinStep[h];
+    last += back(holt, h);
   }
   holt.relative -= last;
   holt.slow -= last;
