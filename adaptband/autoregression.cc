@@ -105,6 +105,22 @@ void forgetDownTo(Autoregression& ar, double count) {
   for (double& c : ar.cross) c *= keep;
 }
 
+void changeUnit(Autoregression& ar, double ratio) {
+  // A difference and a level's distance take the ratio; the constant, 1
+  // in any unit, does not, and its coefficient, a difference, does.
+  double r[kRegressors];
+  for (double& each : r) each = ratio;
+  r[kConstant] = 1;
+  for (int i = 0, k = 0; i < kRegressors; ++i) {
+    for (int j = i; j < kRegressors; ++j, ++k) ar.gram[k] *= r[i] * r[j];
+    ar.cross[i] *= r[i] * ratio;
+  }
+  ar.coefficients[kConstant] *= ratio;
+  for (double& difference : ar.last) difference *= ratio;
+  ar.fromLevel *= ratio;
+  ar.fromQuick *= ratio;
+}
+
 void solve(Autoregression& ar) {
   ar.sinceSolve = 0;
   // The symmetric system (gram + ridge) coefficients = cross, by its

@@ -51,6 +51,14 @@ void update(Autoregression& ar, double x, bool jumped);
 // out of them) then weighs little against what comes.
 void forgetDownTo(Autoregression& ar, double count);
 
+// The unit of the differences (their running scale) changes from u to
+// u / ratio: the sums, the regressors and the constant's coefficient are
+// restated in the new unit, so that every number the sums hold counts in
+// the unit of the newest, and the forecast in numbers is unchanged. (Left
+// in the units they came in, a level's distance and the products of
+// earlier numbers would weigh by how the scale stood then.)
+void changeUnit(Autoregression& ar, double ratio);
+
 // Solves the sums for the coefficients, held at 0 where the fit has gone
 // astray or the sums say nothing.
 void solve(Autoregression& ar);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -47,6 +48,44 @@ TEST(Autoregression, FindsTheCoefficientsOfASecondOrderProcess) {
   EXPECT_NEAR(ar.coefficients[0] + 0.75 * ar.coefficients[3], 0.5, 0.05);  // on d_{t-1}
   EXPECT_NEAR(ar.coefficients[2], 0, 0.05);
   EXPECT_NEAR(ar.coefficients[4], 0, 0.02);
+}
+
+// Numbers that return to a level that wanders, in a unit that doubles at
+// the 1000th and halves at the 2000th; the same numbers in a unit of 1.
+// Restated at each change, the fit forecasts the same numbers, as if the
+// unit had never moved; left in the units they came in, its sums and
+// levels mix two scales.
+TEST(Autoregression, AChangeOfUnitLeavesTheForecastsInNumbers) {
+  for (const bool restated : {true, false}) {
+    Autoregression inOnes;
+    Autoregression inUnits;
+    std::mt19937_64 random(5);
+    std::normal_distribution<double> noise(0, 1);
+    double fromLevel = 0;
+    double unit = 1;
+    double largestGap = 0;
+    for (int t = 0; t < 3000; ++t) {
+      if (t == 1000 || t == 2000) {
+        const double next = t == 1000 ? 2 : 1;
+        if (restated) changeUnit(inUnits, unit / next);
+        unit = next;
+      }
+      const double before = fromLevel;
+      fromLevel = 0.7 * fromLevel + noise(random);
+      const double d = fromLevel - before + 0.05 * noise(random);
+      if (t >= 1000) {
+        const double gap = forecastInScales(inUnits) * unit - forecastInScales(inOnes);
+        largestGap = std::max(largestGap, std::fabs(gap));
+      }
+      update(inOnes, d, false);
+      update(inUnits, d / unit, false);
+    }
+    if (restated) {
+      EXPECT_LT(largestGap, 1e-3);
+    } else {
+      EXPECT_GT(largestGap, 0.05);
+    }
+  }
 }
 
 // The mean square error of the one-step forecasts of numbers that return

@@ -300,6 +300,40 @@ TEST(FourierHolt, ALongSeasonIsFittedOverItsWholeCycles) {
   }
 }
 
+// How far the long season drawn lies from a day of 5-minute readings with
+// two harmonics, over its 7th cycle, learnt with this many harmonics from
+// the numbers with noise of deviation 25: the root mean square.
+double dayMissedBy(int harmonics, unsigned seed) {
+  FourierHolt holt = makeFourierHolt(seasons({{288, harmonics}}), 0.1, 0.001, 0.02);
+  std::mt19937_64 random(seed);
+  std::normal_distribution<double> noise(0, 25);
+  const auto day = [](int t) {
+    const double x = 2 * exact::kPi * t / 288;
+    return 500 * std::sin(x) + 200 * std::sin(2 * x + 1);
+  };
+  double last = day(0) + noise(random);
+  double squares = 0;
+  for (int t = 1; t < 288 * 7; ++t) {
+    const double y = day(t) + noise(random);
+    if (t >= 288 * 6)
+      squares += (longSeasonAhead(holt) - day(t)) * (longSeasonAhead(holt) - day(t));
+    update(holt, y - last, false);
+    last = y;
+  }
+  return std::sqrt(squares / 288);
+}
+
+TEST(FourierHolt, ASmoothLongSeasonShrinksItsHarmonicsOfNoiseHard) {
+  // 34 of 36 harmonics draw noise: each period's shares shrink by the
+  // multiple of the noise Stein's estimate of the risk tells best, which
+  // here leaves them out nearly all; shrunk by the noise alone, each would
+  // keep a fifth of its noise (the day's miss then two to three times what two
+  // harmonics miss).
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    EXPECT_LT(dayMissedBy(36, seed), 1.4 * dayMissedBy(2, seed)) << seed;
+  }
+}
+
 TEST(FourierHolt, AShortSeasonLearnsStepByStep) {
   FourierHolt holt = makeFourierHolt(seasons({{24, 4}, {168, 3}}), 0.1, 0.001, 0.02);
   EXPECT_EQ(holt.cyclesSummed[0], kNotSumming);
