@@ -209,7 +209,7 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
     const double longBefore = longSeasonAhead(holt);
     const bool unfitted = hasUnfittedLongSeason(holt);
     // Every center adds the season's step: it is learnt whichever is used.
-    update(holt, dy, uses(p, Center::seasonal) && jumped(Center::seasonal));
+    update(holt, dy, seasonsJump(p, dy));
     // The autoregression learns the numbers less their long seasons as the
     // harmonics now draw them: what the update moved the long seasons by
     // at the number just taken (a new fit, mostly) comes out of its
@@ -343,6 +343,14 @@ Band bandAround(Number last, Offsets o) {
 }
 
 }  // namespace
+
+bool seasonsJump(const AdaptiveBand& p, double dy) {
+  if (!uses(p, Center::seasonal)) return false;
+  const auto jumped = [&](Center c) {
+    return isJump(p.bands, p.fixed ? kFixedJumpBand : kJumpBands[index(c)], dy);
+  };
+  return jumped(Center::seasonal) && (!uses(p, Center::ar) || jumped(Center::ar));
+}
 
 double calibratorWidthShare(double alpha) {
   return std::max(1.0 / 8, std::min(1.0 / 2, 1 / (80 * alpha)));

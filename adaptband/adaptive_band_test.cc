@@ -191,6 +191,40 @@ TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
   }
 }
 
+TEST(AdaptiveBand, TheSeasonsRestartOnlyAtAJumpTheAutoregressionSeesToo) {
+  // Bands 2 (the seasonal center's) and 3 (the autoregression's steady
+  // one) tell the mixture's jumps, band 1 a fixed center's: the seasonal
+  // one's scale 1, the autoregression's 10, so that a difference of 20 is
+  // a jump for the first alone and one of 100 for both.
+  struct Case {
+    const char* name;
+    std::optional<Center> center;
+    double dy;
+    bool restarts;
+  };
+  const Case cases[] = {
+      {"mixed, the seasonal center alone surprised", std::nullopt, 20, false},
+      {"mixed, both surprised", std::nullopt, 100, true},
+      {"mixed, neither", std::nullopt, 5, false},
+      {"mixed, a fall", std::nullopt, -100, true},
+      {"the seasonal center alone", Center::seasonal, 20, true},
+      {"the autoregression alone: the seasons never restart", Center::ar, 100, false},
+  };
+  for (const Case& c : cases) {
+    BandOptions options;
+    options.seasons = readSeasons("24").seasons;
+    options.center = c.center;
+    AdaptiveBand p = makeAdaptiveBand(options).value();
+    p.bands.started = true;
+    for (int i = 0; i < kSetBands; ++i) {
+      p.bands.center[i] = 0;
+      p.bands.unit[i] = 1;
+      p.bands.scale[i] = i == 3 ? 10 : 1;
+    }
+    EXPECT_EQ(seasonsJump(p, c.dy), c.restarts) << c.name;
+  }
+}
+
 // A level that wanders, a season of the period (0 for none) and noise.
 std::vector<Number> seasonalStream(int period, int count, std::uint64_t seed) {
   std::mt19937_64 random(seed);
