@@ -93,24 +93,31 @@ double noiseOf(const FourierHolt& holt, int h) {
 constexpr double kNoiseMultiples[] = {1, 0.5, 0.75, 1.5, 2, 3, 4};
 
 // Stein's unbiased estimate of the squared error of a harmonic of value x
-// (two numbers, noise of mean square noise in all) shrunk to
-// x (1 - lambda / |x|^2), or to 0 where |x|^2 <= lambda: noise +
-// lambda^2 / |x|^2 where kept, |x|^2 - noise where left out.
-double steinRisk(double square, double noise, double lambda) {
-  return square > lambda ? noise + lambda * lambda / square : square - noise;
-}
+// (two numbers, noise of mean square v in all) shrunk to
+// x (1 - lambda / |x|^2), or to 0 where |x|^2 <= lambda: v + lambda^2 /
+// |x|^2 where kept, |x|^2 - v where left out. With lambda = c v, the
+// first is v + c^2 (v^2 / |x|^2): a harmonic's square, noise and v^2 /
+// |x|^2 (its `spent`) are worked out once for all the multiples.
+struct Shrinkable {
+  double square;
+  double noise;
+  double spent;
+};
 
 double squareOf(const FourierHolt& holt, int h) {
   return holt.value[h] * holt.value[h] + holt.quadrature[h] * holt.quadrature[h];
 }
 
-double noiseMultiple(const FourierHolt& holt, int p, const double noise[]) {
+// The multiple of kNoiseMultiples whose risk over period p's harmonics is
+// least; the first where none is (a risk not a number).
+double noiseMultiple(const FourierHolt& holt, int p, const Shrinkable harmonic[]) {
   double multiple = kNoiseMultiples[0];
   double least = 0;
   for (const double c : kNoiseMultiples) {
     double risk = 0;
-    for (int h = 0; h < holt.harmonics; ++h) {
-      if (holt.periodOf[h] == p) risk += steinRisk(squareOf(holt, h), noise[h], c * noise[h]);
+    for (int h = holt.firstHarmonic[p]; h < holt.firstHarmonic[p + 1]; ++h) {
+      const Shrinkable& x = harmonic[h];
+      risk += x.square > c * x.noise ? x.noise + c * c * x.spent : x.square - x.noise;
     }
     if (c == kNoiseMultiples[0] || risk < least) {
       least = risk;
@@ -130,17 +137,22 @@ double noiseMultiple(const FourierHolt& holt, int p, const double noise[]) {
 // shrinks its many harmonics of noise harder than the plain estimate does
 // (which leaves each a fifth of its noise), a weekly one with a weekend's
 // steps keeps more of its many real ones. Over 20 seeded streams each,
-// 0.5% off the interval score on 5-minute readings, 1.2% on hourly ones
+// 0.4% off the interval score on 5-minute readings, 1.0% on hourly ones
 // told their periods.
 void setShrink(FourierHolt& holt) {
   holt.sinceShrink = 0;
-  double noise[kMostHarmonics];
-  for (int h = 0; h < holt.harmonics; ++h) noise[h] = noiseOf(holt, h);
-  double multiple[kMostPeriods];
-  for (int p = 0; p < holt.periods; ++p) multiple[p] = noiseMultiple(holt, p, noise);
+  Shrinkable harmonic[kMostHarmonics];
   for (int h = 0; h < holt.harmonics; ++h) {
     const double square = squareOf(holt, h);
-    const double lambda = multiple[holt.periodOf[h]] * noise[h];
+    const double noise = noiseOf(holt, h);
+    // Spent counts only where the square passes a multiple of the noise.
+    harmonic[h] = {square, noise, square > 0 ? noise * noise / square : 0};
+  }
+  double multiple[kMostPeriods];
+  for (int p = 0; p < holt.periods; ++p) multiple[p] = noiseMultiple(holt, p, harmonic);
+  for (int h = 0; h < holt.harmonics; ++h) {
+    const double square = harmonic[h].square;
+    const double lambda = multiple[holt.periodOf[h]] * harmonic[h].noise;
     const double s = square > lambda ? 1 - lambda / square : 0;
     holt.shrink[h] = s == s ? static_cast<float>(s) : 0.0f;
   }
