@@ -278,11 +278,10 @@ void renewWeights(AdaptiveBand& p) {
 
 // Once the bands' scales are warm they move by a few percent in
 // kWeightsEvery numbers: the units are then renewed with the weights, not
-// for every number.
-// From kRefitAt on, the autoregression's sums follow the unit of the
-// differences (before, the unit is the mean of a handful of differences,
-// and the sums are young: on the short real series restating them so
-// early cost as much as it won).
+// for every number. From kRefitAt on, the autoregression's sums follow the
+// unit of the differences (before, the unit is the mean of a handful of
+// differences, and the sums are young: on the short real series restating
+// them so early cost as much as it won).
 void renewUnits(AdaptiveBand& p) {
   const double before = p.units.difference;
   p.units.difference = divisor(p.differenceScale);
