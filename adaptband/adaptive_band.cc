@@ -69,6 +69,13 @@ bool addsStep(const AdaptiveBand& p) {
 // What a season taken or drawn anew leaves of the autoregression's sums:
 // the numbers it fitted had the season in them otherwise (or a worse one).
 constexpr double kForgottenToAtNewSeason = 16;
+// When a long season is first drawn, the bands' scales count as this many
+// errors in their means started again: a steady scale would take a thousand
+// numbers to forget the first cycle's errors, and the errors of the next
+// few alone are too few to tell a width by (starting from none, on
+// 5-minute readings told their day, the bands came out too narrow, then
+// too wide for long).
+constexpr double kScalesHeldAsAtFirstFit = 64;
 
 // Each center's forecast; 0 for one not in use.
 void computeCenters(AdaptiveBand& p) {
@@ -221,8 +228,13 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
     if (stepAdded) plainInScales -= (p.longSeason - longBefore) * p.units.perDifference;
     // A long season given is drawn at the end of its first cycle: what the
     // autoregression learnt before, with the season mostly in the numbers,
-    // weighs little after.
-    if (unfitted && !hasUnfittedLongSeason(holt)) forgetDownTo(p.ar, kForgottenToAtNewSeason);
+    // weighs little after, and the bands' scales, swollen by a cycle of
+    // errors with no season, start their means again (see
+    // kScalesHeldAsAtFirstFit).
+    if (unfitted && !hasUnfittedLongSeason(holt)) {
+      forgetDownTo(p.ar, kForgottenToAtNewSeason);
+      restartScales(p.bands, kScalesHeldAsAtFirstFit);
+    }
   } else {
     FoundSeason& found = p.season.found;
     if (uses(p, Center::seasonal)) update(found.holt, dy, jumped(Center::seasonal));
@@ -419,7 +431,7 @@ Band nextBand(AdaptiveBand& p, Number y) {
     return firstBand(y);
   }
   const double dy = stream::differenceAsDouble(y, p.last);
-  if (p.seen < kRefitAt && ++p.seen == kRefitAt) restartScales(p.bands);
+  if (p.seen < kRefitAt && ++p.seen == kRefitAt) restartScales(p.bands, 0);
   scoreBands(p, dy);
   if (p.calibrating) p.calibrator.observe(p.raw, y);
   p.calibrating = true;

@@ -36,13 +36,26 @@ constexpr double kLevelPrior = 16;
 // coefficient stays near 0 unless the recent differences forecast.
 constexpr double kQuickRate = 1.0 / 4;
 constexpr double kQuickPrior = 4;
+// The slowest level follows the numbers at this rate. Its distance joins
+// the fit once the sums count kSlowestJoinsAt numbers (twice its span),
+// pulled towards no effect as if kSlowestPrior numbers had shown none;
+// before, it is held out by a pull of kHeldOut numbers' worth. Joined from
+// the start, on a quarterly series of 200 numbers it fitted the few seen by
+// chance and cost 4% of the interval score; joined so, over 20 seeded
+// streams of 5-minute readings told their day it won 0.2%, on minute
+// readings 0.6%, and changed no shorter series.
+constexpr double kSlowestRate = 1.0 / 128;
+constexpr double kSlowestJoinsAt = 256;
+constexpr double kSlowestPrior = 16;
+constexpr double kHeldOut = 0x1p20;
 // The distance from the level is held within this many scales.
 constexpr double kLevelClip = 32;
 
 // The places of the regressors (see kRegressors).
 constexpr int kFromLevel = 2;
 constexpr int kFromQuick = 3;
-constexpr int kConstant = 4;
+constexpr int kFromSlowest = 4;
+constexpr int kConstant = 5;
 static_assert(kConstant == kRegressors - 1, "one place a regressor");
 
 // The place of product i <= j in gram.
@@ -61,6 +74,7 @@ void regressors(const Autoregression& ar, double z[kRegressors]) {
   z[1] = ar.last[1];
   z[kFromLevel] = ar.fromLevel;
   z[kFromQuick] = ar.fromQuick;
+  z[kFromSlowest] = ar.fromSlowest;
   z[kConstant] = 1;
 }
 
@@ -84,7 +98,12 @@ void update(Autoregression& ar, double x, bool jumped) {
   regressors(ar, z);
   const double count = std::max(0.0, counted(ar));
   const double keep = 1 - std::max(1 / kLongestMemory, 1 / (count + kFirstMemory));
-  for (int i = 0, k = 0; i < kRegressors; ++i) {
+  // Unrolled whole (the compiler's own measure stops short of six rows):
+  // this runs for every number.
+  int k = 0;
+#pragma GCC unroll 6
+  for (int i = 0; i < kRegressors; ++i) {
+#pragma GCC unroll 6
     for (int j = i; j < kRegressors; ++j, ++k) ar.gram[k] = keep * ar.gram[k] + z[i] * z[j];
     ar.cross[i] = keep * ar.cross[i] + z[i] * x;
   }
@@ -94,6 +113,7 @@ void update(Autoregression& ar, double x, bool jumped) {
   // from the old ones would pull the forecasts back across the jump.
   ar.fromLevel = jumped ? 0 : distanceAfter(ar.fromLevel, x, kLevelRate);
   ar.fromQuick = jumped ? 0 : distanceAfter(ar.fromQuick, x, kQuickRate);
+  ar.fromSlowest = jumped ? 0 : distanceAfter(ar.fromSlowest, x, kSlowestRate);
   if (++ar.sinceSolve >= kSolveEvery) solve(ar);
 }
 
@@ -119,6 +139,7 @@ void changeUnit(Autoregression& ar, double ratio) {
   for (double& difference : ar.last) difference *= ratio;
   ar.fromLevel *= ratio;
   ar.fromQuick *= ratio;
+  ar.fromSlowest *= ratio;
 }
 
 void solve(Autoregression& ar) {
@@ -126,16 +147,21 @@ void solve(Autoregression& ar) {
   // The symmetric system (gram + ridge) coefficients = cross, by its
   // Cholesky factor L L^T, row by row.
   double factor[kRegressors][kRegressors] = {};
-  // The pull of kLevelPrior (kQuickPrior) numbers, each of the mean square
-  // distance.
+  // The pull of kLevelPrior (kQuickPrior, kSlowestPrior or kHeldOut)
+  // numbers, each of the mean square distance.
   const double count = std::max(1.0, counted(ar));
+  const double slowestPrior = count >= kSlowestJoinsAt ? kSlowestPrior : kHeldOut;
   double ridge[kRegressors];
   for (double& r : ridge) r = kRidge;
   ridge[kFromLevel] += kLevelPrior * ar.gram[productIndex(kFromLevel, kFromLevel)] / count;
   ridge[kFromQuick] += kQuickPrior * ar.gram[productIndex(kFromQuick, kFromQuick)] / count;
+  ridge[kFromSlowest] += slowestPrior * ar.gram[productIndex(kFromSlowest, kFromSlowest)] / count;
+#pragma GCC unroll 6
   for (int i = 0; i < kRegressors; ++i) {
+#pragma GCC unroll 6
     for (int j = 0; j <= i; ++j) {
       double sum = ar.gram[productIndex(j, i)] + (i == j ? ridge[i] : 0);
+#pragma GCC unroll 6
       for (int k = 0; k < j; ++k) sum -= factor[i][k] * factor[j][k];
       if (i == j) {
         if (!(sum > 0 && sum < 1e300)) {  // not positive, or not finite: nothing to say

@@ -13,17 +13,22 @@
 // differences alone fit poorly; the distance from the quick level (a mean
 // over the last few numbers) draws on more of the recent differences than
 // the last two, each weighing less the older it is (a weekly CO2 series,
-// sunspots' cycle). The differences enter in units of their running scale,
-// clipped, so that a lone jump cannot wreck the fit.
+// sunspots' cycle). A third level, slower, joins once the sums count
+// several times its span: its distance and the first level's together draw
+// a level between theirs (a combination of two rates), which a stream whose
+// level wanders slowly under noise that carries over (5-minute or minute
+// readings) fits better than either rate alone. The differences enter in
+// units of their running scale, clipped, so that a lone jump cannot wreck
+// the fit.
 #ifndef ADAPTBAND_AUTOREGRESSION_H_
 #define ADAPTBAND_AUTOREGRESSION_H_
 
 namespace adaptband {
 
 // The regressors: the last difference, the one before, the distance from
-// the slow level, from the quick one, and 1.
-constexpr int kRegressors = 5;
-// Their products i <= j, row by row: 00 01 02 03 04 11 12 13 14 22 ... 44.
+// the slow level, from the quick one, from the slowest, and 1.
+constexpr int kRegressors = 6;
+// Their products i <= j, row by row: 00 01 02 03 04 05 11 12 ... 55.
 constexpr int kProducts = kRegressors * (kRegressors + 1) / 2;
 constexpr int kSolveEvery = 8;
 
@@ -34,6 +39,7 @@ struct Autoregression {
   double last[2] = {};             // the last two differences, in scales, newest first
   double fromLevel = 0;            // the last number less the slow level, in scales
   double fromQuick = 0;            // and less the quick level
+  double fromSlowest = 0;          // and less the slowest level
   int sinceSolve = 0;
 };
 

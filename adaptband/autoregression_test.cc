@@ -28,8 +28,8 @@ TEST(Autoregression, FindsTheCoefficientsOfASecondOrderProcess) {
   // d_t = 0.5 d_{t-1} - 0.3 d_{t-2} + small noise around a level that does
   // not return: the forecasts come within a few percent of the best (the
   // noise alone; the lags and the quick level's distance share the recent
-  // differences between them), and the distance from the slow level and
-  // the constant stay near no effect.
+  // differences between them), and the distances from the slow and the
+  // slowest level and the constant stay near no effect.
   Autoregression ar;
   std::mt19937_64 random(3);
   std::normal_distribution<double> noise(0, 0.05);
@@ -47,7 +47,33 @@ TEST(Autoregression, FindsTheCoefficientsOfASecondOrderProcess) {
   EXPECT_LT(square / 2000, 1.05 * 0.05 * 0.05);
   EXPECT_NEAR(ar.coefficients[0] + 0.75 * ar.coefficients[3], 0.5, 0.05);  // on d_{t-1}
   EXPECT_NEAR(ar.coefficients[2], 0, 0.05);
-  EXPECT_NEAR(ar.coefficients[4], 0, 0.02);
+  EXPECT_NEAR(ar.coefficients[4], 0, 0.05);
+  EXPECT_NEAR(ar.coefficients[5], 0, 0.02);
+}
+
+// Noise that carries over (0.7 of it a number) around a level that wanders
+// slowly, as 5-minute readings less their day: the slowest level's distance
+// is held out of the fit until the sums count 256 numbers, then joins it
+// (the distance from a level of about 80 numbers forecasts the return
+// best, which the levels of 32 and 128 numbers together draw).
+TEST(Autoregression, TheSlowestLevelJoinsOnceTheSumsCountEnough) {
+  Autoregression ar;
+  std::mt19937_64 random(5);
+  std::normal_distribution<double> noise(0, 1);
+  double level = 0;
+  double carried = 0;
+  double y = 0;
+  for (int t = 0; t < 4000; ++t) {
+    level += 0.04 * noise(random);
+    carried = 0.7 * carried + noise(random);
+    const double next = level + carried;
+    update(ar, next - y, false);
+    y = next;
+    if (ar.gram[kProducts - 1] < 250 && ar.sinceSolve == 0) {
+      ASSERT_NEAR(ar.coefficients[4], 0, 1e-4) << "t " << t;
+    }
+  }
+  EXPECT_LT(ar.coefficients[4], -0.1);  // a return towards the slowest level
 }
 
 // Numbers that return to a level that wanders, in a unit that doubles at
@@ -140,6 +166,7 @@ TEST(Autoregression, AJumpRestartsTheLevel) {
   update(notTold, 6, false);
   EXPECT_EQ(told.fromLevel, 0);
   EXPECT_EQ(told.fromQuick, 0);
+  EXPECT_EQ(told.fromSlowest, 0);
   EXPECT_GT(notTold.fromLevel, 4);
   EXPECT_LT(forecastInScales(notTold), -1);
   EXPECT_GT(forecastInScales(told), forecastInScales(notTold) + 1);
@@ -217,14 +244,17 @@ TEST(Autoregression, StaysFinite) {
         ASSERT_TRUE(std::isfinite(ar.gram[i])) << stream.name << " t " << t << " product " << i;
       }
       // The sums of squares stay positive, and the constant's is the count
-      // of numbers, discounted.
-      constexpr int kDiagonal[kRegressors] = {0, 5, 9, 12, 14};
+      // of numbers, discounted (row i of the products starts at
+      // i kRegressors - i (i - 1) / 2, with its square).
+      const auto diagonal = [](int i) { return i * kRegressors - i * (i - 1) / 2; };
       for (int i = 0; i < kRegressors - 1; ++i) {
-        ASSERT_GE(ar.gram[kDiagonal[i]], 0) << stream.name << " t " << t << " regressor " << i;
+        ASSERT_GE(ar.gram[diagonal(i)], 0) << stream.name << " t " << t << " regressor " << i;
       }
-      ASSERT_GT(ar.gram[kDiagonal[kRegressors - 1]], 0) << stream.name << " t " << t;
+      ASSERT_GT(ar.gram[diagonal(kRegressors - 1)], 0) << stream.name << " t " << t;
+      ASSERT_EQ(diagonal(kRegressors - 1), kProducts - 1);
       ASSERT_TRUE(std::isfinite(ar.fromLevel)) << stream.name << " t " << t;
       ASSERT_TRUE(std::isfinite(ar.fromQuick)) << stream.name << " t " << t;
+      ASSERT_TRUE(std::isfinite(ar.fromSlowest)) << stream.name << " t " << t;
       ASSERT_TRUE(std::isfinite(forecastInScales(ar))) << stream.name << " t " << t;
     }
   }

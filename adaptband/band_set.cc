@@ -37,8 +37,8 @@ BandSet makeBandSet(double halfMiscoverage, const double weight[kSetBands],
   return set;
 }
 
-void restartScales(BandSet& set) {
-  set.count = 0;
+void restartScales(BandSet& set, double heldAs) {
+  set.count = heldAs;
   set.warm = false;
 }
 

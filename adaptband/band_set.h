@@ -61,8 +61,11 @@ inline bool isJump(const BandSet& set, int i, double dy) {
          std::fabs(dy - set.center[i]) > kJump * std::max(1.0, set.scale[i] * set.unit[i]);
 }
 
-// The scales start their plain means over: the next error sets each.
-void restartScales(BandSet& set);
+// The scales start their plain means over, each as it stands counting as
+// heldAs errors: with 0 the next error sets each; with 64 the next moves
+// each by 1/65 of the way to it, the one after by 1/66, and so on, until
+// the plain mean's weight falls to the scale's own.
+void restartScales(BandSet& set, double heldAs);
 
 // The least of the bands' scales taken in units, each at least 1.
 double leastDivisor(const BandSet& set);

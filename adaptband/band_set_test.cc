@@ -117,5 +117,29 @@ TEST(BandSet, LeastDivisorIsAtLeastOne) {
   EXPECT_EQ(leastDivisor(set), 1);
 }
 
+// Scales warm at 10 start again: from none, the next error (an error of 20
+// from a center at 0) sets each; held as 64 errors, it moves a scale that
+// weighs it less than its own weight by 1/65 of the way (the steady one,
+// 1/512), and the others by their own weight.
+TEST(BandSet, RestartedScalesCountWhatTheyHeldAsErrors) {
+  for (const double heldAs : {0.0, 64.0}) {
+    BandSet set = makeBandSet(0.05, kWeights, kCaps);
+    double scores[kSetBands];
+    for (int t = 0; t < 2000; ++t) {
+      update(set, t % 2 ? 10 : -10, 0.05, 20, scores);
+      answerOffsets(set);
+    }
+    ASSERT_TRUE(set.warm);
+    for (int i = 0; i < kSetBands; ++i) ASSERT_NEAR(set.scale[i], 10, 1e-9) << "band " << i;
+    restartScales(set, heldAs);
+    update(set, 20, 0.05, 20, scores);
+    for (int i = 0; i < kSetBands; ++i) {
+      const double weight = heldAs == 0 ? 1 : std::max(kWeights[i], 1 / (heldAs + 1));
+      EXPECT_NEAR(set.scale[i], 10 + weight * 10, 1e-9) << "held as " << heldAs << ", band " << i;
+    }
+    EXPECT_FALSE(set.warm);
+  }
+}
+
 }  // namespace
 }  // namespace adaptband
