@@ -200,9 +200,7 @@ void takeShortPeriod(AdaptiveBand& p) {
 // The centers learn the difference dy; a center whose error is a jump for
 // its band restarts its level.
 void updateCenters(AdaptiveBand& p, Number y, double dy) {
-  auto jumped = [&](Center c) {
-    return isJump(p.bands, p.fixed ? kFixedJumpBand : kJumpBands[index(c)], dy);
-  };
+  auto jumped = [&](Center c) { return isJump(p, c, dy); };
   // The centers but the seasonal one learn the numbers less their season
   // (with no season known, the step is 0: the numbers themselves).
   const double plain = p.seasonsKnown ? dy - p.seasonStep : dy;
@@ -276,6 +274,13 @@ void scoreBands(AdaptiveBand& p, double dy) {
   double scores[kExperts];
   update(p.bands, dy, p.alpha / 2, p.penalty, scores);
   addScores(p.mixture, scores, kHandicaps.of, p.units.perScore);
+  // Like the bands' scales, the autoregression's jump scale takes the error
+  // before its jump is told.
+  if (!p.fixed && uses(p, Center::ar)) {
+    constexpr int kQuick = speedIndex(Speed::quick);
+    addMagnitude(p.arJumpScale, dy - p.centers[index(Center::ar)], kBandScaleWeights[kQuick],
+                 kBandScaleCaps[kQuick]);
+  }
 }
 
 void renewWeights(AdaptiveBand& p) {
@@ -355,12 +360,16 @@ Band bandAround(Number last, Offsets o) {
 
 }  // namespace
 
+bool isJump(const AdaptiveBand& p, Center c, double dy) {
+  if (p.fixed) return isJump(p.bands, kFixedJumpBand, dy);
+  if (c != Center::ar) return isJump(p.bands, kJumpBands[index(c)], dy);
+  const RunningScale& scale = p.arJumpScale;
+  return scale.started && std::fabs(dy - p.centers[index(Center::ar)]) > kJump * divisor(scale);
+}
+
 bool seasonsJump(const AdaptiveBand& p, double dy) {
   if (!uses(p, Center::seasonal)) return false;
-  const auto jumped = [&](Center c) {
-    return isJump(p.bands, p.fixed ? kFixedJumpBand : kJumpBands[index(c)], dy);
-  };
-  return jumped(Center::seasonal) && (!uses(p, Center::ar) || jumped(Center::ar));
+  return isJump(p, Center::seasonal, dy) && (!uses(p, Center::ar) || isJump(p, Center::ar, dy));
 }
 
 double calibratorWidthShare(double alpha) {
@@ -484,8 +493,8 @@ bool isSound(const AdaptiveBand& state, const AdaptiveBand& made) {
           : isSound(state.season.known, made.season.known);
   return seasonSound && isSound(state.calibrator, made.calibrator) &&
          isSound(state.differenceScale) && isSound(state.smooth, made.smooth) &&
-         isSound(state.holt, made.holt) && isSound(state.ar) && isSound(state.bands, made.bands) &&
-         isSound(state.mixture);
+         isSound(state.holt, made.holt) && isSound(state.ar) && isSound(state.arJumpScale) &&
+         isSound(state.bands, made.bands) && isSound(state.mixture);
 }
 
 }  // namespace adaptband

@@ -71,7 +71,15 @@ constexpr double kSizeRate = 1.0 / 64;
 constexpr double kSmallestSizeShare = 1.0 / 4;
 // The band whose scale tells each center's jumps: its quick one, if any
 // (the smoothed level and Holt, not updated when mixed, have none: their
-// entries are not used).
+// entries are not used). The autoregression, mixed, has no quick band: its
+// jumps are told by a scale of its errors of the quick bands' speed kept
+// for that alone (AdaptiveBand::arJumpScale; its entry here is not used).
+// Told by its steady band's, whose scale follows a noisier stretch over
+// hundreds of numbers, the errors of a stormier day or a weekend were
+// taken for jumps and its levels restarted for nothing: over seeds 1 to
+// 20 at P = 0.9, hourly readings told their day and week 331.74 so,
+// 328.56 now, alone 419.86 and 417.23, the shift followed by a storm
+// 315.16 and 310.33.
 constexpr int kJumpBands[kCenters] = {1, 0, 0, 2, 3};
 constexpr int kFixedJumpBand = 1;
 constexpr double kBandScaleWeights[3] = {1.0 / 512, 1.0 / 64, 1.0 / 16};  // by speed
@@ -170,6 +178,7 @@ struct AdaptiveBand {
   Level smooth;
   Holt holt;
   Autoregression ar;
+  RunningScale arJumpScale;  // of the autoregression's errors, mixed (see kJumpBands)
   // With the seasons known, the season's step to the next number: the
   // centers other than the seasonal one forecast the numbers less their
   // season, and add it.
@@ -213,9 +222,13 @@ std::optional<AdaptiveBand> makeAdaptiveBand(const BandOptions& options);
 // finding the period.
 std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed);
 
+// Whether the difference dy is a jump for center c: beyond kJump of the
+// scale that tells its jumps (kJumpBands), around its forecast.
+bool isJump(const AdaptiveBand& p, Center c, double dy);
+
 // Whether the difference dy restarts the level of the Fourier seasons (the
 // seasons known): a jump for the seasonal center's band and, mixed, for
-// the autoregression's too. A young season misses a sharp step it has not
+// the autoregression too. A young season misses a sharp step it has not
 // learnt (a weekend's first hour) by many of its band's scales while the
 // autoregression, which forecasts from the numbers just before, follows
 // it: restarted there, the level took the step and the fit's sums left it

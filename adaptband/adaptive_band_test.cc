@@ -192,10 +192,11 @@ TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
 }
 
 TEST(AdaptiveBand, TheSeasonsRestartOnlyAtAJumpTheAutoregressionSeesToo) {
-  // Bands 2 (the seasonal center's) and 3 (the autoregression's steady
-  // one) tell the mixture's jumps, band 1 a fixed center's: the seasonal
+  // Band 2 (the seasonal center's) and the autoregression's jump scale
+  // tell the mixture's jumps, band 1 a fixed center's: the seasonal
   // one's scale 1, the autoregression's 10, so that a difference of 20 is
-  // a jump for the first alone and one of 100 for both.
+  // a jump for the first alone and one of 100 for both. The
+  // autoregression's steady band, scale 1000, has no say.
   struct Case {
     const char* name;
     std::optional<Center> center;
@@ -219,8 +220,9 @@ TEST(AdaptiveBand, TheSeasonsRestartOnlyAtAJumpTheAutoregressionSeesToo) {
     for (int i = 0; i < kSetBands; ++i) {
       p.bands.center[i] = 0;
       p.bands.unit[i] = 1;
-      p.bands.scale[i] = i == 3 ? 10 : 1;
+      p.bands.scale[i] = i == 3 ? 1000 : 1;
     }
+    p.arJumpScale = RunningScale{10, true, true, 16};
     EXPECT_EQ(seasonsJump(p, c.dy), c.restarts) << c.name;
   }
 }
@@ -237,6 +239,30 @@ std::vector<Number> seasonalStream(int period, int count, std::uint64_t seed) {
     numbers.push_back(static_cast<Number>(std::lround(level + season + noise(random))));
   }
   return numbers;
+}
+
+// Noise that carries over, calm for 2000 numbers, then eight times
+// stormier: mixed, the autoregression's jumps are told by a scale of its
+// errors that follows the storm within a few dozen numbers, so that its
+// levels (each exactly 0 after a restart) restart a few times at its
+// start and not after; told by its steady band, they restarted at many
+// numbers of the storm.
+TEST(AdaptiveBand, TheAutoregressionsJumpsFollowAStormierStretch) {
+  AdaptiveBand p = makeAdaptiveBand(0.9, std::nullopt).value();
+  std::mt19937_64 random(11);
+  std::normal_distribution<double> noise(0, 1);
+  double carried = 0;
+  int restartsLate = 0;
+  int steadyJumps = 0;  // in the storm, for the autoregression's steady band
+  for (int t = 0; t < 4000; ++t) {
+    carried = 0.5 * carried + (t < 2000 ? 10 : 80) * noise(random);
+    const Number y = 10000 + static_cast<Number>(std::lround(carried));
+    if (t >= 2000 && isJump(p.bands, 3, static_cast<double>(y - p.last))) ++steadyJumps;
+    nextBand(p, y);
+    if (t >= 2100 && p.ar.fromLevel == 0) ++restartsLate;
+  }
+  EXPECT_GT(steadyJumps, 20);
+  EXPECT_LE(restartsLate, 2);
 }
 
 TEST(AdaptiveBand, ShortPeriodsFoundAreTakenAsSeasons) {

@@ -34,7 +34,7 @@ constexpr std::uint32_t kStateVersion = 2;
 // Bumped whenever the meaning of AdaptiveBand's bytes changes though their
 // size does not (a rule's constants, the order of fields): a state saved by
 // another rule is then refused instead of misread.
-constexpr std::uint32_t kStateLayout = 9;
+constexpr std::uint32_t kStateLayout = 10;
 constexpr std::size_t kStateHeaderSize = 128;
 
 enum class StateKind : std::uint32_t { single = 1, keyed = 2 };
