@@ -274,9 +274,9 @@ void scoreBands(AdaptiveBand& p, double dy) {
   double scores[kExperts];
   update(p.bands, dy, p.alpha / 2, p.penalty, scores);
   addScores(p.mixture, scores, kHandicaps.of, p.units.perScore);
-  // Like the bands' scales, the autoregression's jump scale takes the error
-  // before its jump is told.
-  if (!p.fixed && uses(p, Center::ar)) {
+  // Mixed, like the bands' scales, the autoregression's jump scale takes
+  // the error before its jump is told.
+  if (!p.fixed) {
     constexpr int kQuick = speedIndex(Speed::quick);
     addMagnitude(p.arJumpScale, dy - p.centers[index(Center::ar)], kBandScaleWeights[kQuick],
                  kBandScaleCaps[kQuick]);
@@ -363,8 +363,7 @@ Band bandAround(Number last, Offsets o) {
 bool isJump(const AdaptiveBand& p, Center c, double dy) {
   if (p.fixed) return isJump(p.bands, kFixedJumpBand, dy);
   if (c != Center::ar) return isJump(p.bands, kJumpBands[index(c)], dy);
-  const RunningScale& scale = p.arJumpScale;
-  return scale.started && std::fabs(dy - p.centers[index(Center::ar)]) > kJump * divisor(scale);
+  return isJump(p.arJumpScale, p.centers[index(Center::ar)], dy);
 }
 
 bool seasonsJump(const AdaptiveBand& p, double dy) {

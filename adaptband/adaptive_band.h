@@ -78,8 +78,8 @@ constexpr double kSmallestSizeShare = 1.0 / 4;
 // hundreds of numbers, the errors of a stormier day or a weekend were
 // taken for jumps and its levels restarted for nothing: over seeds 1 to
 // 20 at P = 0.9, hourly readings told their day and week 331.74 so,
-// 328.56 now, alone 419.86 and 417.23, the shift followed by a storm
-// 315.16 and 310.33.
+// 328.63 now, alone 419.86 and 417.32, the shift followed by a storm
+// 315.16 and 310.34.
 constexpr int kJumpBands[kCenters] = {1, 0, 0, 2, 3};
 constexpr int kFixedJumpBand = 1;
 constexpr double kBandScaleWeights[3] = {1.0 / 512, 1.0 / 64, 1.0 / 16};  // by speed

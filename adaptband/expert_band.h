@@ -50,9 +50,13 @@ inline Offsets offsets(const ExpertBand& band, double center) {
 }
 
 // Whether dy, the new number less the last, is a jump for this center:
-// beyond kJump scales of its errors.
+// beyond kJump of the scale of its errors.
+inline bool isJump(const RunningScale& scale, double center, double dy) {
+  return scale.started && std::fabs(dy - center) > kJump * divisor(scale);
+}
+
 inline bool isJump(const ExpertBand& band, double center, double dy) {
-  return band.scale.started && std::fabs(dy - center) > kJump * divisor(band.scale);
+  return isJump(band.scale, center, dy);
 }
 
 // Learns from dy, given the offsets the band answered: each side's quantile
