@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -477,6 +479,45 @@ TEST(Series, ASeriesOfOtherOptionsIsNotSound) {
     for (const BandOptions& other : optionSets) {
       EXPECT_EQ(isSound(series, freshOf(other).predictor), &other == &options);
     }
+  }
+}
+
+// The pages that tell the user how large a state is say what it is: the
+// size moves with every part added to the predictor, and pages went on
+// naming an older one. Each entry is a page (from the source tree), the
+// words just before the figure, and the size they name.
+TEST(Series, ThePagesTellTheSizeOfAState) {
+  struct Telling {
+    const char* page;
+    const char* words;
+    std::size_t size;
+  };
+  const Telling tellings[] = {
+      {"README.md", "a state of fixed size (", sizeof(AdaptiveBand)},
+      {"doc/adaptband.md", "the state is ", sizeof(AdaptiveBand)},
+      {"doc/evaluation-models.md", "whole state is ", sizeof(AdaptiveBand)},
+      {"doc/monitoring.md", "A key's state is ", sizeof(Series)},
+      {"man/adaptband.1.in", "A key's state takes ", sizeof(Series)},
+  };
+  for (const Telling& t : tellings) {
+    std::ifstream in(std::string(NUMBERSTREAM_SOURCE_DIR) + "/" + t.page);
+    ASSERT_TRUE(in) << t.page;
+    std::stringstream text;
+    text << in.rdbuf();
+    // Lines may break anywhere in prose: blanks and line feeds are one.
+    std::string page;
+    for (const char c : text.str()) {
+      const char blank = c == '\n' ? ' ' : c;
+      if (!(blank == ' ' && !page.empty() && page.back() == ' ')) page += blank;
+    }
+    const std::size_t at = page.find(t.words);
+    ASSERT_NE(at, std::string::npos) << t.page << " no longer says \"" << t.words << "\"";
+    const std::size_t from = at + std::strlen(t.words);
+    const std::size_t digits = page.find_first_not_of("0123456789", from);
+    ASSERT_NE(digits, std::string::npos) << t.page << " ends in the figure";
+    const std::string said = page.substr(from, digits - from);
+    EXPECT_EQ(said, std::to_string(t.size)) << t.page << ": \"" << t.words << said << "\"";
+    EXPECT_EQ(page.compare(digits, 6, " bytes"), 0) << t.page << ": the figure is not of bytes";
   }
 }
 
