@@ -13,6 +13,10 @@
 #   PERIODS: 12, or 24,168, or - for none
 #   BANDS:   a program's answers to FILE, one "LOWER UPPER" line a number
 # Writes CSV lines: stream,method,P,score,coverage,cpu_ms_per_number,scored
+# With MODEL_BANDS=DIR in the environment, also each model's bands to
+# DIR/STREAM.MODEL.P, in the programs' form: line j the band for number
+# j + 1, "NA NA" before the first fit (to set beside a program's bands
+# number by number).
 args <- commandArgs(trailingOnly = TRUE)
 bandsOnly <- length(args) > 0 && args[1] == "--bands-only"
 if (bandsOnly) args <- args[-1]
@@ -146,6 +150,13 @@ for (name in names(models)) {
                     error = function(e) { message(stream, " ", name, ": ", conditionMessage(e)); NULL })
   used <- proc.time() - started
   if (is.null(bands)) next
+  bandsDir <- Sys.getenv("MODEL_BANDS")
+  if (bandsDir != "") {
+    for (i in seq_along(levels)) {
+      lines <- paste(bands$lower[-1, i], bands$upper[-1, i])
+      writeLines(lines, file.path(bandsDir, sprintf("%s.%s.%g", stream, name, levels[i])))
+    }
+  }
   ms <- 1000 * (used[["user.self"]] + used[["sys.self"]]) / (n - first)
   for (i in seq_along(levels)) {
     s <- score(bands$lower[scored, i], bands$upper[scored, i], y[scored], levels[i])
