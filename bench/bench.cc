@@ -32,6 +32,8 @@ constexpr std::size_t kShortRun = 100000;
 constexpr std::size_t kLongRun = 10000000;
 constexpr std::size_t kKeyedLines = 1000000;
 constexpr std::size_t kKeyCounts[] = {1, 100000, 1000000};
+// The work a line, in nanoseconds, of the floor's rows beside the plain one.
+const char* const kFloorWork[] = {"100", "300"};
 // mawk reads a pipe by the block unless it is told the input is interactive.
 const char* const kAwkProgram = "{ print $1 - 1000, $1 + 1000; fflush() }";
 
@@ -238,7 +240,13 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);  // a child that dies early must not end the benchmark
   mkdir(workDir.c_str(), 0777);
 
+  // The floor, then the floor with some work of its own a line (arithmetic
+  // alone): what a program of that much work a line can reach here.
   std::vector<Command> subjects = {{"floor", {floorPath}}};
+  for (const char* nanoseconds : kFloorWork) {
+    subjects.push_back(
+        {std::string("floor + ") + nanoseconds + " ns of work a line", {floorPath, nanoseconds}});
+  }
   std::vector<Command> statistical;
   for (const char* name : program_list::kPredictors) {
     const std::string path = programDir + "/" + name;
