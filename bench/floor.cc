@@ -83,7 +83,7 @@ bool answer(const char* line, std::size_t length) {
 }
 
 // The nanoseconds of work a line from the argument, a number from 0 to
-// kLongestWork; nothing on anything else.
+// kLongestWork; false for anything else.
 bool readWork(const char* text, double& nanoseconds) {
   char* end = nullptr;
   errno = 0;
