@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "adaptband/adaptive_band.h"
-#include "adaptband/command_line.h"
-#include "adaptband/monitor_run.h"
+#include "adaptband/monitor/monitor_run.h"
+#include "adaptband/options/command_line.h"
+#include "adaptband/rule/adaptive_band.h"
 #include "cli/option_fault.h"
 #include "stream/stream.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "adaptband/adaptive_band.h"
+#include "adaptband/rule/adaptive_band.h"
 #include "exact/pi.h"
 
 namespace {

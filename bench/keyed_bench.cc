@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "adaptband/keyed_bands.h"
-#include "adaptband/state_file.h"
+#include "adaptband/monitor/keyed_bands.h"
+#include "adaptband/monitor/state_file.h"
 
 namespace {
 

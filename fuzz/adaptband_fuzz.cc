@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "adaptband/adaptive_band.h"
+#include "adaptband/rule/adaptive_band.h"
 #include "conformal/band_calibrator.h"
 #include "stream/number.h"
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "adaptband/keyed_bands.h"
-#include "adaptband/series.h"
-#include "adaptband/state_file.h"
+#include "adaptband/monitor/keyed_bands.h"
+#include "adaptband/monitor/series.h"
+#include "adaptband/monitor/state_file.h"
 #include "stream/number.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "adaptband/adaptive_band.h"
-#include "adaptband/command_line.h"
+#include "adaptband/options/command_line.h"
+#include "adaptband/rule/adaptive_band.h"
 #include "tests/child.h"
 #include "tests/programs.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "adaptband/series.h"
-#include "adaptband/state_file.h"
+#include "adaptband/monitor/series.h"
+#include "adaptband/monitor/state_file.h"
 #include "tests/child.h"
 #include "tests/programs.h"
 

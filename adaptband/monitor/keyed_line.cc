@@ -1,0 +1,52 @@
+#include "adaptband/monitor/keyed_line.h"
+
+namespace adaptband {
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+std::size_t skipBlanks(std::string_view line, std::size_t at) {
+  while (at < line.size() && blank(line[at])) ++at;
+  return at;
+}
+
+std::size_t skipField(std::string_view line, std::size_t at) {
+  while (at < line.size() && !blank(line[at])) ++at;
+  return at;
+}
+
+}  // namespace
+
+KeyedLine splitKeyedLine(std::string_view line) {
+  KeyedLine split;
+  const std::size_t keyBegin = skipBlanks(line, 0);
+  const std::size_t keyEnd = skipField(line, keyBegin);
+  const std::size_t numberBegin = skipBlanks(line, keyEnd);
+  const std::size_t numberEnd = skipField(line, numberBegin);
+  if (keyEnd - keyBegin > kLongestKey) {
+    split.kind = KeyedLine::Kind::keyTooLong;
+    return split;
+  }
+  if (numberEnd == numberBegin) return split;
+  split.kind = KeyedLine::Kind::fields;
+  split.key = line.substr(keyBegin, keyEnd - keyBegin);
+  split.number = line.substr(numberBegin, numberEnd - numberBegin);
+  split.rest = line.substr(numberEnd);
+  return split;
+}
+
+std::string keyedLineFault(KeyedLine::Kind kind, unsigned long long lineNumber) {
+  const std::string at = "line " + std::to_string(lineNumber) + ": ";
+  const std::string skipped = "; lines like it are skipped";
+  switch (kind) {
+    case KeyedLine::Kind::fields:
+      break;
+    case KeyedLine::Kind::noNumber:
+      return at + "no number after the key" + skipped;
+    case KeyedLine::Kind::keyTooLong:
+      return at + "a key longer than " + std::to_string(kLongestKey) + " bytes" + skipped;
+  }
+  return at;
+}
+
+}  // namespace adaptband

@@ -1,0 +1,121 @@
+#include "adaptband/options/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace adaptband {
+namespace {
+
+using Action = Command::Action;
+
+Command read(std::vector<std::string> words) {
+  words.insert(words.begin(), "adaptband");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return readCommandLine(static_cast<int>(words.size()), argv.data());
+}
+
+std::string shown(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += "'" + word + "' ";
+  return text;
+}
+
+TEST(CommandLine, ReadsTheOptions) {
+  const struct {
+    std::vector<std::string> words;
+    Action action;
+    double coverage;
+    std::optional<Center> center;
+  } cases[] = {
+      {{}, Action::run, 0.9, std::nullopt},
+      {{"-c", "0.5"}, Action::run, 0.5, std::nullopt},
+      {{"-c0.95"}, Action::run, 0.95, std::nullopt},
+      {{"--coverage", "0.99"}, Action::run, 0.99, std::nullopt},
+      {{"--coverage=8e-1"}, Action::run, 0.8, std::nullopt},
+      {{"--cov=0.7"}, Action::run, 0.7, std::nullopt},               // a unique prefix
+      {{"-c", "0.5", "-c", "0.6"}, Action::run, 0.6, std::nullopt},  // the last one counts
+      {{"--center", "holt"}, Action::run, 0.9, Center::holt},
+      {{"--center=seasonal", "-c", "0.8"}, Action::run, 0.8, Center::seasonal},
+      {{"--center", "last", "--center", "auto"}, Action::run, 0.9, std::nullopt},
+      {{"--center", "ar"}, Action::run, 0.9, Center::ar},
+      {{"-h"}, Action::help, 0.9, std::nullopt},
+      {{"--help", "-c", "0.5"}, Action::help, 0.5, std::nullopt},
+      {{"--version"}, Action::version, 0.9, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const Command command = read(c.words);
+    EXPECT_EQ(command.action, c.action) << shown(c.words) << command.error;
+    EXPECT_EQ(command.coverage, c.coverage) << shown(c.words);
+    EXPECT_EQ(command.center, c.center) << shown(c.words);
+  }
+}
+
+TEST(CommandLine, ReadsTheSeasons) {
+  EXPECT_EQ(read({}).seasons.count, 0);
+  const Command command = read({"--season", "24,168:4", "-c", "0.8"});
+  EXPECT_EQ(command.action, Action::run) << command.error;
+  ASSERT_EQ(command.seasons.count, 2);
+  EXPECT_EQ(command.seasons.periods[1], 168);
+  EXPECT_EQ(command.seasons.harmonics[1], 4);
+  EXPECT_EQ(read({"--season=12", "--season=4"}).seasons.periods[0], 4);  // the last one counts
+}
+
+TEST(CommandLine, NamesWhatIsWrong) {
+  const struct {
+    std::vector<std::string> words;
+    std::string error;
+  } cases[] = {
+      {{"-c", "1"}, "the coverage must be a number between 0 and 1, not '1'"},
+      {{"-c", "0"}, "the coverage must be a number between 0 and 1, not '0'"},
+      {{"-c", "90"}, "the coverage must be a number between 0 and 1, not '90'"},
+      {{"-c", "-0.5"}, "the coverage must be a number between 0 and 1, not '-0.5'"},
+      {{"-c", "nan"}, "the coverage must be a number between 0 and 1, not 'nan'"},
+      {{"-c", "0.9x"}, "the coverage must be a number between 0 and 1, not '0.9x'"},
+      {{"-c", " 0.9"}, "the coverage must be a number between 0 and 1, not ' 0.9'"},
+      {{"-c", ""}, "the coverage must be a number between 0 and 1, not ''"},
+      {{"--coverage="}, "the coverage must be a number between 0 and 1, not ''"},
+      {{"-c"}, "option '-c' needs a value"},
+      {{"--coverage"}, "option '--coverage' needs a value"},
+      {{"--center"}, "option '--center' needs a value"},
+      {{"--season"}, "option '--season' needs a value"},
+      {{"--season", "0"}, "a season's period must be from 2 to 10000000, not '0'"},
+      {{"--center", "median"},
+       "unknown center 'median' (auto, last, smooth, holt, seasonal or ar)"},
+      {{"--center", "Holt"}, "unknown center 'Holt' (auto, last, smooth, holt, seasonal or ar)"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-hx"}, "unknown option '-x'"},
+      {{"--colour"}, "unknown option '--colour'"},
+      {{"--c", "0.5"}, "ambiguous option '--c'"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+      {{"--version=2"}, "option '--version' takes no value"},
+      {{"numbers.txt"}, "unexpected argument 'numbers.txt'"},
+      {{"-c", "0.5", "--", "-c"}, "unexpected argument '-c'"},
+  };
+  for (const auto& c : cases) {
+    const Command command = read(c.words);
+    EXPECT_EQ(command.action, Action::usageError) << shown(c.words);
+    EXPECT_EQ(command.error, c.error) << shown(c.words);
+  }
+}
+
+TEST(CommandLine, ReadsAgainFromTheStart) {
+  EXPECT_EQ(read({"-c", "0.5", "-x"}).action, Action::usageError);
+  EXPECT_EQ(read({"-c", "0.5"}).coverage, 0.5);
+  EXPECT_EQ(read({}).action, Action::run);
+}
+
+TEST(CommandLine, UsageNamesEveryOption) {
+  const std::string text = usage();
+  for (const char* word : {"-c, --coverage P", "--center NAME", "-h, --help", "--version", "auto",
+                           "last", "smooth", "holt", "seasonal", "ar"}) {
+    EXPECT_NE(text.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(text.rfind("Usage: adaptband", 0), 0u);
+}
+
+}  // namespace
+}  // namespace adaptband

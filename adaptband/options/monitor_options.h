@@ -1,0 +1,50 @@
+// The options of adaptband for monitoring data: decimals, keyed series, a
+// verdict on each number and a state kept across runs. The command line
+// hands each of them here by its code; the checks between them come after.
+#ifndef ADAPTBAND_OPTIONS_MONITOR_OPTIONS_H_
+#define ADAPTBAND_OPTIONS_MONITOR_OPTIONS_H_
+
+#include <cstddef>
+#include <string>
+
+#include "stream/scaled_number.h"
+
+namespace adaptband {
+
+// The codes getopt_long returns for these options.
+enum MonitorOption {
+  kDecimalsOption = 1100,
+  kCheckOption,
+  kKeyedOption,
+  kMaxKeysOption,
+  kStateOption,
+  kSaveEveryOption,
+};
+
+constexpr std::size_t kDefaultMaxKeys = 100000;
+constexpr std::size_t kMostKeys = std::size_t{1} << 30;
+constexpr double kLongestSaveEvery = 86400.0 * 365;
+
+struct MonitorOptions {
+  int decimals = stream::kWholeNumbers;  // or 0 to 18
+  bool check = false;
+  bool keyed = false;
+  std::size_t maxKeys = kDefaultMaxKeys;
+  bool maxKeysGiven = false;
+  std::string statePath;        // empty: no state kept
+  double saveEverySeconds = 0;  // 0: at the end of input and on a signal only
+};
+
+// Takes the option with this code and its value (nullptr for a flag);
+// returns "" or one line naming the fault.
+std::string readMonitorOption(int code, const char* value, MonitorOptions& options);
+
+// The faults between options, once all are read: "" or one line.
+std::string checkMonitorOptions(const MonitorOptions& options);
+
+// The lines of the usage for these options.
+std::string monitorUsage();
+
+}  // namespace adaptband
+
+#endif  // ADAPTBAND_OPTIONS_MONITOR_OPTIONS_H_
