@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "scoring/decimal_number.h"
+#include "stream/decimal_number.h"
 
 namespace bandscore {
 
-using scoring::DecimalParse;
-using scoring::kMostDecimals;
-using scoring::parseDecimal;
+using stream::DecimalParse;
+using stream::kMostDecimals;
 using stream::Number;
+using stream::parseDecimal;
 
 std::optional<double> alphaForCoverage(const std::string& text) {
   const DecimalParse parse = parseDecimal(text, kMostDecimals);

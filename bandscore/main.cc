@@ -33,10 +33,10 @@
 #include "process/signal_policy.h"
 #include "process/standard_streams.h"
 #include "scoring/csv_columns.h"
-#include "scoring/decimal_number.h"
 #include "scoring/error_tails.h"
 #include "scoring/generator.h"
 #include "scoring/replay.h"
+#include "stream/decimal_number.h"
 #include "stream/exit_status.h"
 #include "stream/run.h"
 
@@ -77,10 +77,10 @@ struct LoadedStream {
 
 // How files are read: --decimals and --skip-invalid.
 void addReadOptions(CLI::App& app, Options& options) {
-  cli::addCountOption(app, "--decimals", options.rules.decimals, 0, kMostDecimals,
+  cli::addValueOption(app, "--decimals", options.rules.decimals, cli::readDecimals,
                       "Read numbers with up to D digits after the point, exactly, as multiples "
                       "of 10^-D; report widths and scores in the data's units")
-      ->type_name("D in [0 - " + std::to_string(kMostDecimals) + "]")
+      ->type_name("D in [0 - " + std::to_string(stream::kMostDecimals) + "]")
       ->default_str("");
   app.add_flag("--skip-invalid", options.rules.skipInvalid,
                "Skip lines of a file that are not numbers, and count them on standard error");

@@ -4,7 +4,6 @@
 
 #include "cli/option_fault.h"
 #include "cli/option_value.h"
-#include "stream/parse_number.h"
 
 namespace bandwrap {
 namespace {
@@ -67,12 +66,9 @@ Parsed parseOptions(int argc, char** argv) {
         break;
       }
       case kDecimals: {
-        const stream::ParseResult decimals = stream::parseNumber(optarg);
-        if (!decimals.ok || decimals.nbr < 0 || decimals.nbr > 18) {
-          return usageError(std::string("the decimals must be a whole number from 0 to 18, not '") +
-                            optarg + "'");
-        }
-        parsed.options.decimals = static_cast<int>(decimals.nbr);
+        const cli::ValueRead<int> decimals = cli::readDecimals(optarg);
+        if (!decimals.value) return usageError(decimals.error);
+        parsed.options.decimals = *decimals.value;
         break;
       }
       case 'h':

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "stream/decimal_number.h"
 #include "stream/parse_number.h"
 
 namespace cli {
@@ -71,6 +72,21 @@ ValueRead<double> readTimeout(std::string_view text) {
   if (value && *value > 0.0 && *value <= kLongestTimeoutSeconds) return {value, ""};
   return {std::nullopt,
           refusal("the timeout", "a number of seconds above 0 and at most 86400", text)};
+}
+
+ValueRead<double> readSavePeriod(std::string_view text) {
+  const std::optional<double> value = readDecimal(text);
+  if (value && *value >= kShortestSavePeriodSeconds && *value <= kLongestSavePeriodSeconds) {
+    return {value, ""};
+  }
+  return {std::nullopt,
+          refusal("the seconds between saves", "a number from 0.001 to 31536000 (a year)", text)};
+}
+
+ValueRead<int> readDecimals(std::string_view text) {
+  const ValueRead<std::uint64_t> count = readCount("the decimals", text, 0, stream::kMostDecimals);
+  if (!count.value) return {std::nullopt, count.error};
+  return {static_cast<int>(*count.value), ""};
 }
 
 ValueRead<std::int64_t> readSeed(std::string_view text) {

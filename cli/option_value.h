@@ -1,5 +1,5 @@
 // Reading the values of options: a coverage, a share, a timeout in seconds,
-// a seed, a count or a number of decimal digits. Every program that takes
+// a period between saves, a seed, a count or a number of decimal digits. Every program that takes
 // options reads them here, so that one text is taken or refused the same way
 // by each: plain decimal only (no blank, no hexadecimal, no "inf" or "nan"),
 // nothing beyond the range silently held at a limit. A refused value comes
@@ -19,6 +19,10 @@ constexpr double kDefaultCoverage = 0.9;
 // How long a partner program has to answer one number, and the most asked.
 constexpr double kDefaultTimeoutSeconds = 5.0;
 constexpr double kLongestTimeoutSeconds = 86400.0;
+// The seconds between periodic saves of a state: at least a millisecond (a
+// shorter period would leave no time to read between saves), at most a year.
+constexpr double kShortestSavePeriodSeconds = 0.001;
+constexpr double kLongestSavePeriodSeconds = 86400.0 * 365;
 
 // A value read, or the line that says why it was refused.
 template <typename T>
@@ -46,6 +50,14 @@ ValueRead<double> readShare(const std::string& name, std::string_view text);
 
 // A timeout in seconds: a decimal above 0 and at most a day.
 ValueRead<double> readTimeout(std::string_view text);
+
+// The seconds between saves of --save-every: a decimal from
+// kShortestSavePeriodSeconds to kLongestSavePeriodSeconds.
+ValueRead<double> readSavePeriod(std::string_view text);
+
+// The digits after the point of --decimals: a whole number from 0 to
+// stream::kMostDecimals.
+ValueRead<int> readDecimals(std::string_view text);
 
 // A seed: any 64-bit whole number.
 ValueRead<std::int64_t> readSeed(std::string_view text);

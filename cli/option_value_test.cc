@@ -100,5 +100,50 @@ TEST(OptionValue, KeepsEachValueInItsRange) {
   EXPECT_FALSE(readCount("--length", "1", 2, 10).value);
 }
 
+TEST(OptionValue, ReadsSavePeriodsFromAMillisecondToAYear) {
+  const struct {
+    std::string text;
+    std::optional<double> value;
+  } cases[] = {
+      {"60", 60.0},
+      {"0.001", 0.001},
+      {"1e-3", 0.001},
+      {"31536000", 31536000.0},
+      {"0.5", 0.5},
+      {"0.0009", std::nullopt},
+      {"1e-9", std::nullopt},
+      {"0", std::nullopt},
+      {"-1", std::nullopt},
+      {"31536000.5", std::nullopt},
+      {"1e999", std::nullopt},
+      {"0x10", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const ValueRead<double> read = readSavePeriod(c.text);
+    EXPECT_EQ(read.value, c.value) << "'" << c.text << "'";
+    if (!c.value) {
+      EXPECT_EQ(read.error,
+                "the seconds between saves must be a number from 0.001 to 31536000 "
+                "(a year), not '" +
+                    c.text + "'");
+    }
+  }
+}
+
+TEST(OptionValue, ReadsDecimalsFromNoneToEighteen) {
+  EXPECT_EQ(readDecimals("0").value, 0);
+  EXPECT_EQ(readDecimals("18").value, 18);
+  EXPECT_EQ(readDecimals("+2").value, 2);
+  for (const std::string text : {"19", "-1", "0x10", " 5", "2.0", "1e1", ""}) {
+    EXPECT_EQ(readDecimals(text).error,
+              "the decimals must be a whole number from 0 to 18, not '" + text + "'");
+  }
+}
+
 }  // namespace
 }  // namespace cli

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "scoring/decimal_number.h"
+#include "stream/decimal_number.h"
 
 namespace scoring {
 
@@ -59,7 +59,7 @@ std::size_t columnIndex(const std::string& column, const SplitLine& first, bool&
       return SIZE_MAX;
     }
     const std::size_t index = position - 1;
-    isHeader = index < first.fields.size() && decimalsOf(first.fields[index]) < 0;
+    isHeader = index < first.fields.size() && stream::decimalsOf(first.fields[index]) < 0;
     return index;
   }
   isHeader = true;

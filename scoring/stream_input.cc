@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "scoring/csv_columns.h"
-#include "scoring/decimal_number.h"
 #include "scoring/read_hint.h"
 #include "stream/answer_line.h"
+#include "stream/decimal_number.h"
 #include "stream/parse_number.h"
 
 namespace scoring {
@@ -30,24 +30,26 @@ bool onlyEmptyLines(std::string_view text) {
 }
 
 // What a line is, read under the rules.
-DecimalParse parseLine(std::string_view line, const ReadRules& rules) {
-  if (rules.decimals >= 0) return parseDecimal(line, static_cast<unsigned>(rules.decimals));
+stream::DecimalParse parseLine(std::string_view line, const ReadRules& rules) {
+  if (rules.decimals >= 0) return stream::parseDecimal(line, static_cast<unsigned>(rules.decimals));
   const stream::ParseResult parsed = stream::parseNumber(line);
-  return {parsed.ok ? DecimalParse::Kind::number : DecimalParse::Kind::notNumber, parsed.nbr};
+  return {parsed.ok ? stream::DecimalParse::Kind::number : stream::DecimalParse::Kind::notNumber,
+          parsed.nbr};
 }
 
 // The error text for a line that did not read as a number.
-std::string lineError(const DecimalParse& parse, std::string_view line, const ReadRules& rules) {
+std::string lineError(const stream::DecimalParse& parse, std::string_view line,
+                      const ReadRules& rules) {
   const std::string quoted = stream::quotedLine(line);
   switch (parse.kind) {
-    case DecimalParse::Kind::number:
+    case stream::DecimalParse::Kind::number:
       break;
-    case DecimalParse::Kind::notNumber:
+    case stream::DecimalParse::Kind::notNumber:
       return (rules.decimals >= 0 ? "not a number: " : "not an integer: ") + quoted;
-    case DecimalParse::Kind::tooManyDecimals:
+    case stream::DecimalParse::Kind::tooManyDecimals:
       return "more than " + std::to_string(rules.decimals) +
              (rules.decimals == 1 ? " digit" : " digits") + " after the point: " + quoted;
-    case DecimalParse::Kind::outOfRange:
+    case stream::DecimalParse::Kind::outOfRange:
       return "beyond the 64-bit range once multiplied by 10^" + std::to_string(rules.decimals) +
              ": " + quoted;
   }
@@ -82,12 +84,12 @@ StreamRead readNumbers(std::string_view text, std::string_view name, const ReadR
     text = feed == std::string_view::npos ? std::string_view() : text.substr(feed + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() && onlyEmptyLines(text)) break;
-    const DecimalParse parsed = parseLine(line, rules);
-    if (parsed.kind == DecimalParse::Kind::notNumber && rules.skipInvalid) {
+    const stream::DecimalParse parsed = parseLine(line, rules);
+    if (parsed.kind == stream::DecimalParse::Kind::notNumber && rules.skipInvalid) {
       if (skipped++ == 0) hint = readHint(line, rules);
       continue;
     }
-    if (parsed.kind != DecimalParse::Kind::number) {
+    if (parsed.kind != stream::DecimalParse::Kind::number) {
       read.nbrs.clear();
       read.error = std::string(name) + ":" + std::to_string(lineNumber) + ": " +
                    lineError(parsed, line, rules) + readHint(line, rules);

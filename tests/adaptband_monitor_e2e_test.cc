@@ -146,7 +146,7 @@ TEST(AdaptbandMonitor, BadMonitorOptionsAreRefused) {
       {{"--max-keys", "5"}, "option '--max-keys' needs '--keyed'"},
       {{"--save-every", "5"}, "option '--save-every' needs '--state'"},
       {{"--state", "s", "--save-every", "0"},
-       "the seconds between saves must be a number above 0 and at most a year, not '0'"},
+       "the seconds between saves must be a number from 0.001 to 31536000 (a year), not '0'"},
       {{"--state="}, "the state file needs a name"},
   };
   for (const auto& c : cases) {

@@ -3,10 +3,12 @@
 // line in the same words, followed by the hint to run with --help.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/child.h"
+#include "tests/scratch_files.h"
 
 namespace {
 
@@ -49,6 +51,12 @@ const ValueKind kJobs{{"0", "1", "256", "+2"},
 const ValueKind kDecimals{{"0", "2", "18"},
                           plus({"-1", "19", "1.0", "18446744073709551616"}),
                           "a whole number from 0 to 18"};
+const ValueKind kSavePeriod{{"0.001", "1e-3", "2.5", "60", "31536000"},
+                            plus({"0", "0.0009", "1e-9", "-1", "31536000.5", "1e-400", "1e999"}),
+                            "a number from 0.001 to 31536000 (a year)"};
+const ValueKind kMostKeys{{"1", "100000", "1073741824"},
+                          plus({"0", "-1", "1073741825", "1.0", "1e3"}),
+                          "a whole number from 1 to 1073741824"};
 const ValueKind kLength{
     {"2", "300"}, plus({"1", "0", "-2", "10000001", "2.0"}), "a whole number from 2 to 10000000"};
 
@@ -64,6 +72,9 @@ struct ProgramOption {
   const ValueKind* kind;
 };
 
+// The state file of adaptband's runs with --save-every, the test's own.
+std::string statePath() { return scratch_files::pathFor("option-values-", ".state"); }
+
 std::vector<ProgramOption> programOptions() {
   const std::string flatband = FLATBAND_100_PATH;
   const std::vector<std::string> wrapped = {"--", flatband};
@@ -74,12 +85,22 @@ std::vector<ProgramOption> programOptions() {
   return {
       {"adaptband", ADAPTBAND_PATH, {}, "-c", {}, "the coverage", &kShare},
       {"adaptband", ADAPTBAND_PATH, {}, "--coverage", {}, "the coverage", &kShare},
+      {"adaptband", ADAPTBAND_PATH, {}, "--decimals", {}, "the decimals", &kDecimals},
+      {"adaptband", ADAPTBAND_PATH, {"--keyed"}, "--max-keys", {}, "the most keys", &kMostKeys},
+      {"adaptband",
+       ADAPTBAND_PATH,
+       {"--state", statePath()},
+       "--save-every",
+       {},
+       "the seconds between saves",
+       &kSavePeriod},
       {"bandwrap", BANDWRAP_PATH, {}, "-c", wrapped, "the coverage", &kShare},
       {"bandwrap", BANDWRAP_PATH, {}, "--timeout", wrapped, "the timeout", &kTimeout},
+      {"bandwrap", BANDWRAP_PATH, {}, "--decimals", wrapped, "the decimals", &kDecimals},
       {"bandscore", BANDSCORE_PATH, {}, "--timeout", scored, "the timeout", &kTimeout},
       {"bandscore", BANDSCORE_PATH, {}, "--alpha", scored, "--alpha", &kShare},
       {"bandscore", BANDSCORE_PATH, {}, "-j", scored, "--jobs", &kJobs},
-      {"bandscore", BANDSCORE_PATH, {}, "--decimals", scored, "--decimals", &kDecimals},
+      {"bandscore", BANDSCORE_PATH, {}, "--decimals", scored, "the decimals", &kDecimals},
       {"evaluate", EVALUATE_PATH, evaluatedShort, "-c", {}, "the coverage", &kShare},
       {"evaluate", EVALUATE_PATH, evaluatedShort, "--timeout", {}, "the timeout", &kTimeout},
       {"evaluate", EVALUATE_PATH, evaluatedShort, "--seed", {}, "the seed", &kSeed},
@@ -104,6 +125,7 @@ TEST(OptionValues, EveryProgramTakesTheSameValues) {
           << o.program << " " << o.option << " '" << value << "': " << run.describe();
     }
   }
+  std::remove(statePath().c_str());
 }
 
 TEST(OptionValues, EveryProgramRefusesTheSameValuesInOneForm) {

@@ -1,61 +1,39 @@
 #include "adaptband/options/monitor_options.h"
 
-#include <cmath>
-#include <cstdlib>
-
-#include "stream/decimal_number.h"
-#include "stream/parse_number.h"
+#include "cli/option_value.h"
 
 namespace adaptband {
-namespace {
-
-// A whole number from low to high, the whole text and nothing else.
-bool readCount(const char* text, long long low, long long high, long long& value) {
-  const stream::ParseResult parsed = stream::parseNumber(text);
-  if (!parsed.ok || parsed.nbr < low || parsed.nbr > high) return false;
-  value = parsed.nbr;
-  return true;
-}
-
-std::string quoted(const char* value) { return std::string("'") + value + "'"; }
-
-}  // namespace
 
 std::string readMonitorOption(int code, const char* value, MonitorOptions& options) {
-  long long count = 0;
   switch (code) {
-    case kDecimalsOption:
-      if (!readCount(value, 0, stream::kMostDecimals, count)) {
-        return "the decimals must be a whole number from 0 to 18, not " + quoted(value);
-      }
-      options.decimals = static_cast<int>(count);
+    case kDecimalsOption: {
+      const cli::ValueRead<int> decimals = cli::readDecimals(value);
+      if (!decimals.value) return decimals.error;
+      options.decimals = *decimals.value;
       return "";
+    }
     case kCheckOption:
       options.check = true;
       return "";
     case kKeyedOption:
       options.keyed = true;
       return "";
-    case kMaxKeysOption:
-      if (!readCount(value, 1, static_cast<long long>(kMostKeys), count)) {
-        return "the most keys must be a whole number from 1 to " + std::to_string(kMostKeys) +
-               ", not " + quoted(value);
-      }
-      options.maxKeys = static_cast<std::size_t>(count);
+    case kMaxKeysOption: {
+      const cli::ValueRead<std::uint64_t> keys =
+          cli::readCount("the most keys", value, 1, kMostKeys);
+      if (!keys.value) return keys.error;
+      options.maxKeys = static_cast<std::size_t>(*keys.value);
       options.maxKeysGiven = true;
       return "";
+    }
     case kStateOption:
       if (*value == '\0') return "the state file needs a name";
       options.statePath = value;
       return "";
     case kSaveEveryOption: {
-      char* end = nullptr;
-      const double seconds = std::strtod(value, &end);
-      if (*value == '\0' || *end != '\0' || !(seconds > 0 && seconds <= kLongestSaveEvery)) {
-        return "the seconds between saves must be a number above 0 and at most a year, not " +
-               quoted(value);
-      }
-      options.saveEverySeconds = seconds;
+      const cli::ValueRead<double> seconds = cli::readSavePeriod(value);
+      if (!seconds.value) return seconds.error;
+      options.saveEverySeconds = *seconds.value;
       return "";
     }
     default:

@@ -23,7 +23,6 @@ enum MonitorOption {
 
 constexpr std::size_t kDefaultMaxKeys = 100000;
 constexpr std::size_t kMostKeys = std::size_t{1} << 30;
-constexpr double kLongestSaveEvery = 86400.0 * 365;
 
 struct MonitorOptions {
   int decimals = stream::kWholeNumbers;  // or 0 to 18
