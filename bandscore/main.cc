@@ -39,6 +39,7 @@
 #include "stream/decimal_number.h"
 #include "stream/exit_status.h"
 #include "stream/run.h"
+#include "stream/standard_error.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ void addPresentationOptions(CLI::App& app, Options& options) {
   cli::useOurFailureMessage(app, "bandscore");
 }
 
-void complain(const std::string& text) { std::fprintf(stderr, "bandscore: %s\n", text.c_str()); }
+void complain(const std::string& text) { stream::sayAs("bandscore", text); }
 
 // A usage error found after parsing, said the way the parser says its own.
 int usageError(const std::string& text) { return cli::usageFailure("bandscore", text); }
@@ -231,7 +232,7 @@ bool locatePrograms(const Options& options, std::vector<ProgramLocation>& progra
       malformed = malformed || !process::splitCommand(command).ok();
     }
   }
-  if (malformed) std::fputs("Run with --help for more information.\n", stderr);
+  if (malformed) stream::writeStandardError("Run with --help for more information.\n");
   return fine;
 }
 

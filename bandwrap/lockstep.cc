@@ -10,6 +10,7 @@
 #include "stream/answer_line.h"
 #include "stream/decimal_number.h"
 #include "stream/parse_number.h"
+#include "stream/standard_error.h"
 #include "stream/write_all.h"
 
 namespace bandwrap {
@@ -52,9 +53,7 @@ void warnOnce(stream::ScaledRead::Kind kind, std::uint64_t lineNumber, std::stri
               int decimals, bool* warned) {
   if (kind == stream::ScaledRead::Kind::notNumber || warned[static_cast<int>(kind)]) return;
   warned[static_cast<int>(kind)] = true;
-  const std::string text =
-      "bandwrap: " + stream::skippedLineText(kind, lineNumber, line, decimals) + "\n";
-  (void)stream::writeAll(2, text.data(), text.size());
+  stream::sayAs("bandwrap", stream::skippedLineText(kind, lineNumber, line, decimals));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "cli/option_fault.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "stream/exit_status.h"
+#include "stream/standard_error.h"
 
 namespace cli {
 namespace {
@@ -50,8 +50,7 @@ std::string usageFailureText(std::string_view program, std::string_view fault) {
 }
 
 int usageFailure(std::string_view program, std::string_view fault) {
-  const std::string text = usageFailureText(program, fault);
-  std::fputs(text.c_str(), stderr);
+  stream::writeStandardError(usageFailureText(program, fault));
   return stream::kExitUsage;
 }
 

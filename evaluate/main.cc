@@ -16,6 +16,7 @@
 #include "process/signal_policy.h"
 #include "scoring/stream_input.h"
 #include "stream/exit_status.h"
+#include "stream/standard_error.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void addOptions(CLI::App& app, Options& options) {
   cli::useOurFailureMessage(app, "evaluate");
 }
 
-void complain(const std::string& text) { std::fprintf(stderr, "evaluate: %s\n", text.c_str()); }
+void complain(const std::string& text) { stream::sayAs("evaluate", text); }
 
 bool isGenerator(const std::string& word) {
   for (const std::string& name : generatorNames()) {
@@ -227,7 +228,7 @@ int run(const Options& options) {
     return kOutputError;
   }
   const Progress progress = [&options](const std::string& what) {
-    if (!options.quiet) std::fprintf(stderr, "evaluate: %s\n", what.c_str());
+    if (!options.quiet) stream::sayAs("evaluate", what);
   };
 
   std::vector<EvaluationStream> streams = choice.generated;

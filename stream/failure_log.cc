@@ -1,9 +1,8 @@
 #include "stream/failure_log.h"
 
 #include <time.h>
-#include <unistd.h>
 
-#include "stream/write_all.h"
+#include "stream/standard_error.h"
 
 namespace stream {
 
@@ -22,9 +21,7 @@ std::string failureLine(std::time_t when, std::string_view text) {
 }
 
 void logFailure(std::string_view text) {
-  const std::string line = failureLine(std::time(nullptr), text);
-  // Nothing is left to tell a failure of the log itself to.
-  (void)writeAll(STDERR_FILENO, line.data(), line.size());
+  writeStandardError(failureLine(std::time(nullptr), text));
 }
 
 }  // namespace stream

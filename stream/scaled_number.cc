@@ -44,26 +44,33 @@ ScaledRead readScaled(std::string_view text, int decimals) {
   return {kindOf(parsed.kind), parsed.nbr};
 }
 
+std::string skippedLine(std::uint64_t lineNumber, std::string_view fault, std::string_view hint) {
+  std::string text = "line " + std::to_string(lineNumber) + ": ";
+  text += fault;
+  text += "; lines like it are skipped";
+  if (!hint.empty()) text += " (" + std::string(hint) + ")";
+  return text;
+}
+
 std::string skippedLineText(ScaledRead::Kind kind, std::uint64_t lineNumber, std::string_view line,
                             int decimals) {
-  const std::string at = "line " + std::to_string(lineNumber) + ": " + quoted(line);
-  const std::string skipped = "; lines like it are skipped";
+  const std::string shown = quoted(line);
   switch (kind) {
     case ScaledRead::Kind::number:
       break;
     case ScaledRead::Kind::notNumber:
-      return at + " is not a number" + skipped;
+      return skippedLine(lineNumber, shown + " is not a number");
     case ScaledRead::Kind::decimalNotRead:
-      return at + " is a decimal number" + skipped +
-             " (--decimals D reads D digits after the point)";
+      return skippedLine(lineNumber, shown + " is a decimal number",
+                         "--decimals D reads D digits after the point");
     case ScaledRead::Kind::tooManyDecimals:
-      return at + " has more than " + std::to_string(decimals) + " digits after the point" +
-             skipped;
+      return skippedLine(lineNumber, shown + " has more than " + std::to_string(decimals) +
+                                         " digits after the point");
     case ScaledRead::Kind::outOfRange:
-      return at + " is out of range (beyond 64 bits in units of 10^-" + std::to_string(decimals) +
-             ")" + skipped;
+      return skippedLine(lineNumber, shown + " is out of range (beyond 64 bits in units of 10^-" +
+                                         std::to_string(decimals) + ")");
   }
-  return at;
+  return "line " + std::to_string(lineNumber) + ": " + shown;
 }
 
 }  // namespace stream

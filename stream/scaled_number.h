@@ -36,7 +36,13 @@ constexpr int kScaledReadKinds = 5;
 // parseNumber reads it; otherwise a decimal as parseDecimal reads it.
 ScaledRead readScaled(std::string_view text, int decimals);
 
-// The words on standard error for a skipped line, after "PROGRAM: ": for
+// The words on standard error for the first skipped line of a kind, after
+// "PROGRAM: ", in every program: "line N: FAULT; lines like it are skipped",
+// then " (HINT)" when there is a hint.
+std::string skippedLine(std::uint64_t lineNumber, std::string_view fault,
+                        std::string_view hint = {});
+
+// skippedLine for a line whose number does not read: for
 // example "line 3: '37.25' is a decimal number; lines like it are skipped
 // (--decimals D reads them)". The line is quoted, cut at 40 bytes.
 std::string skippedLineText(ScaledRead::Kind kind, std::uint64_t lineNumber, std::string_view line,

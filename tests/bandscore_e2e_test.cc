@@ -645,9 +645,9 @@ TEST(Bandscore, GeneratorsAreNotScaledByDecimals) {
 
 TEST(Bandscore, BadDecimalsAndJobsAreUsageErrors) {
   const UsageCase cases[] = {
-      {"--decimals 19 walk:5", "--decimals"},
-      {"--decimals -1 walk:5", "--decimals"},
-      {"--decimals x walk:5", "--decimals"},
+      {"--decimals 19 walk:5", "the decimals must be a whole number from 0 to 18, not '19'"},
+      {"--decimals -1 walk:5", "the decimals must be a whole number from 0 to 18, not '-1'"},
+      {"--decimals x walk:5", "the decimals must be a whole number from 0 to 18, not 'x'"},
       {"-j 257 walk:5", "--jobs must be a whole number from 0 to 256, not '257'"},
       {"-j x walk:5", "--jobs"},
   };

@@ -1,5 +1,7 @@
 #include "adaptband/monitor/keyed_line.h"
 
+#include "stream/scaled_number.h"
+
 namespace adaptband {
 namespace {
 
@@ -36,17 +38,16 @@ KeyedLine splitKeyedLine(std::string_view line) {
 }
 
 std::string keyedLineFault(KeyedLine::Kind kind, unsigned long long lineNumber) {
-  const std::string at = "line " + std::to_string(lineNumber) + ": ";
-  const std::string skipped = "; lines like it are skipped";
   switch (kind) {
     case KeyedLine::Kind::fields:
       break;
     case KeyedLine::Kind::noNumber:
-      return at + "no number after the key" + skipped;
+      return stream::skippedLine(lineNumber, "no number after the key");
     case KeyedLine::Kind::keyTooLong:
-      return at + "a key longer than " + std::to_string(kLongestKey) + " bytes" + skipped;
+      return stream::skippedLine(lineNumber,
+                                 "a key longer than " + std::to_string(kLongestKey) + " bytes");
   }
-  return at;
+  return "line " + std::to_string(lineNumber) + ": ";
 }
 
 }  // namespace adaptband

@@ -1,7 +1,5 @@
 #include "adaptband/monitor/monitor_run.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,16 +12,13 @@
 #include "adaptband/monitor/keyed_line.h"
 #include "adaptband/monitor/series.h"
 #include "adaptband/monitor/state_file.h"
+#include "stream/standard_error.h"
 #include "stream/stream.h"
-#include "stream/write_all.h"
 
 namespace adaptband {
 namespace {
 
-void say(const std::string& text) {
-  const std::string line = "adaptband: " + text + "\n";
-  (void)stream::writeAll(STDERR_FILENO, line.data(), line.size());
-}
+void say(const std::string& text) { stream::sayAs("adaptband", text); }
 
 // One word on standard error for the first skipped line of each kind.
 class SkipWarnings {
