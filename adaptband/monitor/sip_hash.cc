@@ -114,7 +114,8 @@ SipKey drawnSipKey() {
   std::memcpy(&where, &address, sizeof address < sizeof where ? sizeof address : sizeof where);
   const std::uint64_t pid = static_cast<std::uint64_t>(::getpid());
   key.k0 = sipHash(mixer, std::string_view(reinterpret_cast<const char*>(&where), sizeof where));
-  key.k1 = sipHash({key.k0, pid}, std::string_view(reinterpret_cast<const char*>(&now), sizeof now));
+  key.k1 =
+      sipHash({key.k0, pid}, std::string_view(reinterpret_cast<const char*>(&now), sizeof now));
   return key;
 }
 
