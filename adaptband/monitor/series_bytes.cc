@@ -140,11 +140,16 @@ void zeroPadding(unsigned char* series) {
 
 }  // namespace
 
-void clearPadding(Series& series) { zeroPadding(reinterpret_cast<unsigned char*>(&series)); }
+void clearPadding(Series& series) {
+  zeroPadding(reinterpret_cast<unsigned char*>(&series));
+  conformal::clearPadding(series.predictor.calibrator);
+}
 
 void copyWithoutPadding(const Series& series, unsigned char* out) {
-  std::memcpy(out, &series, sizeof series);
-  zeroPadding(out);
+  Series copy;
+  std::memcpy(static_cast<void*>(&copy), &series, sizeof series);
+  clearPadding(copy);
+  std::memcpy(out, &copy, sizeof copy);
 }
 
 }  // namespace adaptband

@@ -6,10 +6,11 @@
 //
 // The padding is known from the lists of fields in series_bytes.cc: of
 // Series and AdaptiveBand, and of the parts of the centers and the scales
-// within it. A field added to one of them goes into its list; the lists are
-// checked at compile time to tile each type in order (no gap as wide as
-// the alignment of the field after it, which a field left out would
-// leave), and series_bytes_test.cc checks that what they clear is padding.
+// within it; the calibrator clears its own (conformal::clearPadding). The
+// parts of the seasons, the bands and the mixture are copied as they are. A field added to one of
+// them goes into its list; the lists are checked at compile time to tile each type in order (no gap
+// as wide as the alignment of the field after it, which a field left out would leave), and
+// series_bytes_test.cc checks that what they clear is padding.
 #ifndef ADAPTBAND_MONITOR_SERIES_BYTES_H_
 #define ADAPTBAND_MONITOR_SERIES_BYTES_H_
 

@@ -377,5 +377,45 @@ TEST_F(StateFile, ALinkOrAFifoAsTheStateIsRefused) {
   (void)unlink(target.c_str());
 }
 
+// The checksum of the states of a fixed run, single and keyed, under each
+// layout number: the bytes of a state change only with the layout.
+struct LayoutDigests {
+  std::uint32_t layout;
+  std::uint64_t single;
+  std::uint64_t keyed;
+};
+constexpr LayoutDigests kLayoutDigests[] = {
+    {10, 4389007619042290577u, 7354741720873544383u},
+};
+
+TEST_F(StateFile, TheBytesOfAStateChangeOnlyWithTheLayoutNumber) {
+  ASSERT_EQ(saveSingle(path_, settings_, seriesAfter(700)), "");
+  const std::string single = bytes();
+  if (const char* dump = getenv("DUMP_STATE")) std::ofstream(dump, std::ios::binary) << single;
+  KeyedBands keys(fresh_, 10);
+  for (int i = 0; i < 900; ++i) {
+    takeNumber(keys.seriesOf("key" + std::to_string(i % 7)), (i * 53) % 211 + (i % 24) * 9);
+  }
+  ASSERT_EQ(saveKeyed(path_, settings_, keys), "");
+  const std::string keyed = bytes();
+  const auto digest = [](const std::string& file) {
+    return stateChecksum(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+  };
+  const LayoutDigests now{kStateLayout, digest(single), digest(keyed)};
+  const LayoutDigests* known = nullptr;
+  for (const LayoutDigests& row : kLayoutDigests) {
+    if (row.layout == kStateLayout) known = &row;
+  }
+  ASSERT_NE(known, nullptr) << "layout " << kStateLayout << " has no row in kLayoutDigests: add {"
+                            << now.layout << ", " << now.single << "u, " << now.keyed
+                            << "u} and stored states of it in tests/answers/states/";
+  EXPECT_TRUE(known->single == now.single && known->keyed == now.keyed)
+      << "the bytes of a state changed under layout " << kStateLayout
+      << ": bump kStateLayout in state_file.h, add its row {" << kStateLayout + 1 << ", "
+      << now.single << "u, " << now.keyed
+      << "u} to kLayoutDigests and stored states of it in tests/answers/states/ (answer_cases.py "
+         "--save)";
+}
+
 }  // namespace
 }  // namespace adaptband

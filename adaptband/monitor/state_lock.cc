@@ -23,7 +23,8 @@ std::string StateLock::take(const std::string& path) {
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int error = errno;
-    if (error == ELOOP) return "cannot lock the state file " + path + ": " + lock + " is a symbolic link";
+    if (error == ELOOP)
+      return "cannot lock the state file " + path + ": " + lock + " is a symbolic link";
     return "cannot lock the state file " + path + ": cannot open " + lock + ": " +
            std::strerror(error);
   }

@@ -36,9 +36,9 @@ TEST_F(StateLockTest, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     StateLock first;
     ASSERT_EQ(first.take(path_), "");
     StateLock second;
-    EXPECT_EQ(second.take(path_), "state file " + path_ +
-                                      " is in use by another process (which holds " + path_ +
-                                      ".lock)");
+    EXPECT_EQ(
+        second.take(path_),
+        "state file " + path_ + " is in use by another process (which holds " + path_ + ".lock)");
   }
   StateLock third;
   EXPECT_EQ(third.take(path_), "");
