@@ -19,7 +19,8 @@
 // another layout, saved with other options or with a key twice is refused with one line, and left
 // as it is; so is a file whose checksum holds but one of whose series is not sound (isSound in
 // series.h: no run with these options leaves it, and taking numbers from it would be undefined). A
-// state loaded and saved again is the same bytes.
+// state loaded and saved again is the same bytes, but for padding an older
+// build left unwritten, which is saved as zeros.
 #ifndef ADAPTBAND_MONITOR_STATE_FILE_H_
 #define ADAPTBAND_MONITOR_STATE_FILE_H_
 
