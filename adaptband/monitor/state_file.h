@@ -14,13 +14,16 @@
 // the new one, whole. A FILE that is a symbolic link or not a regular file
 // is never saved over nor loaded (the link is not followed; a FIFO is not
 // waited on). The padding of each series is saved as zeros
-// (series_bytes.h): the same numbers save the same bytes. Loading reads it all before anything is
-// answered; a file that is not whole, not adaptband's, older or newer, of the other kind, of
-// another layout, saved with other options or with a key twice is refused with one line, and left
-// as it is; so is a file whose checksum holds but one of whose series is not sound (isSound in
-// series.h: no run with these options leaves it, and taking numbers from it would be undefined). A
-// state loaded and saved again is the same bytes, but for padding an older
-// build left unwritten, which is saved as zeros.
+// (series_bytes.h): the same numbers save the same bytes.
+//
+// Loading reads it all before anything is answered; a file that is not
+// whole, not adaptband's, older or newer, of the other kind, of another
+// layout, saved with other options or with a key twice is refused with one
+// line, and left as it is; so is a file whose checksum holds but one of
+// whose series is not sound (isSound in series.h: no run with these options
+// leaves it, and taking numbers from it would be undefined). A state loaded
+// and saved again is the same bytes, but for padding an older build left
+// unwritten, which is saved as zeros.
 #ifndef ADAPTBAND_MONITOR_STATE_FILE_H_
 #define ADAPTBAND_MONITOR_STATE_FILE_H_
 
