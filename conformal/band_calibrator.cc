@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "exact/real_to_number.h"
 #include "stream/loaded_bytes.h"
@@ -205,5 +207,49 @@ bool isSound(const BandCalibrator& state, const BandCalibrator& made) {
   // observe counts the band remembered as the one answered: it must be.
   return !state.answered_ || state.lastAnswer_ == state.calibratedBand(state.lastRaw_);
 }
+
+namespace {
+
+// A field within its type: where it starts and its size.
+struct Span {
+  std::size_t at;
+  std::size_t size;
+};
+
+// Zeros what no span covers of the size bytes at base (spans in order).
+template <std::size_t N>
+void zeroBetween(unsigned char* base, const Span (&spans)[N], std::size_t size) {
+  std::size_t end = 0;
+  for (const Span& span : spans) {
+    std::memset(base + end, 0, span.at - end);
+    end = span.at + span.size;
+  }
+  std::memset(base + end, 0, size - end);
+}
+
+}  // namespace
+
+#define CONFORMAL_SPAN(Type, member) \
+  Span { offsetof(Type, member), sizeof(Type::member) }
+
+void clearPadding(BandCalibrator& state) {
+  using B = BandCalibrator;
+  static constexpr Span kFields[] = {
+      CONFORMAL_SPAN(B, holdTicks_), CONFORMAL_SPAN(B, stepShift_), CONFORMAL_SPAN(B, tickOffset_),
+      CONFORMAL_SPAN(B, limits_),    CONFORMAL_SPAN(B, warmup_),    CONFORMAL_SPAN(B, scaleRule_),
+      CONFORMAL_SPAN(B, observed_),  CONFORMAL_SPAN(B, lower_),     CONFORMAL_SPAN(B, upper_),
+      CONFORMAL_SPAN(B, scale_),     CONFORMAL_SPAN(B, scaled_),    CONFORMAL_SPAN(B, answered_),
+      CONFORMAL_SPAN(B, lastRaw_),   CONFORMAL_SPAN(B, lastAnswer_)};
+  static constexpr Span kLimits[] = {CONFORMAL_SPAN(SideLimits, widen),
+                                     CONFORMAL_SPAN(SideLimits, narrow),
+                                     CONFORMAL_SPAN(SideLimits, passRawBand)};
+  static_assert(offsetof(B, lastAnswer_) + sizeof(stream::Band) == sizeof(B),
+                "every field of BandCalibrator in kFields, the last last");
+  auto* base = reinterpret_cast<unsigned char*>(&state);
+  zeroBetween(base, kFields, sizeof state);
+  zeroBetween(base + offsetof(B, limits_), kLimits, sizeof(SideLimits));
+}
+
+#undef CONFORMAL_SPAN
 
 }  // namespace conformal

@@ -146,6 +146,7 @@ class BandCalibrator {
                                                           ScaleRule scaleRule);
   friend struct HandSetState;
   friend bool isSound(const BandCalibrator& state, const BandCalibrator& made);
+  friend void clearPadding(BandCalibrator& state);
 
   double sideScale() const;
   double sideDistance(const SideTracker& side, double warmup, double scale) const;
@@ -189,6 +190,11 @@ std::optional<BandCalibrator> makeBandCalibrator(double coverage, int stepShift 
 // remembered the one its raw band calibrates to. Such a state keeps the
 // bound, and answers without undefined behaviour, whatever its doubles.
 // Reads bytes first: asking is defined for any bytes.
+// Sets the bytes between the fields of state (its padding) to zeros, its
+// fields kept: a program that saves a calibrator as bytes saves the same
+// bytes for the same numbers.
+void clearPadding(BandCalibrator& state);
+
 bool isSound(const BandCalibrator& state, const BandCalibrator& made);
 
 }  // namespace conformal

@@ -1,7 +1,8 @@
 // Fuzzes the loading of adaptband's state files: any bytes, as a file of a
 // single series or of keyed series, are loaded or refused with one line,
 // never anything worse (the sanitizers end the run on undefined behaviour),
-// a state loaded saves back as the very same bytes, and every series loaded
+// a state loaded saves back as the same bytes but for the padding (saved
+// as zeros: saved once more, the very same), and every series loaded
 // then takes numbers (the extremes among them) without undefined behaviour:
 // what the check of soundness lets through is a state the rule can run
 // from. Byte 0 picks: bit 0 keyed, bit 1 the checksum set right before
@@ -105,7 +106,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string fault = keyed ? adaptband::saveKeyed(again, settings, keys)
                                     : adaptband::saveSingle(again, settings, single);
     check(fault.empty(), "the state loaded could not be saved");
-    check(bytesOf(again) == file, "the state loaded saves as other bytes");
+    // The same bytes but for the padding, saved as zeros: of the same
+    // size, and loaded and saved once more, the very same bytes.
+    const std::string saved = bytesOf(again);
+    check(saved.size() == file.size(), "the state loaded saves as other bytes");
+    if (saved != file) {
+      adaptband::Series singleAgain = fresh;
+      adaptband::KeyedBands keysAgain(fresh, SIZE_MAX);
+      const LoadResult reloaded = keyed ? adaptband::loadKeyed(again, settings, keysAgain)
+                                        : adaptband::loadSingle(again, settings, singleAgain);
+      check(reloaded.kind == LoadResult::Kind::loaded, "a state saved is refused");
+      const std::string fault2 = keyed ? adaptband::saveKeyed(again, settings, keysAgain)
+                                       : adaptband::saveSingle(again, settings, singleAgain);
+      check(fault2.empty() && bytesOf(again) == saved, "the state loaded saves as other bytes");
+    }
     if (keyed) {
       std::vector<std::string> loaded;
       keys.visitOldestFirst(

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -563,6 +564,137 @@ TEST_F(StateFolder, PartitionsByKeyRunInParallelAsOneProcess) {
     EXPECT_EQ(unlink((folder_ + "/part." + std::to_string(p)).c_str()), 0);
     EXPECT_EQ(unlink((folder_ + "/state." + std::to_string(p)).c_str()), 0);
   }
+}
+
+// Two runs over the same numbers save the same bytes: no byte of padding
+// left unwritten (it would hold parts of addresses, which differ by run).
+TEST_F(StateFolder, TheSameNumbersSaveTheSameBytes) {
+  const KeyedInput keyed = keyedInput(8, 3000, 400);
+  std::string single;
+  for (const long v : metric(6, 2000)) single += std::to_string(v) + "\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;
+  } cases[] = {
+      {{}, single},
+      {{"--season", "24"}, single},
+      {{"--keyed"}, keyed.text},
+  };
+  for (const auto& c : cases) {
+    std::string saved[2];
+    for (std::string& bytesSaved : saved) {
+      (void)unlink(state_.c_str());
+      std::vector<std::string> arguments = c.arguments;
+      arguments.push_back("--state=" + state_);
+      ASSERT_TRUE(adaptband(arguments, c.input).exitedWith(0));
+      bytesSaved = bytes();
+    }
+    EXPECT_EQ(saved[0].size(), saved[1].size());
+    EXPECT_TRUE(saved[0] == saved[1]) << (c.arguments.empty() ? "single" : c.arguments[0]);
+  }
+}
+
+// One process a state: a second on the same file is refused at once, with
+// one line and status 2, before it reads; once the first is gone, killed
+// or not, the state is free.
+TEST_F(StateFolder, ASecondProcessOnTheSameStateIsRefused) {
+  Launch launch(programs::adaptband.path);
+  launch.arguments = {"--state", state_};
+  testing_child::Child first = testing_child::start(launch);
+  ASSERT_TRUE(testing_child::writeText(first.in, "5\n"));
+  ASSERT_NE(testing_child::readLine(first.out), "");
+  const Finished second = adaptband({"--state", state_}, "7\n");
+  EXPECT_TRUE(second.exitedWith(2)) << second.describe();
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.err, "adaptband: state file " + state_ +
+                            " is in use by another process (which holds " + state_ + ".lock)\n");
+  ASSERT_EQ(kill(first.pid, SIGKILL), 0);
+  EXPECT_TRUE(testing_child::finish(first).killedBy(SIGKILL));
+  const Finished third = adaptband({"--state", state_}, "7\n");
+  EXPECT_TRUE(third.exitedWith(0)) << third.describe();
+}
+
+// What cannot be a state, or where none could be saved, is refused before
+// any line is read: one line, status 2, nothing followed or waited on.
+TEST_F(StateFolder, UnsavableOrStrangeStatesAreRefusedAtTheStart) {
+  const std::string victim = folder_ + "/victim";
+  std::ofstream(victim) << "keep\n";
+  const std::string link = folder_ + "/link";
+  ASSERT_EQ(symlink("victim", link.c_str()), 0);
+  const std::string fifo = folder_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string tooLong = folder_ + "/" + std::string(248, 'n');
+  const struct {
+    std::string path;
+    std::string err;
+  } cases[] = {
+      {folder_ + "/missing/state", "cannot lock the state file " + folder_ +
+                                       "/missing/state: cannot open " + folder_ +
+                                       "/missing/state.lock: No such file or directory"},
+      {tooLong, "cannot create " + tooLong + ".tmp."},
+      {link, "cannot save the state to " + link + ": it is a symbolic link"},
+      {fifo, "cannot save the state to " + fifo + ": it is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const Finished finished = adaptband({"--state", c.path}, "5\n6\n");
+    EXPECT_TRUE(finished.exitedWith(2)) << c.path << finished.describe();
+    EXPECT_EQ(finished.out, "");
+    EXPECT_EQ(finished.err.rfind("adaptband: " + c.err, 0), 0u) << finished.err;
+    EXPECT_EQ(linesOf(finished.err).size(), 1u) << finished.err;
+  }
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep\n");
+  struct stat status {};
+  ASSERT_EQ(lstat(link.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+}
+
+// A save keeps the file's mode; a planted FILE.tmp is left alone.
+TEST_F(StateFolder, ASaveKeepsTheModeAndLeavesFileTmpAlone) {
+  ASSERT_TRUE(adaptband({"--state", state_}, "5\n").exitedWith(0));
+  ASSERT_EQ(chmod(state_.c_str(), 0600), 0);
+  const std::string victim = folder_ + "/victim";
+  std::ofstream(victim) << "keep\n";
+  ASSERT_EQ(symlink("victim", (state_ + ".tmp").c_str()), 0);
+  ASSERT_TRUE(adaptband({"--state", state_}, "6\n").exitedWith(0));
+  struct stat status {};
+  ASSERT_EQ(lstat(state_.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep\n");
+}
+
+// Periodic saves that fail are told once, and once more when one works
+// again; every line is still answered.
+TEST_F(StateFolder, AFailingPeriodicSaveIsToldOnce) {
+  Launch launch(programs::adaptband.path);
+  launch.arguments = {"--state", state_, "--save-every", "0.001"};
+  testing_child::Child child = testing_child::start(launch);
+  ASSERT_TRUE(testing_child::writeText(child.in, "5\n"));
+  ASSERT_NE(testing_child::readLine(child.out), "");
+  // A folder where the state was: no save can replace it.
+  for (int i = 0; i < 200 && access(state_.c_str(), F_OK) != 0; ++i) usleep(10000);
+  ASSERT_EQ(unlink(state_.c_str()), 0);
+  ASSERT_EQ(mkdir(state_.c_str(), 0700), 0);
+  std::string answered;
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(testing_child::writeText(child.in, std::to_string(i) + "\n"));
+    answered += testing_child::readLine(child.out);
+    usleep(5000);
+  }
+  ASSERT_EQ(rmdir(state_.c_str()), 0);
+  ASSERT_TRUE(testing_child::writeText(child.in, "7\n"));
+  answered += testing_child::readLine(child.out);
+  for (int i = 0; i < 200 && access(state_.c_str(), F_OK) != 0; ++i) usleep(10000);
+  const Finished finished = testing_child::finish(child);
+  EXPECT_TRUE(finished.exitedWith(0)) << finished.describe();
+  EXPECT_EQ(linesOf(answered).size(), 31u);
+  EXPECT_EQ(finished.err, "adaptband: cannot save the state to " + state_ +
+                              ": it is not a regular file (the run goes on; the next saves try "
+                              "again, told once they work)\n"
+                              "adaptband: the state is saved to " +
+                              state_ + " again\n");
 }
 
 }  // namespace

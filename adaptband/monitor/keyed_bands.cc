@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <functional>
 #include <new>
 #include <type_traits>
 
@@ -13,14 +12,28 @@ constexpr std::size_t kFirstSlots = 64;
 
 }  // namespace
 
-std::uint32_t KeyedBands::tagOf(std::string_view key) {
-  const std::size_t hash = std::hash<std::string_view>{}(key);
-  // The high half folded in, so that a 64-bit hash loses none of its bits.
-  return static_cast<std::uint32_t>(hash ^ (static_cast<std::uint64_t>(hash) >> 32));
+std::uint32_t KeyedBands::tagOf(std::string_view key) const {
+  const std::uint64_t hash = sipHash(secret_, key);
+  // The high half folded in, so that the tag loses none of the hash's bits.
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-KeyedBands::KeyedBands(const Series& fresh, std::size_t maxKeys)
-    : fresh_(fresh), maxKeys_(maxKeys), slots_(kFirstSlots), mask_(kFirstSlots - 1) {}
+KeyedBands::KeyedBands(const Series& fresh, std::size_t maxKeys, const SipKey& secret)
+    : fresh_(fresh),
+      maxKeys_(maxKeys),
+      secret_(secret),
+      slots_(kFirstSlots),
+      mask_(kFirstSlots - 1) {}
+
+std::size_t KeyedBands::longestProbe() const {
+  std::size_t longest = 0;
+  for (std::size_t at = 0; at < slots_.size(); ++at) {
+    if (slots_[at].index == kNone) continue;
+    const std::size_t passed = (at - (slots_[at].tag & mask_)) & mask_;
+    if (passed > longest) longest = passed;
+  }
+  return longest;
+}
 
 static_assert(std::is_trivially_destructible_v<Series>,
               "the series in a chunk are freed with it, never destroyed one by one");

@@ -1,6 +1,8 @@
 // KeyedBands: a Series for each key of a keyed stream, found by a hash table
 // with open addressing (linear probing, deletion by shifting back), so that
-// a line costs one lookup however many keys there are. At most maxKeys are
+// a line costs one lookup however many keys there are. The hash is SipHash
+// under a secret drawn when the table is made: keys that all fall on one
+// run of slots cannot be worked out ahead from the program alone. At most maxKeys are
 // kept: a new key beyond them takes the place of the least recently seen
 // one, which is forgotten (and counted). The series live in chunks of 2 MiB
 // that never move (asked for as huge pages, so that a large table costs few
@@ -24,13 +26,14 @@
 #include <vector>
 
 #include "adaptband/monitor/series.h"
+#include "adaptband/monitor/sip_hash.h"
 
 namespace adaptband {
 
 class KeyedBands {
  public:
-  // Each new key starts from fresh.
-  KeyedBands(const Series& fresh, std::size_t maxKeys);
+  // Each new key starts from fresh; keys are hashed under secret.
+  KeyedBands(const Series& fresh, std::size_t maxKeys, const SipKey& secret = drawnSipKey());
 
   // The series of key, new from fresh if the key is not kept (forgetting
   // the least recently seen key when maxKeys are kept); it becomes the most
@@ -66,6 +69,9 @@ class KeyedBands {
   // the next; below, a prefetch would cost and find everything there.
   bool worthPrefetching() const { return entries_.size() > kCachedKeys; }
   std::uint64_t forgotten() const { return forgotten_; }
+  // The most slots a lookup of a kept key passes before its own (0 when
+  // each sits where its hash points): what a lookup costs at worst.
+  std::size_t longestProbe() const;
 
   // Calls visit(key, series) for every key, the least recently seen first.
   template <typename Visit>
@@ -101,7 +107,7 @@ class KeyedBands {
     return chunks_[i / kSeriesPerChunk].get() + i % kSeriesPerChunk;
   }
 
-  static std::uint32_t tagOf(std::string_view key);
+  std::uint32_t tagOf(std::string_view key) const;
   // The index of key's entry, kNone when it is not kept.
   std::uint32_t find(std::string_view key, std::uint32_t tag) const;
   std::uint32_t newEntry(std::string_view key, std::uint32_t tag);
@@ -114,6 +120,7 @@ class KeyedBands {
 
   Series fresh_;
   std::size_t maxKeys_;
+  SipKey secret_;
   std::uint64_t forgotten_ = 0;
   std::vector<Entry> entries_;
   std::vector<std::unique_ptr<Series, FreeChunk>> chunks_;

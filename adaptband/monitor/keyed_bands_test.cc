@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -93,6 +95,51 @@ TEST(KeyedBands, RestoringOldestFirstKeepsTheOrder) {
   std::string order;
   copy.visitOldestFirst([&](std::string_view key, const Series&) { order += key; });
   EXPECT_EQ(order, "cad");
+}
+
+// The slot a table of 1024 slots (the one of 400 keys) gives a hash: its
+// low bits, the high half folded in.
+std::uint64_t homeOf(std::uint64_t hash) { return (hash ^ (hash >> 32)) & 1023; }
+
+// Keys of a metric's form that all fall on slot 0 under hash: what anyone
+// who knows the hash computes ahead, to make each lookup pass them all.
+std::vector<std::string> collidingKeys(const std::function<std::uint64_t(std::string_view)>& hash) {
+  std::vector<std::string> keys;
+  char text[32];
+  for (unsigned i = 0; keys.size() < 400; ++i) {
+    std::snprintf(text, sizeof text, "srv.%x.cpu", i);
+    if (homeOf(hash(text)) == 0) keys.emplace_back(text);
+  }
+  return keys;
+}
+
+std::size_t longestProbeOf(const std::vector<std::string>& keys, const SipKey& secret) {
+  KeyedBands table(freshSeries(), keys.size(), secret);
+  for (const std::string& key : keys) takeNumber(table.seriesOf(key), 1);
+  EXPECT_EQ(table.size(), keys.size());
+  return table.longestProbe();
+}
+
+// Keys made to collide under a fixed hash (the standard library's, which
+// is the same in every run) or under a secret found out land on one run
+// of slots only in a table of that secret: in a table whose secret is
+// drawn, each is found within a few slots of its hash's.
+TEST(KeyedBands, KeysMadeToCollideStaySpreadUnderAnotherSecret) {
+  const SipKey known{0x0123456789abcdefu, 0xfedcba9876543210u};
+  const std::vector<std::string> againstFixed =
+      collidingKeys([](std::string_view key) { return std::hash<std::string_view>{}(key); });
+  const std::vector<std::string> againstKnown =
+      collidingKeys([&](std::string_view key) { return sipHash(known, key); });
+  EXPECT_GE(longestProbeOf(againstKnown, known), againstKnown.size() - 1)
+      << "the keys found fall on one run of slots";
+  // Over 400 keys in 1024 slots the longest run from a key's slot to its
+  // own is a few slots; 64 is far out of reach of chance.
+  const SipKey other{0x0123456789abcdefu, 0xfedcba9876543211u};
+  EXPECT_LT(longestProbeOf(againstKnown, other), 64u);
+  EXPECT_LT(longestProbeOf(againstFixed, drawnSipKey()), 64u);
+  KeyedBands drawn(freshSeries(), againstFixed.size());
+  for (const std::string& key : againstFixed) takeNumber(drawn.seriesOf(key), 1);
+  EXPECT_LT(drawn.longestProbe(), 64u) << "the table's own secret";
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "adaptband/monitor/keyed_bands.h"
 #include "adaptband/monitor/keyed_line.h"
 #include "adaptband/monitor/series.h"
+#include "adaptband/monitor/series_bytes.h"
 #include "adaptband/monitor/state_file.h"
+#include "adaptband/monitor/state_lock.h"
 #include "stream/standard_error.h"
 #include "stream/stream.h"
 
@@ -54,6 +56,7 @@ struct Keeper {
   Series* single = nullptr;
   KeyedBands* keys = nullptr;
   std::uint64_t changes = 0;  // numbers taken since the last save
+  bool failing = false;       // whether the last periodic save failed (and was told)
 
   std::string save() {
     std::string fault = keys != nullptr ? saveKeyed(options->statePath, settings, *keys)
@@ -61,13 +64,22 @@ struct Keeper {
     if (fault.empty()) changes = 0;
     return fault;
   }
+  // A periodic save: its failure told once, until a save works again.
+  void saveNow() {
+    const std::string fault = save();
+    if (!fault.empty() && !failing) {
+      say(fault + " (the run goes on; the next saves try again, told once they work)");
+    } else if (fault.empty() && failing) {
+      say("the state is saved to " + options->statePath + " again");
+    }
+    failing = !fault.empty();
+  }
 };
 
 void tick(void* context) {
   auto* keeper = static_cast<Keeper*>(context);
   if (keeper->changes == 0) return;
-  const std::string fault = keeper->save();
-  if (!fault.empty()) say(fault + " (the run goes on; the next save tries again)");
+  keeper->saveNow();
 }
 
 StateSettings settingsOf(const Command& command) {
@@ -153,6 +165,7 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
   const bool keeping = !options.statePath.empty();
   Series initial;
   initial.predictor = fresh;
+  clearPadding(initial);  // every series made from it, the same bytes in every run
   std::unique_ptr<Series> single;
   std::unique_ptr<KeyedBands> keys;
   if (options.keyed) {
@@ -160,8 +173,14 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
   } else {
     single = std::make_unique<Series>(initial);
   }
-  Keeper keeper{&options, settingsOf(command), single.get(), keys.get(), 0};
+  Keeper keeper{&options, settingsOf(command), single.get(), keys.get(), 0, false};
+  StateLock lock;  // held to the end of the run
   if (keeping) {
+    const std::string held = lock.take(options.statePath);
+    if (!held.empty()) {
+      say(held);
+      return 2;
+    }
     const LoadResult loaded = keys ? loadKeyed(options.statePath, keeper.settings, *keys)
                                    : loadSingle(options.statePath, keeper.settings, *single);
     if (loaded.kind == LoadResult::Kind::refused) {
@@ -200,7 +219,11 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
   }
   if (keeping) {
     const std::string fault = keeper.save();
-    if (!fault.empty()) say(fault);
+    if (!fault.empty()) {
+      say(fault);
+    } else if (keeper.failing) {
+      say("the state is saved to " + options.statePath + " again");
+    }
     if (watch.stopped()) watch.endBySignal();
     if (!fault.empty()) return 1;
   }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "adaptband/monitor/series_bytes.h"
+#include "adaptband/monitor/sip_hash.h"
 #include "stream/answer_line.h"
 #include "stream/write_all.h"
 
@@ -171,21 +173,80 @@ int syncFolderOf(const std::string& path) {
   return error != 0 ? error : closeError;
 }
 
-// Writes FILE.tmp through a buffer, the header last, then puts it in place.
+// What stands at FILE now: a state may replace nothing or a regular file,
+// whose mode the new one keeps.
+struct Target {
+  std::string fault;  // "" when FILE may be replaced
+  bool exists = false;
+  mode_t mode = 0;
+};
+Target targetOf(const std::string& path) {
+  Target target;
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT) target.fault = systemFault("look at the state file", path, errno);
+    return target;
+  }
+  if (S_ISLNK(status.st_mode)) {
+    target.fault = "cannot save the state to " + path + ": it is a symbolic link";
+  } else if (!S_ISREG(status.st_mode)) {
+    target.fault = "cannot save the state to " + path + ": it is not a regular file";
+  }
+  target.exists = true;
+  target.mode = status.st_mode & 07777;
+  return target;
+}
+
+// Creates a temporary file of a name no other file has, FILE.tmp. and six
+// random hex digits, beside FILE: made new (O_EXCL), so that no link or
+// FIFO planted there is followed, and no other process shares it.
+struct Temporary {
+  int fd = -1;
+  std::string name;
+  std::string fault;
+};
+Temporary createTemporary(const std::string& path) {
+  constexpr int kTries = 16;
+  Temporary made;
+  for (int i = 0; i < kTries; ++i) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".tmp.%06x",
+                  static_cast<unsigned>(drawnSipKey().k0 & 0xffffffu));
+    made.name = path + suffix;
+    do {
+      made.fd = ::open(made.name.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    } while (made.fd < 0 && errno == EINTR);
+    if (made.fd >= 0) return made;
+    if (errno != EEXIST) break;
+  }
+  made.fault = systemFault("create", made.name, errno);
+  return made;
+}
+
+// Writes a temporary file through a buffer, the header last, then puts it
+// in place of FILE.
 class StateWriter {
  public:
   StateWriter(const std::string& path, const Header& header)
-      : path_(path),
-        temporary_(path + ".tmp"),
-        header_(header),
-        buffer_(new unsigned char[kBufferSize]) {
+      : path_(path), header_(header), buffer_(new unsigned char[kBufferSize]) {
     unsigned char bytes[kStateHeaderSize];
     encode(header_, bytes);
     checksum_.update(bytes, kChecksumAt);
-    do fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) {
-      fault_ = systemFault("create", temporary_, errno);
+    const Target target = targetOf(path);
+    if (!target.fault.empty()) {
+      fault_ = target.fault;
+      return;
+    }
+    Temporary made = createTemporary(path);
+    if (made.fd < 0) {
+      fault_ = made.fault;
+      return;
+    }
+    fd_ = made.fd;
+    temporary_ = made.name;
+    if (target.exists && ::fchmod(fd_, target.mode) != 0) {
+      fault_ = systemFault("set the mode of", temporary_, errno);
       return;
     }
     put(bytes, kStateHeaderSize, false);
@@ -209,6 +270,12 @@ class StateWriter {
       size -= taken;
       if (used_ == kBufferSize) flush();
     }
+  }
+
+  // A series' bytes, its padding zeros (see series_bytes.h).
+  void putSeries(const Series& series) {
+    copyWithoutPadding(series, series_);
+    put(series_, sizeof series_);
   }
 
   // "" once the file is in place, else the first fault.
@@ -259,6 +326,7 @@ class StateWriter {
   std::size_t used_ = 0;
   int fd_ = -1;
   std::string fault_;
+  unsigned char series_[sizeof(Series)];
 };
 
 // Reads FILE through a buffer; every shortfall is a fault, worded once.
@@ -266,14 +334,26 @@ class StateReader {
  public:
   explicit StateReader(const std::string& path)
       : path_(path), buffer_(new unsigned char[kBufferSize]) {
-    do fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Neither through a symbolic link nor waiting for a FIFO's writer:
+    // what is not a regular file is told, never read.
+    do fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) openError_ = errno;
+    if (fd_ < 0) {
+      openError_ = errno;
+      return;
+    }
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+      openError_ = errno;
+    } else if (!S_ISREG(status.st_mode)) {
+      notRegular_ = true;
+    }
   }
   ~StateReader() {
     if (fd_ >= 0) (void)closeOnce(fd_);
   }
   int openError() const { return openError_; }
+  bool notRegular() const { return notRegular_; }
 
   // Fills data with the next size bytes; false at the end of the file or a
   // failed read (fault() then tells).
@@ -319,6 +399,7 @@ class StateReader {
   std::size_t end_ = 0;
   int fd_ = -1;
   int openError_ = 0;
+  bool notRegular_ = false;
   Checksum checksum_;
   std::string fault_;
 };
@@ -391,6 +472,14 @@ Opened openState(StateReader& reader, const std::string& path, StateKind kind,
                  const StateSettings& settings) {
   Opened opened;
   if (reader.openError() == ENOENT) return opened;
+  if (reader.openError() == ELOOP) {
+    opened.result = refused(path, "is a symbolic link (give the path of the file itself)");
+    return opened;
+  }
+  if (reader.notRegular()) {
+    opened.result = refused(path, "is not a regular file");
+    return opened;
+  }
   if (reader.openError() != 0) {
     opened.result = {LoadResult::Kind::refused,
                      systemFault("open the state file", path, reader.openError())};
@@ -503,7 +592,7 @@ LoadResult unsound(const std::string& path, const std::string& key) {
 std::string saveSingle(const std::string& path, const StateSettings& settings,
                        const Series& series) {
   StateWriter writer(path, headerFor(StateKind::single, settings, 1));
-  writer.put(&series, sizeof series);
+  writer.putSeries(series);
   return writer.finish();
 }
 
@@ -514,7 +603,7 @@ std::string saveKeyed(const std::string& path, const StateSettings& settings,
     const auto length = static_cast<std::uint32_t>(key.size());
     writer.put(&length, sizeof length);
     writer.put(key.data(), key.size());
-    writer.put(&series, sizeof series);
+    writer.putSeries(series);
   });
   return writer.finish();
 }
@@ -565,6 +654,16 @@ LoadResult loadKeyed(const std::string& path, const StateSettings& settings, Key
   const LoadResult result = closeState(reader, path, opened.header);
   if (result.kind == LoadResult::Kind::loaded && firstUnsound) return unsound(path, *firstUnsound);
   return result;
+}
+
+std::string checkSavable(const std::string& path) {
+  const Target target = targetOf(path);
+  if (!target.fault.empty()) return target.fault;
+  const Temporary made = createTemporary(path);
+  if (made.fd < 0) return made.fault;
+  const int closeError = closeOnce(made.fd);
+  if (::unlink(made.name.c_str()) != 0) return systemFault("remove", made.name, errno);
+  return closeError == 0 ? "" : systemFault("close", made.name, closeError);
 }
 
 std::uint64_t stateChecksum(const unsigned char* file, std::size_t size) {

@@ -7,15 +7,23 @@
 // its bytes and its series' bytes. The checksum is a 64-bit FNV-1a over
 // 8-byte words of the header (less the checksum) and the body.
 //
-// Saving writes FILE.tmp, syncs it, renames it over FILE and syncs the
-// folder: whenever the process dies, FILE is the old state or the new one,
-// whole. Loading reads it all before anything is answered; a file that is
-// not whole, not adaptband's, older or newer, of the other kind, of another
+// Saving writes a temporary file beside FILE (FILE.tmp. and six random hex
+// digits, made new: no link or FIFO there is followed, no other process
+// shares it), gives it FILE's mode, syncs it, renames it over FILE and
+// syncs the folder: whenever the process dies, FILE is the old state or
+// the new one, whole. A FILE that is a symbolic link or not a regular file
+// is never saved over nor loaded (the link is not followed; a FIFO is not
+// waited on). The padding of each series is saved as zeros
+// (series_bytes.h): the same numbers save the same bytes.
+//
+// Loading reads it all before anything is answered; a file that is not
+// whole, not adaptband's, older or newer, of the other kind, of another
 // layout, saved with other options or with a key twice is refused with one
 // line, and left as it is; so is a file whose checksum holds but one of
-// whose series is not sound (isSound in series.h: no run with these
-// options leaves it, and taking numbers from it would be undefined). A
-// state loaded and saved again is the same bytes.
+// whose series is not sound (isSound in series.h: no run with these options
+// leaves it, and taking numbers from it would be undefined). A state loaded
+// and saved again is the same bytes, but for padding an older build left
+// unwritten, which is saved as zeros.
 #ifndef ADAPTBAND_MONITOR_STATE_FILE_H_
 #define ADAPTBAND_MONITOR_STATE_FILE_H_
 
@@ -59,6 +67,11 @@ std::string saveSingle(const std::string& path, const StateSettings& settings,
                        const Series& series);
 std::string saveKeyed(const std::string& path, const StateSettings& settings,
                       const KeyedBands& keys);
+
+// Whether a state can be saved at path, asked before anything is read: ""
+// once a temporary file was made beside it and removed, else one line (no
+// such folder, a name too long, no leave to write, a link at FILE).
+std::string checkSavable(const std::string& path);
 
 // Load: absent when FILE does not exist (a first run), loaded into series
 // or keys (keys must be empty), or refused.

@@ -1,14 +1,22 @@
 #include "adaptband/monitor/state_file.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "adaptband/monitor/series_bytes.h"
 
 namespace adaptband {
 namespace {
@@ -25,6 +33,8 @@ class StateFile : public testing::Test {
     folder_ = folder;
     path_ = folder_ + "/state";
     fresh_.predictor = *makeAdaptiveBand(0.9, std::nullopt);
+    // As a run makes it: a series saved from it is then its bytes, as they are.
+    clearPadding(fresh_);
     settings_ = {0.9, -1, 2, {}};
   }
   void TearDown() override {
@@ -261,20 +271,150 @@ TEST_F(StateFile, ASeriesOfOtherOptionsIsRefused) {
                 " holds a series that this adaptband cannot have written; left as it is");
   Series right;
   right.predictor = *makeAdaptiveBand({0.9, std::nullopt, seasonal.seasons});
+  clearPadding(right);
   for (int i = 0; i < 30; ++i) takeNumber(right, i % 24);
   ASSERT_EQ(saveSingle(path_, seasonal, right), "");
   EXPECT_EQ(loadSingle(path_, seasonal, into).kind, LoadResult::Kind::loaded);
   EXPECT_TRUE(sameBytes(into, right));
 }
 
+// The names in the folder, but for . and ..
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  (void)closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A write that fails part way (a file size limit stands for a full disk):
+// the old state stays, whole, and no temporary file is left.
 TEST_F(StateFile, AFailedSaveLeavesTheOldState) {
   ASSERT_EQ(saveSingle(path_, settings_, seriesAfter(10)), "");
   const std::string before = bytes();
-  // The temporary file cannot be made: a folder stands in its way.
-  ASSERT_EQ(mkdir((path_ + ".tmp").c_str(), 0700), 0);
-  EXPECT_NE(saveSingle(path_, settings_, seriesAfter(20)).find("cannot create"), std::string::npos);
+  KeyedBands keys(fresh_, 100);
+  for (int i = 0; i < 300; ++i) takeNumber(keys.seriesOf("key" + std::to_string(i % 50)), i);
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto xfsz = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 3 * sizeof(Series);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string fault = saveKeyed(path_, settings_, keys);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+  (void)signal(SIGXFSZ, xfsz);
+  EXPECT_EQ(fault.rfind("cannot write " + path_ + ".tmp.", 0), 0u) << fault;
+  EXPECT_NE(fault.find(std::strerror(EFBIG)), std::string::npos) << fault;
   EXPECT_EQ(bytes(), before);
-  ASSERT_EQ(rmdir((path_ + ".tmp").c_str()), 0);
+  EXPECT_EQ(namesIn(folder_), std::vector<std::string>{"state"});
+}
+
+// The temporary file is made new under a name of its own: a link, a FIFO
+// or a file at FILE.tmp (where an older adaptband wrote, or someone set a
+// trap) is neither followed, nor waited on, nor touched.
+TEST_F(StateFile, ASaveTouchesNothingButTheStateFile) {
+  const std::string victim = folder_ + "/victim";
+  std::ofstream(victim) << "keep\n";
+  ASSERT_EQ(symlink("victim", (path_ + ".tmp").c_str()), 0);
+  ASSERT_EQ(saveSingle(path_, settings_, seriesAfter(10)), "");
+  ASSERT_EQ(unlink((path_ + ".tmp").c_str()), 0);
+  ASSERT_EQ(mkfifo((path_ + ".tmp").c_str(), 0600), 0);
+  ASSERT_EQ(saveSingle(path_, settings_, seriesAfter(20)), "");
+  Series loaded = fresh_;
+  ASSERT_EQ(loadSingle(path_, settings_, loaded).kind, LoadResult::Kind::loaded);
+  EXPECT_TRUE(sameBytes(loaded, seriesAfter(20)));
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep\n");
+  struct stat status {};
+  ASSERT_EQ(lstat(path_.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(namesIn(folder_), (std::vector<std::string>{"state", "state.tmp", "victim"}));
+  (void)unlink((path_ + ".tmp").c_str());
+  (void)unlink(victim.c_str());
+}
+
+// A save keeps the mode the state file was given; a new one takes the
+// umask's.
+TEST_F(StateFile, ASaveKeepsTheFilesMode) {
+  ASSERT_EQ(saveSingle(path_, settings_, seriesAfter(10)), "");
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0444}}) {
+    ASSERT_EQ(chmod(path_.c_str(), mode), 0);
+    ASSERT_EQ(saveSingle(path_, settings_, seriesAfter(20)), "");
+    struct stat status {};
+    ASSERT_EQ(stat(path_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode);
+  }
+}
+
+// A FILE that is a link or not a regular file is refused at loading with
+// one line, without waiting on it, and never saved over.
+TEST_F(StateFile, ALinkOrAFifoAsTheStateIsRefused) {
+  const std::string target = folder_ + "/target";
+  ASSERT_EQ(saveSingle(target, settings_, seriesAfter(10)), "");
+  std::ifstream in(target, std::ios::binary);
+  const std::string saved(std::istreambuf_iterator<char>(in), {});
+  ASSERT_EQ(symlink("target", path_.c_str()), 0);
+  Series into = fresh_;
+  EXPECT_EQ(loadSingle(path_, settings_, into).fault,
+            "state file " + path_ +
+                " is a symbolic link (give the path of the file itself); left as it is");
+  EXPECT_EQ(saveSingle(path_, settings_, seriesAfter(20)),
+            "cannot save the state to " + path_ + ": it is a symbolic link");
+  ASSERT_EQ(unlink(path_.c_str()), 0);
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  KeyedBands keys(fresh_, 10);
+  EXPECT_EQ(loadKeyed(path_, settings_, keys).fault,
+            "state file " + path_ + " is not a regular file; left as it is");
+  EXPECT_EQ(saveKeyed(path_, settings_, keys),
+            "cannot save the state to " + path_ + ": it is not a regular file");
+  std::ifstream again(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), saved);
+  (void)unlink(target.c_str());
+}
+
+// The checksum of the states of a fixed run, single and keyed, under each
+// layout number: the bytes of a state change only with the layout.
+struct LayoutDigests {
+  std::uint32_t layout;
+  std::uint64_t single;
+  std::uint64_t keyed;
+};
+constexpr LayoutDigests kLayoutDigests[] = {
+    {10, 4389007619042290577u, 7354741720873544383u},
+};
+
+TEST_F(StateFile, TheBytesOfAStateChangeOnlyWithTheLayoutNumber) {
+  ASSERT_EQ(saveSingle(path_, settings_, seriesAfter(700)), "");
+  const std::string single = bytes();
+  if (const char* dump = getenv("DUMP_STATE")) std::ofstream(dump, std::ios::binary) << single;
+  KeyedBands keys(fresh_, 10);
+  for (int i = 0; i < 900; ++i) {
+    takeNumber(keys.seriesOf("key" + std::to_string(i % 7)), (i * 53) % 211 + (i % 24) * 9);
+  }
+  ASSERT_EQ(saveKeyed(path_, settings_, keys), "");
+  const std::string keyed = bytes();
+  const auto digest = [](const std::string& file) {
+    return stateChecksum(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+  };
+  const LayoutDigests now{kStateLayout, digest(single), digest(keyed)};
+  const LayoutDigests* known = nullptr;
+  for (const LayoutDigests& row : kLayoutDigests) {
+    if (row.layout == kStateLayout) known = &row;
+  }
+  ASSERT_NE(known, nullptr) << "layout " << kStateLayout << " has no row in kLayoutDigests: add {"
+                            << now.layout << ", " << now.single << "u, " << now.keyed
+                            << "u} and stored states of it in tests/answers/states/";
+  EXPECT_TRUE(known->single == now.single && known->keyed == now.keyed)
+      << "the bytes of a state changed under layout " << kStateLayout
+      << ": bump kStateLayout in state_file.h, add its row {" << kStateLayout + 1 << ", "
+      << now.single << "u, " << now.keyed
+      << "u} to kLayoutDigests and stored states of it in tests/answers/states/ (answer_cases.py "
+         "--save)";
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#include "adaptband/monitor/series_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace adaptband {
+namespace {
+
+Series seriesOf(const BandOptions& options, int count, std::mt19937_64& random) {
+  Series series;
+  series.predictor = *makeAdaptiveBand(options);
+  for (int t = 0; t < count; ++t) {
+    takeNumber(series, 1000 + (t % 24) * 40 + static_cast<stream::Number>(random() % 50));
+  }
+  return series;
+}
+
+// The bytes clearPadding sets to zeros: those it zeros in a series of ones.
+std::vector<bool> paddingMask() {
+  Series ones;
+  std::memset(static_cast<void*>(&ones), 0xff, sizeof ones);
+  clearPadding(ones);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&ones);
+  std::vector<bool> mask(sizeof ones);
+  for (std::size_t i = 0; i < sizeof ones; ++i) mask[i] = bytes[i] == 0;
+  return mask;
+}
+
+// What is cleared is padding: a series cleared goes on as the one it was,
+// under options of every kind, and the same fields with other bytes in the
+// padding save the same bytes.
+TEST(SeriesBytes, ClearsThePaddingAndNothingElse) {
+  const std::vector<bool> mask = paddingMask();
+  std::size_t cleared = 0;
+  for (const bool padding : mask) cleared += padding;
+  EXPECT_GT(cleared, 20u) << "a bool before a double leaves 7 bytes, and there are several";
+  BandOptions seasonal;
+  seasonal.seasons = readSeasons("24").seasons;
+  BandOptions holt;
+  holt.center = Center::holt;
+  std::mt19937_64 random(3);
+  for (const BandOptions& options : {BandOptions{}, seasonal, holt}) {
+    Series kept = seriesOf(options, 900, random);
+    Series cleared_ = kept;
+    clearPadding(cleared_);
+    for (int t = 0; t < 3000; ++t) {
+      const auto y = static_cast<stream::Number>(random() % 5000) - (t % 500 == 0 ? 90000 : 0);
+      ASSERT_EQ(takeNumber(cleared_, y).band, takeNumber(kept, y).band) << t;
+    }
+    Series dirty = kept;
+    auto* bytes = reinterpret_cast<unsigned char*>(&dirty);
+    for (std::size_t i = 0; i < sizeof dirty; ++i) {
+      if (mask[i]) bytes[i] = static_cast<unsigned char>(0xa5 ^ i);
+    }
+    std::vector<unsigned char> fromKept(sizeof(Series));
+    std::vector<unsigned char> fromDirty(sizeof(Series));
+    copyWithoutPadding(kept, fromKept.data());
+    copyWithoutPadding(dirty, fromDirty.data());
+    EXPECT_EQ(fromKept, fromDirty);
+  }
+}
+
+}  // namespace
+}  // namespace adaptband
