@@ -18,14 +18,17 @@
 #                  EVALUATE_DOC; EVALUATE_ARGS are handed to it (see
 #                  evaluate --help); then, unless MODELS=0, adaptband beside
 #                  R's forecasting models (tools/model-eval, MODEL_LENGTH
-#                  numbers a generated stream) into BUILD/models/ and
-#                  BUILD/evaluate-models.md
+#                  numbers a generated stream) into BUILD/models/,
+#                  BUILD/evaluate-models.md and, whole, MODELS_DOC
+# make bench and make evaluate write their pages only from a clean commit
+# (tools/doc-page check, first); DOC_PAGE_TRIAL=1 writes a trial page, marked
+# not for commit.
 # The test, sanitizer and fuzz builds treat warnings as errors (WERROR=OFF
 # turns that off); the release build does not.
 .POSIX:
 MAKEFLAGS += --no-print-directory
 .PHONY: all deps deps-clang deps-bench deps-models demo test build release sanitize fuzz bench evaluate install \
-        package clean format format-check
+        package clean format format-check doc-page-check
 
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -41,6 +44,7 @@ MODEL_LENGTH ?= 4000
 # The pages of doc/ that make bench and make evaluate write whole.
 BENCH_DOC ?= doc/benchmark.md
 EVALUATE_DOC ?= doc/evaluation.md
+MODELS_DOC ?= doc/models.md
 
 all: release
 
@@ -98,7 +102,11 @@ fuzz: deps-clang
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	$(SANITIZER_ENV) fuzz/run $(BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_RUNS)
 
-bench: deps-bench
+# Before a long run whose page would be refused.
+doc-page-check:
+	@tools/doc-page check
+
+bench: doc-page-check deps-bench
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DNUMBERSTREAM_TESTS=OFF \
 	  -DNUMBERSTREAM_BENCH=ON >/dev/null
 	cmake --build $(BUILD)/bench -j $(JOBS)
@@ -109,13 +117,15 @@ bench: deps-bench
 	  "make bench BENCH_CPU=$(BENCH_CPU) BENCH_REPS=$(BENCH_REPS)"
 	taskset -c $(BENCH_CPU) $(BUILD)/bench/bin/keyed_bench $(BUILD)/bench
 
-evaluate: release
+evaluate: doc-page-check release
 	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md $(EVALUATE_ARGS)
 	tools/doc-page evaluation $(BUILD)/evaluate.md $(EVALUATE_DOC) "make evaluate" $(EVALUATE_ARGS)
 	@if [ "$(MODELS)" != 0 ]; then \
 	  tools/install-deps --models && \
 	  tools/model-eval $(BUILD)/release/bin $(BUILD)/models $(MODEL_LENGTH) \
-	    > $(BUILD)/evaluate-models.md && cat $(BUILD)/evaluate-models.md; \
+	    > $(BUILD)/evaluate-models.md && cat $(BUILD)/evaluate-models.md && \
+	  tools/doc-page models $(BUILD)/evaluate-models.md $(MODELS_DOC) \
+	    "tools/model-eval $(BUILD)/release/bin $(BUILD)/models $(MODEL_LENGTH)"; \
 	fi
 
 install: release

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "adaptband/monitor/state_file.h"
 #include "conformal/testing/hand_set_state.h"
 
 namespace adaptband {
@@ -482,22 +483,35 @@ TEST(Series, ASeriesOfOtherOptionsIsNotSound) {
   }
 }
 
+// A state file of keys of keyLength bytes, in whole megabytes (10^6
+// bytes): the header, then for each key its length (4 bytes), its bytes
+// and its series.
+std::size_t stateFileMegabytes(std::size_t keys, std::size_t keyLength) {
+  const std::size_t bytes =
+      kStateHeaderSize + keys * (sizeof(std::uint32_t) + keyLength + sizeof(Series));
+  return (bytes + 500000) / 1000000;
+}
+
 // The pages that tell the user how large a state is say what it is: the
 // size moves with every part added to the predictor, and pages went on
 // naming an older one. Each entry is a page (from the source tree), the
-// words just before the figure, and the size they name.
+// words just before the figure, the size they name and its unit.
 TEST(Series, ThePagesTellTheSizeOfAState) {
   struct Telling {
     const char* page;
     const char* words;
     std::size_t size;
+    const char* unit;
   };
+  const std::size_t millionKeys = stateFileMegabytes(1000000, 16);
   const Telling tellings[] = {
-      {"README.md", "a state of fixed size (", sizeof(AdaptiveBand)},
-      {"doc/adaptband.md", "the state is ", sizeof(AdaptiveBand)},
-      {"doc/evaluation-models.md", "whole state is ", sizeof(AdaptiveBand)},
-      {"doc/monitoring.md", "A key's state is ", sizeof(Series)},
-      {"man/adaptband.1.in", "A key's state takes ", sizeof(Series)},
+      {"README.md", "a state of fixed size (", sizeof(AdaptiveBand), " bytes"},
+      {"doc/adaptband.md", "the state is ", sizeof(AdaptiveBand), " bytes"},
+      {"doc/evaluation-models.md", "whole state is ", sizeof(AdaptiveBand), " bytes"},
+      {"doc/monitoring.md", "A key's state is ", sizeof(Series), " bytes"},
+      {"doc/monitoring.md", "A state file of 10^6 keys of 16 bytes is ", millionKeys, " MB"},
+      {"man/adaptband.1.in", "A key's state takes ", sizeof(Series), " bytes"},
+      {"man/adaptband.1.in", "A state of 10^6 keys of 16 bytes is ", millionKeys, " MB"},
   };
   for (const Telling& t : tellings) {
     std::ifstream in(std::string(NUMBERSTREAM_SOURCE_DIR) + "/" + t.page);
@@ -517,7 +531,8 @@ TEST(Series, ThePagesTellTheSizeOfAState) {
     ASSERT_NE(digits, std::string::npos) << t.page << " ends in the figure";
     const std::string said = page.substr(from, digits - from);
     EXPECT_EQ(said, std::to_string(t.size)) << t.page << ": \"" << t.words << said << "\"";
-    EXPECT_EQ(page.compare(digits, 6, " bytes"), 0) << t.page << ": the figure is not of bytes";
+    EXPECT_EQ(page.compare(digits, std::strlen(t.unit), t.unit), 0)
+        << t.page << ": the figure is not in" << t.unit;
   }
 }
 

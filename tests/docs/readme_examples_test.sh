@@ -1,7 +1,7 @@
 #!/bin/sh
-# Runs the examples of the README against the programs of a build and
-# compares their output with what the README shows, so that no example goes
-# stale when a program changes:
+# Runs the examples of the README and of doc/bandscore.md against the
+# programs of a build and compares their output with what the pages show, so
+# that no example goes stale when a program changes:
 #   readme_examples_test.sh SOURCE_DIR BIN_DIR
 # In each ```console block, a line "$ printf ..." or "$ bandscore ..." is a
 # command, and the lines under it, up to the next "$ " line or the block's
@@ -37,7 +37,7 @@ awk -v dir="$tmp" '
     next
   }
   n != "" { print > (dir "/" n ".out") }
-' "$source/README.md"
+' "$source/README.md" "$source/doc/bandscore.md"
 
 [ -f "$tmp/1.cmd" ] || { echo "FAIL: no example found in README.md" >&2; exit 1; }
 chmod +x "$tmp/band50.py" 2>/dev/null
@@ -75,7 +75,7 @@ for command in "$tmp"/*.cmd; do
   if matches "$n.out" "$n.got"; then
     printf 'ok: %s\n' "$line"
   else
-    printf 'FAIL: README example differs: %s\n' "$line" >&2
+    printf 'FAIL: example differs: %s\n' "$line" >&2
     diff "$n.out" "$n.got" >&2
     status=1
   fi
