@@ -38,7 +38,9 @@ OutputSettings settingsForStandardStreams(bool keepsState) {
   const bool outputCanBlock = canBlock(STDOUT_FILENO);
   OutputSettings settings{};
   settings.holdLimit = outputCanBlock ? kPipeHoldLimit : kFileHoldLimit;
-  settings.flushBeforeRead = canBlock(STDIN_FILENO);
+  // A run that keeps a state saves it only while it waits for input or
+  // output, and only with nothing held: it writes before every read.
+  settings.flushBeforeRead = keepsState || canBlock(STDIN_FILENO);
   settings.waitBeforeTaking = keepsState && outputCanBlock;
   return settings;
 }

@@ -2,9 +2,11 @@
 // answer is held while more lines are taken, and all that is held is
 // written, in whole lines:
 // - before each read of the input (the sink's reader asks for it through
-//   flushingSource), unless the input is a regular file: a partner that
-//   waits for each answer before it sends the next line gets it, and a
-//   stream that comes faster gets one write for many answers;
+//   flushingSource), unless the input is a regular file and the run keeps
+//   no state: a partner that waits for each answer before it sends the
+//   next line gets it, a stream that comes faster gets one write for many
+//   answers, and a periodic save (made only while the input or the output
+//   is waited for) never comes with answers held;
 // - before a line is taken whose answer could bring the held bytes beyond
 //   the hold limit (PIPE_BUF where the output can block, so that a pipe
 //   takes each write whole; 64 KiB for a file);
@@ -49,8 +51,8 @@ struct OutputSettings {
 };
 
 // The settings for standard input and output as they are (a regular file
-// never blocks; a pipe, a socket or a terminal can), with waiting before
-// taking when the run keeps a state.
+// never blocks; a pipe, a socket or a terminal can), with writing before
+// every read and waiting before taking when the run keeps a state.
 OutputSettings settingsForStandardStreams(bool keepsState);
 
 // The hold limit where the output can block, and where it cannot.
