@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "process/live_children.h"
+#include "stream/signal_end.h"
 
 namespace bandscore {
 
@@ -13,20 +14,12 @@ namespace {
 std::atomic<bool> interruptFlag{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler sets it");
 
-void defaultAction(int signalNumber) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  (void)sigaction(signalNumber, &action, nullptr);  // fails only for a bad number
-}
-
 void onInterrupt(int signalNumber) {
   const int savedErrno = errno;
   if (interruptFlag.exchange(true)) {
     // The second: end now, the children with it.
     process::killLiveChildrenForGood();
-    defaultAction(signalNumber);
-    (void)raise(signalNumber);
+    stream::endBySignal(signalNumber);
   } else {
     process::stopLiveChildrenForGood();
   }
@@ -47,13 +40,6 @@ int catchInterrupt() {
 
 const std::atomic<bool>& interrupted() { return interruptFlag; }
 
-void endByInterrupt() {
-  defaultAction(SIGINT);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGINT);
-  (void)pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  (void)raise(SIGINT);
-}
+void endByInterrupt() { stream::endBySignal(SIGINT); }
 
 }  // namespace bandscore

@@ -39,6 +39,7 @@
 #include "stream/decimal_number.h"
 #include "stream/exit_status.h"
 #include "stream/run.h"
+#include "stream/signal_end.h"
 #include "stream/standard_error.h"
 
 namespace {
@@ -256,10 +257,7 @@ Row rowFrom(const LoadedStream& stream, const ProgramLocation& program, const Re
 // by SIGPIPE as it would have come without the signal policy, which turns
 // it into EPIPE while children run. Every child is reaped by now.
 void endByBrokenPipe() {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  if (sigaction(SIGPIPE, &action, nullptr) == 0) (void)raise(SIGPIPE);
+  stream::endBySignal(SIGPIPE);
   std::_Exit(0);  // if the signal did not end it: still the quiet end of a filter
 }
 

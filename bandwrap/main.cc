@@ -20,6 +20,7 @@
 #include "process/spawn.h"
 #include "process/standard_streams.h"
 #include "process/start_problem.h"
+#include "stream/signal_end.h"
 #include "stream/stream.h"
 #include "stream/write_all.h"
 
@@ -49,15 +50,7 @@ int startFailure(const std::string& program, int error) {
 // Ends bandwrap the way a closed output pipe ends every program of the line
 // protocol: by SIGPIPE.
 int endByBrokenPipe() {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  (void)sigaction(SIGPIPE, &action, nullptr);
-  sigset_t pipeSignal;
-  sigemptyset(&pipeSignal);
-  sigaddset(&pipeSignal, SIGPIPE);
-  (void)sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
-  (void)raise(SIGPIPE);
+  stream::endBySignal(SIGPIPE);
   return stream::kExitFailure;
 }
 

@@ -4,24 +4,19 @@
 
 #include "process/live_children.h"
 #include "process/orphans.h"
+#include "stream/signal_end.h"
 
 namespace process {
 namespace {
 
 // Kills the children and the adopted orphans, then lets the signal end the
-// program as it would have: back to the default action, raised again. The
-// signal stays blocked until the handler returns, and is delivered then;
-// the other ending signals are blocked meanwhile, so that the handler runs
-// once.
+// program as it would have (stream::endBySignal). The other ending signals
+// are blocked meanwhile, so that the handler runs once.
 void endWithChildren(int signalNumber) {
   const int savedErrno = errno;
   killLiveChildrenForGood();
   (void)endOrphans();
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  (void)sigaction(signalNumber, &action, nullptr);  // fails only for a bad number
-  (void)raise(signalNumber);
+  stream::endBySignal(signalNumber);
   errno = savedErrno;
 }
 

@@ -19,20 +19,24 @@ AnswerRead readAnswerLine(std::string_view line) {
   return read;
 }
 
-std::string quotedLine(std::string_view line) {
-  constexpr std::size_t kShown = 40;
-  std::string quoted = "\"";
-  for (std::size_t i = 0; i < line.size() && i < kShown; ++i) {
+std::string escapedBytes(std::string_view line, std::size_t shown, char quote) {
+  std::string text;
+  for (std::size_t i = 0; i < line.size() && i < shown; ++i) {
     const unsigned char byte = static_cast<unsigned char>(line[i]);
-    if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
-      quoted += static_cast<char>(byte);
+    if (byte >= 0x20 && byte < 0x7f && byte != static_cast<unsigned char>(quote) && byte != '\\') {
+      text += static_cast<char>(byte);
     } else {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      quoted += escaped;
+      text += escaped;
     }
   }
-  quoted += '"';
+  return text;
+}
+
+std::string quotedLine(std::string_view line) {
+  constexpr std::size_t kShown = 40;
+  std::string quoted = "\"" + escapedBytes(line, kShown, '"') + "\"";
   if (line.size() > kShown) quoted += "...";
   return quoted;
 }

@@ -29,6 +29,11 @@ AnswerRead readAnswerLine(std::string_view line);
 // bytes outside printable ASCII written as \xHH.
 std::string quotedLine(std::string_view line);
 
+// The first `shown` bytes of line, each byte outside printable ASCII, the
+// quote and the backslash written as \xHH: text that a terminal shows as it
+// is, for the one-line messages that quote what was read.
+std::string escapedBytes(std::string_view line, std::size_t shown, char quote);
+
 }  // namespace stream
 
 #endif  // STREAM_ANSWER_LINE_H_

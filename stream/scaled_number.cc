@@ -1,5 +1,6 @@
 #include "stream/scaled_number.h"
 
+#include "stream/answer_line.h"
 #include "stream/decimal_number.h"
 #include "stream/parse_number.h"
 
@@ -8,9 +9,10 @@ namespace {
 
 constexpr std::size_t kQuotedBytes = 40;
 
+// Bytes a terminal would act on (escapes, controls) are written as \xHH.
 std::string quoted(std::string_view line) {
-  if (line.size() <= kQuotedBytes) return "'" + std::string(line) + "'";
-  return "'" + std::string(line.substr(0, kQuotedBytes)) + "...'";
+  const std::string shown = escapedBytes(line, kQuotedBytes, '\'');
+  return "'" + shown + (line.size() <= kQuotedBytes ? "'" : "...'");
 }
 
 ScaledRead::Kind kindOf(DecimalParse::Kind kind) {

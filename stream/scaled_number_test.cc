@@ -46,6 +46,8 @@ TEST(ScaledNumber, NamesTheLineAndWhatReadsIt) {
             "D digits after the point)");
   EXPECT_EQ(skippedLineText(Kind::tooManyDecimals, 12, "1.234", 2),
             "line 12: '1.234' has more than 2 digits after the point; lines like it are skipped");
+  EXPECT_EQ(skippedLineText(Kind::notNumber, 7, "\x1b]0;x\a'\\", 2),
+            "line 7: '\\x1b]0;x\\x07\\x27\\x5c' is not a number; lines like it are skipped");
   EXPECT_EQ(skippedLineText(Kind::notNumber, 1, std::string(50, 'x'), 2),
             "line 1: '" + std::string(40, 'x') + "...' is not a number; lines like it are skipped");
 }

@@ -1,9 +1,6 @@
 #include "adaptband/monitor/answer_writer.h"
 
-#include <unistd.h>
-
 #include "stream/decimal_number.h"
-#include "stream/write_all.h"
 
 namespace adaptband {
 
@@ -30,12 +27,6 @@ const std::string& AnswerWriter::format(std::string_view key, stream::Band band,
   }
   line_ += '\n';
   return line_;
-}
-
-void AnswerWriter::write(std::string_view key, stream::Band band, std::string_view rest,
-                         Verdict verdict) {
-  const std::string& line = format(key, band, rest, verdict);
-  (void)stream::writeAll(STDOUT_FILENO, line.data(), line.size());
 }
 
 }  // namespace adaptband

@@ -2,7 +2,7 @@
 // "[KEY ]LOWER UPPER[REST][ VERDICT]\n", the bounds with the run's decimals
 // (a bound in units of 10^-D written with D digits after the point is
 // exact: rounding the lower bound down and the upper up changes nothing),
-// each line written whole to standard output.
+// formatted for AnswerOutput to hold and write.
 #ifndef ADAPTBAND_MONITOR_ANSWER_WRITER_H_
 #define ADAPTBAND_MONITOR_ANSWER_WRITER_H_
 
@@ -22,10 +22,6 @@ class AnswerWriter {
   // The line, without writing it.
   const std::string& format(std::string_view key, stream::Band band, std::string_view rest,
                             Verdict verdict);
-
-  // Formats the line and writes it; a failed write is dropped, as every
-  // program of the line protocol does.
-  void write(std::string_view key, stream::Band band, std::string_view rest, Verdict verdict);
 
  private:
   void appendBound(stream::Number bound);

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "adaptband/monitor/answer_output.h"
 #include "adaptband/monitor/answer_writer.h"
 #include "adaptband/monitor/input_watch.h"
 #include "adaptband/monitor/keyed_bands.h"
@@ -14,6 +14,8 @@
 #include "adaptband/monitor/series_bytes.h"
 #include "adaptband/monitor/state_file.h"
 #include "adaptband/monitor/state_lock.h"
+#include "stream/decimal_number.h"
+#include "stream/scaled_number.h"
 #include "stream/standard_error.h"
 #include "stream/stream.h"
 
@@ -22,29 +24,37 @@ namespace {
 
 void say(const std::string& text) { stream::sayAs("adaptband", text); }
 
+// A line on standard error after the answers held: in a stream of both,
+// it comes after the answers to the lines before it.
+void sayAfter(AnswerOutput& output, const std::string& text) {
+  (void)output.flush();
+  say(text);
+}
+
 // One word on standard error for the first skipped line of each kind.
 class SkipWarnings {
  public:
-  SkipWarnings(int decimals, bool notNumbersToo)
-      : decimals_(decimals), notNumbers_(notNumbersToo) {}
+  SkipWarnings(int decimals, bool notNumbersToo, AnswerOutput& output)
+      : decimals_(decimals), notNumbers_(notNumbersToo), output_(&output) {}
 
   void number(stream::ScaledRead::Kind kind, std::uint64_t lineNumber, std::string_view line) {
     if (kind == stream::ScaledRead::Kind::notNumber && !notNumbers_) return;
     bool& warned = readWarned_[static_cast<int>(kind)];
     if (warned) return;
     warned = true;
-    say(stream::skippedLineText(kind, lineNumber, line, decimals_));
+    sayAfter(*output_, stream::skippedLineText(kind, lineNumber, line, decimals_));
   }
   void fields(KeyedLine::Kind kind, std::uint64_t lineNumber) {
     bool& warned = fieldsWarned_[static_cast<int>(kind)];
     if (warned) return;
     warned = true;
-    say(keyedLineFault(kind, lineNumber));
+    sayAfter(*output_, keyedLineFault(kind, lineNumber));
   }
 
  private:
   int decimals_;
   bool notNumbers_;
+  AnswerOutput* output_;
   bool readWarned_[stream::kScaledReadKinds] = {};
   bool fieldsWarned_[3] = {};
 };
@@ -91,27 +101,42 @@ StateSettings settingsOf(const Command& command) {
   return settings;
 }
 
+// The longest answer to a line of lineSize bytes: its key and the rest
+// (parts of the line), two bounds, the blanks, the verdict, the line feed.
+constexpr std::size_t answerBound(std::size_t lineSize) {
+  return lineSize + 2 * stream::kDecimalCapacity + 8;
+}
+
+// Whether the line just read is the part of a line read before a signal,
+// its line feed not yet come: it is not taken.
+bool cutShort(const stream::LineReader& reader, const InputWatch* watch) {
+  return watch != nullptr && watch->cutShort() &&
+         reader.readEnd().kind != stream::ReadEnd::Kind::reading;
+}
+
 // The loop over the lines for one series.
 void takeSingle(stream::LineReader& reader, const InputWatch* watch, Series& series,
-                const MonitorOptions& options, Keeper& keeper) {
-  SkipWarnings warnings(options.decimals, false);
+                const MonitorOptions& options, Keeper& keeper, AnswerOutput& output) {
+  SkipWarnings warnings(options.decimals, false, output);
   AnswerWriter writer(options.decimals, options.check);
   const bool plain = options.decimals == stream::kWholeNumbers && !options.check;
   std::uint64_t lineNumber = 0;
   while (const auto line = reader.nextLine()) {
-    if (watch != nullptr && watch->stopped()) break;
+    if (cutShort(reader, watch)) break;
     ++lineNumber;
     const stream::ScaledRead read = stream::readScaled(*line, options.decimals);
     if (read.kind != stream::ScaledRead::Kind::number) {
       warnings.number(read.kind, lineNumber, *line);
       continue;
     }
+    if (!output.roomFor(answerBound(0))) break;
     const Step step = takeNumber(series, read.nbr);
     ++keeper.changes;
     if (plain) {
-      stream::writeAnswer(step.band.lower, step.band.upper);
+      char text[stream::kAnswerCapacity];
+      output.hold({text, stream::formatAnswer(step.band.lower, step.band.upper, text)});
     } else {
-      writer.write({}, step.band, {}, step.verdict);
+      output.hold(writer.format({}, step.band, {}, step.verdict));
     }
   }
 }
@@ -128,13 +153,13 @@ void prefetchAhead(const stream::LineReader& reader, const KeyedBands& keys) {
 
 // The loop over the lines of a keyed stream.
 void takeKeyed(stream::LineReader& reader, const InputWatch* watch, KeyedBands& keys,
-               const MonitorOptions& options, Keeper& keeper) {
-  SkipWarnings warnings(options.decimals, true);
+               const MonitorOptions& options, Keeper& keeper, AnswerOutput& output) {
+  SkipWarnings warnings(options.decimals, true, output);
   AnswerWriter writer(options.decimals, options.check);
   std::uint64_t lineNumber = 0;
   bool forgetting = keys.forgotten() > 0;
   while (const auto line = reader.nextLine()) {
-    if (watch != nullptr && watch->stopped()) break;
+    if (cutShort(reader, watch)) break;
     ++lineNumber;
     prefetchAhead(reader, keys);
     const KeyedLine split = splitKeyedLine(*line);
@@ -147,13 +172,16 @@ void takeKeyed(stream::LineReader& reader, const InputWatch* watch, KeyedBands& 
       warnings.number(read.kind, lineNumber, *line);
       continue;
     }
+    if (!output.roomFor(answerBound(line->size()))) break;
     const Step step = takeNumber(keys.seriesOf(split.key), read.nbr);
     ++keeper.changes;
-    writer.write(split.key, step.band, split.rest, step.verdict);
+    output.hold(writer.format(split.key, step.band, split.rest, step.verdict));
     if (!forgetting && keys.forgotten() > 0) {
       forgetting = true;
-      say("line " + std::to_string(lineNumber) + ": more than " + std::to_string(options.maxKeys) +
-          " keys; the least recently seen are forgotten from here on (--max-keys N keeps more)");
+      sayAfter(output, "line " + std::to_string(lineNumber) + ": more than " +
+                           std::to_string(options.maxKeys) +
+                           " keys; the least recently seen are forgotten from here on (--max-keys "
+                           "N keeps more)");
     }
   }
 }
@@ -192,7 +220,6 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
 
   stream::startUp();
   InputWatch watch;
-  std::optional<stream::LineReader> reader;
   if (keeping) {
     const int error = watch.install();
     if (error != 0) {
@@ -200,16 +227,18 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
       return 1;
     }
     if (options.saveEverySeconds > 0) watch.every(options.saveEverySeconds, tick, &keeper);
-    reader.emplace(watch.source());
-  } else {
-    reader.emplace();
   }
+  AnswerOutput output(keeping ? watch.sink() : standardOutput(),
+                      settingsForStandardStreams(keeping));
+  stream::LineReader reader(
+      output.flushingSource(keeping ? watch.source() : stream::standardInput()));
   const InputWatch* watching = keeping ? &watch : nullptr;
   if (keys) {
-    takeKeyed(*reader, watching, *keys, options, keeper);
+    takeKeyed(reader, watching, *keys, options, keeper, output);
   } else {
-    takeSingle(*reader, watching, *single, options, keeper);
+    takeSingle(reader, watching, *single, options, keeper, output);
   }
+  (void)output.flush();
 
   if (keys && keys->forgotten() > 0) {
     const std::string atLoad =
@@ -227,7 +256,7 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
     if (watch.stopped()) watch.endBySignal();
     if (!fault.empty()) return 1;
   }
-  return stream::finishRun(*reader);
+  return stream::finishRun(reader);
 }
 
 }  // namespace adaptband
