@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
 constexpr std::int64_t kTwoTo53 = std::int64_t{1} << 53;
+constexpr double kTwoTo52 = 4503599627370496.0;
 // Beyond this a float is out of range at any count of decimals (10^19 > 2^63).
 constexpr double kLargestReal = 1e19;
 
@@ -92,6 +93,17 @@ Scaled scaleReal(double value, int decimals) {
     }
     if (value < -kTwoTo63 || value >= kTwoTo63) return refusedAs(outOfRange(realText(value), 0));
     return {true, static_cast<stream::Number>(value), ""};
+  }
+  // At once for most values: below 2^52 units of 10^-D a double's neighbours
+  // lie less than a unit apart, so at most one decimal of D digits reads as
+  // value, and it is then the shortest text's. Whether the nearest whole
+  // number of units is it, one division tells (both exact, rounded once).
+  const double units = value * kPowersOfTen[decimals];
+  if (std::fabs(units) < kTwoTo52) {
+    const double nearest = std::nearbyint(units);
+    if (nearest / kPowersOfTen[decimals] == value) {
+      return {true, static_cast<stream::Number>(nearest), ""};
+    }
   }
   if (std::fabs(value) >= kLargestReal) return refusedAs(outOfRange(realText(value), decimals));
   // The shortest digits that read back as value, written without exponent:

@@ -4,9 +4,9 @@ arrays, series and frames.
 The numbers are read as the program reads them: without ``decimals``, whole
 numbers (a float that holds a whole number is that number); with
 ``decimals=D``, decimals with up to D digits after the point, each float read
-from its shortest text (the digits ``repr`` shows), so that a float written to
-a file with ``print`` and read by ``adaptband --decimals D`` is the same
-number.  The bounds come back as ints without decimals, as the floats nearest
+from its shortest text (the digits ``repr`` shows; a whole float from 2^53 on
+as its value), so that a float written to a file with ``print`` and read by
+``adaptband --decimals D`` is the same number.  The bounds come back as ints without decimals, as the floats nearest
 to the program's decimal answers with them (or, with ``scaled=True``, as the
 whole numbers of 10^-D the program writes).
 """

@@ -222,3 +222,30 @@ def test_keyed_frames_refuse_bad_rows_by_index() -> None:
     with pytest.raises(ValueError):
         keyed.update("a", float("nan"))
     assert "a" not in keyed
+
+
+def test_floats_read_as_their_shortest_text_reads() -> None:
+    """A float with decimals is the number its shortest positional text is (a
+    whole float beyond 2^53 its value), at every magnitude and count of
+    decimals: most are read at once, the others through their text."""
+    from numberstream import _rule
+
+    rng = np.random.default_rng(3)
+    reals = np.concatenate([
+        [round(float(x), int(d)) for x, d in zip(
+            rng.normal(0, 1, 3000) * 10.0 ** rng.integers(-3, 16, 3000),
+            rng.integers(0, 8, 3000))],
+        rng.normal(0, 1, 1000) * 10.0 ** rng.integers(-20, 20, 1000),
+        [0.1, 0.2, 0.3, -0.0, 0.005, 4503599627370.496, 1e-18, 9.2e16, 92233720368547758.07],
+    ])
+    checked = 0
+    for decimals in (0, 1, 2, 3, 6, 18):
+        got = [_rule.scale_real(float(x), decimals) for x in reals]
+        # From 2^53 on every float is whole: read as its value.
+        text = [_rule.scale_text(str(int(x)) if abs(x) >= 2 ** 53 else
+                                 np.format_float_positional(x, unique=True, trim="-"), decimals)
+                for x in reals]
+        for x, (nbr, fault), (expected, expected_fault) in zip(reals, got, text):
+            assert nbr == expected, (x, decimals, fault, expected_fault)
+            checked += nbr is not None
+    assert checked > 5000
