@@ -147,8 +147,17 @@ class Rule {
     if (settings->center >= 0) center = static_cast<adaptband::Center>(settings->center);
     Made made = makeFrom(settings->coverage, center, settings->seasons, settings->decimals);
     const adaptband::LoadResult loaded =
-        adaptband::loadSingleBytes(bytes, "(bytes given)", made.settings, made.series);
-    if (loaded.kind != adaptband::LoadResult::Kind::loaded) throw py::value_error(loaded.fault);
+        adaptband::loadSingleBytes(bytes, "(the bytes given)", made.settings, made.series);
+    if (loaded.kind != adaptband::LoadResult::Kind::loaded) {
+      // Nothing is left on disk here: the program's last words do not apply.
+      const std::string tail = "; left as it is";
+      std::string fault = loaded.fault;
+      if (fault.size() > tail.size() &&
+          fault.compare(fault.size() - tail.size(), tail.size(), tail) == 0) {
+        fault.resize(fault.size() - tail.size());
+      }
+      throw py::value_error(fault);
+    }
     return Rule(std::move(made));
   }
 

@@ -181,8 +181,9 @@ def test_save_and_load_through_a_file(tmp_path) -> None:
 def test_damaged_states_are_refused(damage, words) -> None:
     band = AdaptBand()
     band.bands(STREAM[:50])
-    with pytest.raises(ValueError, match=words):
+    with pytest.raises(ValueError, match=words) as raised:
         AdaptBand.from_bytes(damage(band.to_bytes()))
+    assert "left as it is" not in str(raised.value)  # no file is left: the bytes were given
     with pytest.raises(TypeError, match="a state is bytes"):
         AdaptBand.from_bytes("state")
 
