@@ -321,11 +321,6 @@ class AdaptBand:
     def __deepcopy__(self, memo: Dict[int, Any]) -> "AdaptBand":
         return self.__copy__()
 
-    def __eq__(self, other: object) -> bool:
-        return isinstance(other, AdaptBand) and self.to_bytes() == other.to_bytes()
-
-    __hash__ = None  # type: ignore[assignment]
-
     def __repr__(self) -> str:
         return (f"AdaptBand(coverage={self.coverage!r}, season={self.season!r}, "
                 f"decimals={self.decimals!r}, center={self.center!r})")

@@ -157,7 +157,7 @@ def test_a_resumed_band_answers_as_one_that_never_stopped() -> None:
     band.bands(STREAM[:300])
     for resumed in (pickle.loads(pickle.dumps(band)), AdaptBand.from_bytes(band.to_bytes()),
                     copy.deepcopy(band), copy.copy(band)):
-        assert resumed == band
+        assert resumed.to_bytes() == band.to_bytes()
         assert resumed.bands(STREAM[300:]).tolist() == whole[300:].tolist()
     assert band.bands(STREAM[300:]).tolist() == whole[300:].tolist()
 
