@@ -27,8 +27,8 @@
 # turns that off); the release build does not.
 .POSIX:
 MAKEFLAGS += --no-print-directory
-.PHONY: all deps deps-clang deps-bench deps-models demo test build release sanitize fuzz bench evaluate install \
-        package clean format format-check doc-page-check
+.PHONY: all deps deps-clang deps-bench deps-models deps-python demo test build release sanitize fuzz bench evaluate \
+        install package clean format format-check doc-page-check python-test
 
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -60,6 +60,9 @@ deps-bench:
 deps-models:
 	@tools/install-deps --models
 
+deps-python:
+	@tools/install-deps --python
+
 release: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DNUMBERSTREAM_TESTS=OFF >/dev/null
 	cmake --build $(BUILD)/release -j $(JOBS)
@@ -83,6 +86,18 @@ test: deps
 	@echo "running the tests (log: $(BUILD)/test.log)..."
 	@tools/quietly $(BUILD)/test.log ctest --test-dir $(BUILD)/test -j $(JOBS) --output-on-failure
 	@sed -n '/tests passed/,$$p' $(BUILD)/test.log
+
+# The Python package (python/), installed in a virtualenv as the README says,
+# its tests run against the programs of make build. No test collected (pytest's
+# status 5) is a failure.
+python-test: deps-python build
+	python3 -m venv $(BUILD)/venv
+	$(BUILD)/venv/bin/pip install --quiet --upgrade pip
+	$(BUILD)/venv/bin/pip install --quiet ".[test]"
+	status=0; NUMBERSTREAM_BIN="$$(cd $(BUILD)/test/bin && pwd)" NUMBERSTREAM_REQUIRE_PROGRAMS=1 \
+	  $(BUILD)/venv/bin/python -m pytest -q python/tests || status=$$?; \
+	  if [ $$status -eq 5 ]; then echo "python-test: no test was collected" >&2; exit 1; fi; \
+	  exit $$status
 
 # A sanitizer finding ends the process with status 86, which no program uses.
 SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1:strict_string_checks=1 \

@@ -404,6 +404,31 @@ class StateReader {
   std::string fault_;
 };
 
+// Reads a state held in memory as StateReader reads a file.
+class MemoryReader {
+ public:
+  explicit MemoryReader(const std::string& bytes) : bytes_(bytes) {}
+  int openError() const { return 0; }
+  bool notRegular() const { return false; }
+  bool get(void* data, std::size_t size, bool summed = true) {
+    if (bytes_.size() - at_ < size) return false;
+    std::memcpy(data, bytes_.data() + at_, size);
+    if (summed) checksum_.update(static_cast<const unsigned char*>(data), size);
+    at_ += size;
+    return true;
+  }
+  bool atEnd() const { return at_ == bytes_.size(); }
+  const std::string& fault() const { return fault_; }
+  std::uint64_t checksum() const { return checksum_.value(); }
+  Checksum& sum() { return checksum_; }
+
+ private:
+  const std::string& bytes_;
+  std::size_t at_ = 0;
+  Checksum checksum_;
+  std::string fault_;  // memory does not fail
+};
+
 Header headerFor(StateKind kind, const StateSettings& settings, std::uint64_t count) {
   Header header;
   header.kind = kind;
@@ -468,7 +493,8 @@ struct Opened {
   LoadResult result;
   Header header;
 };
-Opened openState(StateReader& reader, const std::string& path, StateKind kind,
+template <typename Reader>
+Opened openState(Reader& reader, const std::string& path, StateKind kind,
                  const StateSettings& settings) {
   Opened opened;
   if (reader.openError() == ENOENT) return opened;
@@ -551,7 +577,8 @@ Opened openState(StateReader& reader, const std::string& path, StateKind kind,
 }
 
 // After the body: the file must end there, and its checksum match.
-LoadResult closeState(StateReader& reader, const std::string& path, const Header& header) {
+template <typename Reader>
+LoadResult closeState(Reader& reader, const std::string& path, const Header& header) {
   if (!reader.fault().empty()) return refused(path, reader.fault());
   if (!reader.atEnd()) return refused(path, "has bytes after its last series");
   if (!reader.fault().empty()) return refused(path, reader.fault());
@@ -560,7 +587,8 @@ LoadResult closeState(StateReader& reader, const std::string& path, const Header
   return {LoadResult::Kind::loaded, ""};
 }
 
-LoadResult truncated(StateReader& reader, const std::string& path) {
+template <typename Reader>
+LoadResult truncated(Reader& reader, const std::string& path) {
   return refused(path, reader.fault().empty() ? "is truncated" : reader.fault());
 }
 
@@ -664,6 +692,42 @@ std::string checkSavable(const std::string& path) {
   const int closeError = closeOnce(made.fd);
   if (::unlink(made.name.c_str()) != 0) return systemFault("remove", made.name, errno);
   return closeError == 0 ? "" : systemFault("close", made.name, closeError);
+}
+
+std::string singleStateBytes(const StateSettings& settings, const Series& series) {
+  Header header = headerFor(StateKind::single, settings, 1);
+  std::string bytes(kStateHeaderSize + sizeof series, '\0');
+  auto* out = reinterpret_cast<unsigned char*>(&bytes[0]);
+  copyWithoutPadding(series, out + kStateHeaderSize);
+  encode(header, out);
+  header.checksum = stateChecksum(out, bytes.size());
+  encode(header, out);
+  return bytes;
+}
+
+LoadResult loadSingleBytes(const std::string& bytes, const std::string& name,
+                           const StateSettings& settings, Series& series) {
+  MemoryReader reader(bytes);
+  const Opened opened = openState(reader, name, StateKind::single, settings);
+  if (opened.result.kind != LoadResult::Kind::loaded) return opened.result;
+  if (opened.header.count != 1)
+    return refused(name, "is corrupt (a single series' count is not 1)");
+  Series loaded;
+  if (!reader.get(&loaded, sizeof loaded)) return truncated(reader, name);
+  const LoadResult result = closeState(reader, name, opened.header);
+  if (result.kind != LoadResult::Kind::loaded) return result;
+  if (!soundUnder(loaded, madeFor(settings))) return unsound(name, "");
+  std::memcpy(static_cast<void*>(&series), &loaded, sizeof loaded);
+  return result;
+}
+
+std::optional<StateSettings> settingsOfState(const std::string& bytes) {
+  if (bytes.size() < kStateHeaderSize) return std::nullopt;
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (std::memcmp(in, kMagic, sizeof kMagic) != 0) return std::nullopt;
+  const Header header = decode(in);
+  if (header.version != kStateVersion || header.byteOrder != kByteOrder) return std::nullopt;
+  return header.settings;
 }
 
 std::uint64_t stateChecksum(const unsigned char* file, std::size_t size) {

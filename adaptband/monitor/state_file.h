@@ -28,6 +28,7 @@
 #define ADAPTBAND_MONITOR_STATE_FILE_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "adaptband/monitor/keyed_bands.h"
@@ -77,6 +78,17 @@ std::string checkSavable(const std::string& path);
 // or keys (keys must be empty), or refused.
 LoadResult loadSingle(const std::string& path, const StateSettings& settings, Series& series);
 LoadResult loadKeyed(const std::string& path, const StateSettings& settings, KeyedBands& keys);
+
+// The same state file as bytes in memory, for a program that keeps the state
+// itself (the Python package): the bytes saveSingle writes, and their load,
+// checked as loadSingle checks a file (name stands for the path in a fault).
+std::string singleStateBytes(const StateSettings& settings, const Series& series);
+LoadResult loadSingleBytes(const std::string& bytes, const std::string& name,
+                           const StateSettings& settings, Series& series);
+
+// The options a state file's header holds, to load it under: nothing when
+// the bytes do not start with a whole header of this version.
+std::optional<StateSettings> settingsOfState(const std::string& bytes);
 
 // The checksum a state file of these bytes holds (the field of the
 // checksum itself left out of it): for tools and tests that make files.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,50 @@ std::string resummed(std::string file) {
       stateChecksum(reinterpret_cast<const unsigned char*>(file.data()), file.size());
   std::memcpy(&file[kStateHeaderSize - 8], &sum, 8);
   return file;
+}
+
+// The bytes in memory are the file's bytes, both ways, and are checked as a
+// file is: truncated, damaged or saved with other options, they are refused.
+TEST_F(StateFile, BytesInMemoryAreTheFilesBytes) {
+  const Series saved = seriesAfter(500);
+  ASSERT_EQ(saveSingle(path_, settings_, saved), "");
+  const std::string file = bytes();
+  EXPECT_EQ(singleStateBytes(settings_, saved), file);
+  Series loaded = fresh_;
+  ASSERT_EQ(loadSingleBytes(file, "given", settings_, loaded).kind, LoadResult::Kind::loaded);
+  EXPECT_TRUE(sameBytes(loaded, saved));
+  const std::optional<StateSettings> read = settingsOfState(file);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->coverage, 0.9);
+  EXPECT_EQ(read->center, -1);
+  EXPECT_EQ(read->decimals, 2);
+  EXPECT_FALSE(settingsOfState(file.substr(0, kStateHeaderSize - 1)));
+
+  std::string flipped = file;
+  flipped[kStateHeaderSize + 40] = static_cast<char>(flipped[kStateHeaderSize + 40] ^ 1);
+  StateSettings other = settings_;
+  other.coverage = 0.8;
+  const struct {
+    std::string bytes;
+    StateSettings settings;
+    std::string fault;
+  } cases[] = {
+      {"", settings_, "state file given is truncated (no whole header); left as it is"},
+      {file.substr(0, file.size() - 1), settings_, "state file given is truncated; left as it is"},
+      {file + "x", settings_, "state file given has bytes after its last series; left as it is"},
+      {flipped, settings_,
+       "state file given is corrupt (its checksum does not match); left as it is"},
+      {file, other,
+       "state file given was saved with coverage 0.9, center auto, decimals 2, seasons none, "
+       "not coverage 0.8, center auto, decimals 2, seasons none; left as it is"},
+  };
+  for (const auto& c : cases) {
+    Series untouched = fresh_;
+    const LoadResult result = loadSingleBytes(c.bytes, "given", c.settings, untouched);
+    EXPECT_EQ(result.kind, LoadResult::Kind::refused) << c.fault;
+    EXPECT_EQ(result.fault, c.fault);
+    EXPECT_TRUE(sameBytes(untouched, fresh_)) << c.fault;
+  }
 }
 
 TEST_F(StateFile, AbsentFileIsAFirstRun) {
