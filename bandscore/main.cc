@@ -288,6 +288,21 @@ bool writeBands(BandsFile& file, const std::string& path, const std::string& tex
   return false;
 }
 
+// The line that says how many runs could not be started (for want of
+// descriptors or processes: bandscore's failure, not the programs'); ""
+// when every run started.
+std::string unstartedRuns(const std::vector<Replay>& results) {
+  std::size_t unstarted = 0;
+  int firstError = 0;
+  for (const Replay& result : results) {
+    if (result.startError == 0) continue;
+    if (unstarted++ == 0) firstError = result.startError;
+  }
+  if (unstarted == 0) return "";
+  return std::to_string(unstarted) + " of " + std::to_string(results.size()) +
+         " runs could not be started: " + std::strerror(firstError);
+}
+
 // The line that marks the report of an interrupted run; "" when it was not.
 std::string interruptionMark(std::size_t finished, std::size_t runs) {
   if (!interrupted()) return "";
@@ -422,6 +437,10 @@ int run(const Options& options) {
       complain("--plot " + options.plot + ": " + std::strerror(error));
     }
     fine = error == 0 && fine;
+  }
+  if (const std::string unstarted = unstartedRuns(results); !unstarted.empty()) {
+    complain(unstarted);
+    fine = false;
   }
   if (!mark.empty()) {
     if (!markInTable) complain(mark);

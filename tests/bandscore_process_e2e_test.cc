@@ -136,6 +136,41 @@ TEST(BandscoreJobs, TheReportIsTheSameWhateverJobsSaysUnderALowDescriptorLimit) 
   }
 }
 
+// At the lowest limits: one run at a time fits in 13 descriptors, or in 14
+// with one more held open from the start (a start takes no descriptor
+// beyond its pipes), and gives the report of an unlimited run. Below that
+// no run can start: each row says why, and the exit status says so too.
+TEST(BandscoreJobs, RunsFitTheLowestDescriptorLimitsOrTheExitStatusSaysTheyCouldNot) {
+  const std::vector<std::string> words = {"-q", "-j",         "4",       "-p",      kFlatband100,
+                                          "-p", kFlatband100, "walk:30", "trend:20"};
+  const Finished reference = underLimit("true", words);
+  ASSERT_TRUE(reference.exitedWith(0)) << reference.describe();
+  ASSERT_EQ(reference.out.find("cannot start"), std::string::npos) << reference.out;
+  struct Case {
+    const char* ulimit;
+    bool fits;
+  };
+  for (const Case c : {Case{"ulimit -n 13", true}, Case{"ulimit -n 14 && exec 3</dev/null", true},
+                       Case{"ulimit -S -n 14 && exec 3</dev/null 4</dev/null", true},
+                       Case{"ulimit -n 10", false}}) {
+    const Finished run = underLimit(c.ulimit, words);
+    if (c.fits) {
+      EXPECT_TRUE(run.exitedWith(0)) << c.ulimit << ": " << run.describe();
+      EXPECT_EQ(run.out, reference.out) << c.ulimit;
+      EXPECT_EQ(run.err, "") << c.ulimit;
+      continue;
+    }
+    EXPECT_TRUE(run.exitedWith(1)) << c.ulimit << ": " << run.describe();
+    for (const char* row : {"[1] walk:30  ", "[2] walk:30  ", "[3] trend:20  ", "[4] trend:20  "}) {
+      EXPECT_NE(run.out.find(row + kFlatband100 + ": cannot start " + kFlatband100 +
+                             ": Too many open files\n"),
+                std::string::npos)
+          << row << run.out;
+    }
+    EXPECT_EQ(run.err, "bandscore: 4 of 4 runs could not be started: Too many open files\n");
+  }
+}
+
 TEST(BandscoreStart, AClosedStandardDescriptorIsTakenAsDevNull) {
   const std::string stream = scratch(".txt");
   writeFile(stream, "10\n20\n30\n");
