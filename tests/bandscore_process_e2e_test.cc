@@ -7,6 +7,8 @@
 // near 10^18.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -210,6 +212,58 @@ TEST(BandscorePlot, APlotPathThatIsAlsoAStreamIsRefused) {
   }
   unlink(link.c_str());
   unlink(stream.c_str());
+}
+
+// Each output that is the same file as a stream or as another output, by a
+// shell in a folder of the test's own as a user types it: refused with one
+// line naming both before anything is written or created.
+TEST(BandscoreOutputs, AnOutputThatIsAStreamOrAnotherOutputIsRefused) {
+  const std::string folder = scratch("_folder");
+  const auto clean = [&folder] {
+    for (const char* name : {"/data.txt", "/d6.txt", "/link.txt", "/x.svg"}) {
+      unlink((folder + name).c_str());
+    }
+    rmdir(folder.c_str());
+  };
+  clean();  // what a run that failed half-way left
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string numbers = "10\n20\n30\n";
+  for (const char* name : {"/data.txt", "/d6.txt"}) writeFile(folder + name, numbers);
+  ASSERT_EQ(symlink("data.txt", (folder + "/link.txt").c_str()), 0);
+  const std::string overwrites = ", which the bands would overwrite";
+  const std::string shares = "; give each output a file of its own";
+  struct Case {
+    std::string words;  // after bandscore -q -p flatband-100, as a shell reads them
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"--bands data.txt data.txt", "--bands data.txt: is also the STREAM data.txt" + overwrites},
+      {"--bands ./data.txt data.txt",
+       "--bands ./data.txt: is also the STREAM data.txt" + overwrites},
+      {"--bands link.txt data.txt", "--bands link.txt: is also the STREAM data.txt" + overwrites},
+      {"--bands d6.txt - < d6.txt",
+       "--bands d6.txt: is also the STREAM - (standard input)" + overwrites},
+      {"--plot x.svg --bands x.svg walk:5", "--bands x.svg: is also --plot x.svg" + shares},
+      {"--plot x.svg --bands ./x.svg walk:5", "--bands ./x.svg: is also --plot x.svg" + shares},
+      {"--plot - --bands - walk:5", "--bands -: is also --plot -" + shares},
+      {"--bands d6.txt walk:5 >> d6.txt", "--bands d6.txt: is also standard output" + shares},
+      {"data.txt >> data.txt",
+       "standard output: is also the STREAM data.txt, which the report would overwrite"},
+  };
+  for (const Case& c : cases) {
+    Launch launch("/bin/sh");
+    launch.arguments = {"-c", "cd \"$1\" && exec \"$0\" -q -p \"$2\" " + c.words, kBandscore,
+                        folder, kFlatband100};
+    const Finished run = testing_child::run(launch, "");
+    EXPECT_TRUE(run.exitedWith(2)) << c.words << ": " << run.describe();
+    EXPECT_EQ(run.out, "") << c.words;
+    EXPECT_EQ(run.err, "bandscore: " + c.problem + "\nRun with --help for more information.\n");
+    for (const char* name : {"/data.txt", "/d6.txt"}) {
+      EXPECT_EQ(slurp(folder + name), numbers) << c.words << ": " << name;
+    }
+    EXPECT_NE(access((folder + "/x.svg").c_str(), F_OK), 0) << c.words << ": made x.svg";
+  }
+  clean();
 }
 
 // The y tick labels of a picture: the texts anchored at their end.
