@@ -120,7 +120,8 @@ std::string sameFileProblem(const std::vector<NamedFile>& files) {
     }
     for (std::size_t e = 0; e < o; ++e) {
       if (files[e].writer.empty() || !same(identities[o], identities[e])) continue;
-      return files[o].label + ": is also " + files[e].label + "; give each output a file of its own";
+      return files[o].label + ": is also " + files[e].label +
+             "; give each output a file of its own";
     }
   }
   return "";

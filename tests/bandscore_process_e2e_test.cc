@@ -220,7 +220,7 @@ TEST(BandscorePlot, APlotPathThatIsAlsoAStreamIsRefused) {
 TEST(BandscoreOutputs, AnOutputThatIsAStreamOrAnotherOutputIsRefused) {
   const std::string folder = scratch("_folder");
   const auto clean = [&folder] {
-    for (const char* name : {"/data.txt", "/d6.txt", "/link.txt", "/x.svg"}) {
+    for (const char* name : {"/data.txt", "/d6.txt", "/link.txt", "/x.svg", "/-"}) {
       unlink((folder + name).c_str());
     }
     rmdir(folder.c_str());
