@@ -2,9 +2,10 @@
 // nothing of a predictor's tree left running; every signal that ends
 // bandscore (SIGTERM even when ignored at start) ends the predictors'
 // groups first; as many runs side by side as the descriptor limit allows,
-// with the same report whatever --jobs says; closed standard descriptors at
-// start; a plot that would overwrite a stream refused; plots of numbers
-// near 10^18.
+// with the same report whatever --jobs says, down to the lowest limits, and
+// a failing status when none fits; closed standard descriptors at start; an
+// output that is a stream or another output refused; plots of numbers near
+// 10^18.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
