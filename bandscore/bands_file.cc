@@ -35,13 +35,18 @@ std::string bandRows(const std::string& stream, const std::string& program,
 
 BandsFile::~BandsFile() {
   // Only reached with the file open when the run failed before the end.
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && !toStandardOutput_) ::close(fd_);
 }
 
 std::string BandsFile::open(const std::string& path) {
-  do {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  } while (fd_ < 0 && errno == EINTR);
+  toStandardOutput_ = path == "-";
+  if (toStandardOutput_) {
+    fd_ = STDOUT_FILENO;
+  } else {
+    do {
+      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd_ < 0 && errno == EINTR);
+  }
   if (fd_ < 0) return "--bands " + path + ": " + std::strerror(errno);
   const int error = append(bandsHeader());
   if (error != 0) return "--bands " + path + ": " + std::strerror(error);
@@ -57,6 +62,7 @@ int BandsFile::close() {
   if (fd_ < 0) return 0;
   const int fd = fd_;
   fd_ = -1;
+  if (toStandardOutput_) return 0;
   // A close interrupted by a signal has closed the descriptor all the same.
   if (::close(fd) != 0 && errno != EINTR) return errno;
   return 0;

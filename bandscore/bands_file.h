@@ -32,20 +32,24 @@ class BandsFile {
   BandsFile& operator=(const BandsFile&) = delete;
   ~BandsFile();
 
-  // Creates or empties the file at path and writes the header: "" when it
-  // can be written, else why not (a usage error: nothing has run yet).
+  // Creates or empties the file at path, or takes standard output for "-",
+  // and writes the header: "" when it can be written, else why not (a usage
+  // error: nothing has run yet).
   std::string open(const std::string& path);
 
   bool isOpen() const { return fd_ >= 0; }
+  bool toStandardOutput() const { return toStandardOutput_; }
 
   // Appends text: 0, or the errno value of what failed.
   int append(const std::string& text);
 
-  // Closes the file: 0, or the errno value of the close.
+  // Closes the file (standard output is let be): 0, or the errno value of
+  // the close.
   int close();
 
  private:
   int fd_ = -1;
+  bool toStandardOutput_ = false;
 };
 
 }  // namespace bandscore

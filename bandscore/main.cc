@@ -36,6 +36,7 @@
 #include "scoring/error_tails.h"
 #include "scoring/generator.h"
 #include "scoring/replay.h"
+#include "scoring/same_file.h"
 #include "stream/decimal_number.h"
 #include "stream/exit_status.h"
 #include "stream/run.h"
@@ -86,11 +87,18 @@ void addReadOptions(CLI::App& app, Options& options) {
       ->default_str("");
   app.add_flag("--skip-invalid", options.rules.skipInvalid,
                "Skip lines of a file that are not numbers, and count them on standard error");
-  CLI::Option* column =
-      app.add_option("--column", options.rules.column,
-                     "Read one column of a CSV or TSV file: its position from 1, or its name in "
-                     "the header line")
-          ->type_name("N|NAME");
+  CLI::Option* column = cli::addValueOption(
+                            app, "--column", options.rules.column,
+                            [](std::string_view text) {
+                              cli::ValueRead<std::string> read;
+                              read.error = columnProblem(std::string(text));
+                              if (read.error.empty()) read.value = std::string(text);
+                              return read;
+                            },
+                            "Read one column of a CSV or TSV file: its position from 1 (to " +
+                                std::to_string(kMostColumns) + "), or its name in the header line")
+                            ->type_name("N|NAME")
+                            ->default_str("");
   app.add_option("--delimiter", options.delimiter,
                  "The character between the fields of --column's file (default: a tab, comma or "
                  "semicolon, as the first line has); tab for a tab")
@@ -146,7 +154,8 @@ void addOptions(CLI::App& app, Options& options) {
                  "Write an SVG picture of the first stream to FILE.svg, or - for standard "
                  "output (the report then goes to standard error)");
   app.add_option("--bands", options.bands,
-                 "Write every band to FILE.csv: one row per number and program (stream, program, "
+                 "Write every band to FILE.csv, or - for standard output (the report then goes "
+                 "to standard error): one row per number and program (stream, program, "
                  "position, number, lower, upper, held), in the data's units")
       ->type_name("FILE.csv");
   cli::addCountOption(app, "--plot-stream", options.plotStream, 1, 1000000,
@@ -282,9 +291,28 @@ bool writeBands(BandsFile& file, const std::string& path, const std::string& tex
   if (!file.isOpen()) return false;
   const int error = text.empty() ? file.close() : file.append(text);
   if (error == 0) return true;
-  complain("--bands " + path + ": " + std::strerror(error));
+  // A reader of the bands on standard output that went away, as one of the
+  // picture there: nothing to say.
+  if (error != EPIPE || !file.toStandardOutput()) {
+    complain("--bands " + path + ": " + std::strerror(error));
+  }
   (void)file.close();
   return false;
+}
+
+// The line that says how many runs could not be started (for want of
+// descriptors or processes: bandscore's failure, not the programs'); ""
+// when every run started.
+std::string unstartedRuns(const std::vector<Replay>& results) {
+  std::size_t unstarted = 0;
+  int firstError = 0;
+  for (const Replay& result : results) {
+    if (result.startError == 0) continue;
+    if (unstarted++ == 0) firstError = result.startError;
+  }
+  if (unstarted == 0) return "";
+  return std::to_string(unstarted) + " of " + std::to_string(results.size()) +
+         " runs could not be started: " + std::strerror(firstError);
 }
 
 // The line that marks the report of an interrupted run; "" when it was not.
@@ -342,18 +370,44 @@ std::size_t threadsFor(const Options& options) {
   return std::min(availableCpus(), kMostJobs);
 }
 
+// Whether --plot or --bands takes standard output, and the report goes to
+// standard error instead.
+bool reportToStandardError(const Options& options) {
+  return options.plot == "-" || options.bands == "-";
+}
+
+// The files the command line reads and writes, the outputs in the order
+// they are named when one is the same file as another.
+std::vector<NamedFile> namedFiles(const Options& options) {
+  std::vector<NamedFile> files;
+  for (const std::string& word : options.streams) {
+    if (parseGeneratorWord(word).kind != GeneratorParse::Kind::notGenerator) continue;
+    files.push_back(
+        inputFile("the STREAM " + word + (word == "-" ? " (standard input)" : ""), word));
+  }
+  if (!reportToStandardError(options)) {
+    files.push_back(outputFile("standard output", "-", "the report"));
+  }
+  if (!options.plot.empty()) {
+    files.push_back(outputFile("--plot " + options.plot, options.plot, "the picture"));
+  }
+  if (!options.bands.empty()) {
+    files.push_back(outputFile("--bands " + options.bands, options.bands, "the bands"));
+  }
+  return files;
+}
+
 int run(const Options& options) {
   if (options.streams.empty()) return usageError("STREAM is required");
+  if (const std::string clash = sameFileProblem(namedFiles(options)); !clash.empty()) {
+    return usageError(clash);
+  }
   std::vector<ProgramLocation> programs;
   if (!locatePrograms(options, programs)) return kUsageError;
   std::vector<LoadedStream> streams;
   if (!loadStreams(options, streams)) return kUsageError;
   PlotFile plotFile;
   if (!options.plot.empty()) {
-    if (const std::string input = streamAtPlot(options.plot, options.streams); !input.empty()) {
-      return usageError("--plot " + options.plot + ": is also the STREAM " + input +
-                        ", which the picture would overwrite");
-    }
     const std::string unwritable = plotFile.open(options.plot);
     if (!unwritable.empty()) return usageError(unwritable);
   }
@@ -404,12 +458,11 @@ int run(const Options& options) {
     ++finished;
   }
 
-  const bool plotToStdout = !options.plot.empty() && plotFile.toStandardOutput();
   if (!options.bands.empty()) fine = writeBands(bandsFile, options.bands, "") && fine;
   const std::string mark = interruptionMark(finished, runs.size());
   const bool markInTable = !mark.empty() && options.format == "table";
   fine = writeOutput(report(options, rows) + (markInTable ? mark + "\n" : ""),
-                     plotToStdout ? stderr : stdout) &&
+                     reportToStandardError(options) ? stderr : stdout) &&
          fine;
   if (!options.plot.empty()) {
     const LoadedStream& shown = streams[options.plotStream - 1];
@@ -421,6 +474,10 @@ int run(const Options& options) {
       complain("--plot " + options.plot + ": " + std::strerror(error));
     }
     fine = error == 0 && fine;
+  }
+  if (const std::string unstarted = unstartedRuns(results); !unstarted.empty()) {
+    complain(unstarted);
+    fine = false;
   }
   if (!mark.empty()) {
     if (!markInTable) complain(mark);

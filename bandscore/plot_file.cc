@@ -22,17 +22,6 @@ bool endsInSvg(const std::string& path) {
 
 }  // namespace
 
-std::string streamAtPlot(const std::string& plot, const std::vector<std::string>& streams) {
-  struct stat picture {};
-  if (plot == "-" || stat(plot.c_str(), &picture) != 0) return "";
-  for (const std::string& name : streams) {
-    struct stat input {};
-    const int found = name == "-" ? fstat(STDIN_FILENO, &input) : stat(name.c_str(), &input);
-    if (found == 0 && input.st_dev == picture.st_dev && input.st_ino == picture.st_ino) return name;
-  }
-  return "";
-}
-
 PlotFile::~PlotFile() {
   // A close that fails here has nothing left to lose: the picture was
   // written and checked, or is not wanted.

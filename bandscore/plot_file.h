@@ -4,14 +4,8 @@
 #define BANDSCORE_PLOT_FILE_H_
 
 #include <string>
-#include <vector>
 
 namespace bandscore {
-
-// The first of streams (file names, "-" for standard input) that is the
-// same file as plot, which would be overwritten by the picture; "" when
-// none is (or the plot is "-", or not there yet).
-std::string streamAtPlot(const std::string& plot, const std::vector<std::string>& streams);
 
 class PlotFile {
  public:

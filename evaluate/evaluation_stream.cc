@@ -109,10 +109,14 @@ const std::vector<RealSeries>& realSeries() {
   return series;
 }
 
+std::string realSeriesPath(const RealSeries& series, const std::string& folder) {
+  return folder + "/" + series.name + ".txt";
+}
+
 RealLoad loadRealSeries(const RealSeries& series, const std::string& folder) {
   RealLoad load;
   load.stream.name = series.name;
-  const scoring::StreamRead read = scoring::readStreamFile(folder + "/" + series.name + ".txt");
+  const scoring::StreamRead read = scoring::readStreamFile(realSeriesPath(series, folder));
   load.stream.nbrs = read.nbrs;
   load.error = read.error;
   return load;

@@ -42,6 +42,9 @@ struct RealLoad {
   std::string error;  // empty when the file read cleanly
 };
 
+// The file of a series in folder: folder/NAME.txt.
+std::string realSeriesPath(const RealSeries& series, const std::string& folder);
+
 // The series read from folder/NAME.txt.
 RealLoad loadRealSeries(const RealSeries& series, const std::string& folder);
 

@@ -14,6 +14,7 @@
 #include "process/command_words.h"
 #include "process/program_locator.h"
 #include "process/signal_policy.h"
+#include "scoring/same_file.h"
 #include "scoring/stream_input.h"
 #include "stream/exit_status.h"
 #include "stream/standard_error.h"
@@ -145,6 +146,31 @@ StreamChoice chooseStreams(const Options& options, double alpha, std::vector<std
   return choice;
 }
 
+// The files the command line reads and writes: the streams that are files
+// (the real series among them) and the report's two outputs.
+std::vector<scoring::NamedFile> namedFiles(const Options& options) {
+  std::vector<std::string> words = options.streams;
+  if (words.empty()) {
+    for (const RealSeries& series : realSeries()) words.push_back(series.name);
+  }
+  std::vector<scoring::NamedFile> files;
+  for (const std::string& word : words) {
+    if (isGenerator(word)) continue;
+    if (const RealSeries* series = findRealSeries(word)) {
+      const std::string path = realSeriesPath(*series, options.data);
+      files.push_back(scoring::inputFile("the real series " + path, path));
+    } else {
+      files.push_back(scoring::inputFile(
+          "the stream " + word + (word == "-" ? " (standard input)" : ""), word));
+    }
+  }
+  files.push_back(scoring::outputFile("standard output", "-", "the report"));
+  if (!options.output.empty()) {
+    files.push_back(scoring::outputFile("-o " + options.output, options.output, "the report"));
+  }
+  return files;
+}
+
 // The children find the programs beside evaluate first (bandwrap's child
 // slopecast, say), as evaluate does.
 bool searchOwnFolderFirst(const std::string& ownFolder) {
@@ -184,6 +210,9 @@ int writeGenerated(const Options& options) {
 
 int run(const Options& options) {
   if (!options.generate.empty()) return writeGenerated(options);
+  if (const std::string clash = scoring::sameFileProblem(namedFiles(options)); !clash.empty()) {
+    return cli::usageFailure("evaluate", clash);
+  }
   const double alpha = alphaFor(options.coverage);
   const process::Clock::duration timeout = std::chrono::duration_cast<process::Clock::duration>(
       std::chrono::duration<double>(options.timeout));

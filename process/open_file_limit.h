@@ -16,7 +16,7 @@ namespace process {
 // The descriptors one child of spawn holds in this process at most: during
 // its start, both ends of its three pipes and of the pipe that reports a
 // failed exec (8), and then three pipe ends and the descriptor that watches
-// for its end (4).
+// for its end (4). The child itself takes no more than those to start.
 constexpr std::size_t kDescriptorsPerChild = 8;
 
 // Descriptors kept aside for everything else (files, the plot, a reader).

@@ -65,16 +65,22 @@ void markAboveStreams(int highestFd) {
 // In the child, every signal still blocked: sets up and runs the program.
 [[noreturn]] void becomeChild(const Plan& plan, int report) {
   if (plan.ownGroup && setpgid(0, 0) != 0) failInChild(report);
-  // Each source first to a free descriptor above 2, so that no placing
-  // below overwrites a source still to be placed; the copies close at exec.
+  // Only a source that is itself a standard stream can be overwritten by
+  // placing another: such a one is first copied to a free descriptor above
+  // 2 (the copy closes at exec). The others are placed as they are, so that
+  // a start takes no descriptor beyond those the parent made for it: under
+  // a low limit, the copies would be what runs out.
   int moved[kStreams] = {-1, -1, -1};
   for (int i = 0; i < kStreams; ++i) {
-    if (plan.source[i] < 0) continue;
+    moved[i] = plan.source[i];
+    if (moved[i] < 0 || moved[i] >= kStreams || moved[i] == i) continue;
     moved[i] = fcntl(plan.source[i], F_DUPFD_CLOEXEC, kStreams);
     if (moved[i] < 0) failInChild(report);
   }
   for (int i = 0; i < kStreams; ++i) {
-    if (moved[i] >= 0) {
+    if (moved[i] == i) {
+      if (fcntl(i, F_SETFD, 0) != 0) failInChild(report);  // kept at exec
+    } else if (moved[i] >= 0) {
       if (dup2(moved[i], i) < 0) failInChild(report);  // the copy at i is not close-on-exec
     } else if (plan.closed[i]) {
       (void)close(i);  // EBADF: it was closed already

@@ -158,6 +158,21 @@ TEST_F(SpawnTest, StandardStreamsGivenAsEachOther) {
   EXPECT_EQ(linesOf(text, "fd 1 "), fdLine(1, bTarget));
 }
 
+TEST_F(SpawnTest, AStandardStreamGivenAsItselfIsKeptThoughCloseOnExec) {
+  // Placed where it is, with no copy: it must still reach the program.
+  Pipe a;
+  ASSERT_EQ(makePipe(a), 0);
+  const std::string aTarget = linkOf(a.writeEnd.get());
+  const Fd savedOut(fcntl(1, F_DUPFD_CLOEXEC, 3));
+  ASSERT_TRUE(savedOut.valid());
+  ASSERT_EQ(dup3(a.writeEnd.get(), 1, O_CLOEXEC), 1);
+  Command command;
+  command.out = Stdio::descriptor(1);
+  const std::string text = report(command);
+  ASSERT_EQ(dup2(savedOut.get(), 1), 1);
+  EXPECT_EQ(linesOf(text, "fd 1 "), fdLine(1, aTarget));
+}
+
 struct SignalCase {
   std::vector<int> ignored;  // by the command
   std::vector<int> blocked;

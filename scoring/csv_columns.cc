@@ -29,6 +29,17 @@ bool allDigits(const std::string& text) {
   return true;
 }
 
+// The position an all-digit column names, or kMostColumns + 1 for any
+// beyond kMostColumns.
+std::size_t positionOf(const std::string& column) {
+  std::size_t position = 0;
+  for (char c : column) {
+    position = position * 10 + static_cast<std::size_t>(c - '0');
+    if (position > kMostColumns) return kMostColumns + 1;
+  }
+  return position;
+}
+
 // The next line of text, without its line feed and carriage return.
 std::string_view nextLine(std::string_view& text) {
   const std::size_t feed = text.find('\n');
@@ -49,16 +60,9 @@ std::string header(const std::vector<std::string>& names) {
 std::size_t columnIndex(const std::string& column, const SplitLine& first, bool& isHeader,
                         std::string& error) {
   if (allDigits(column)) {
-    std::size_t position = 0;
-    for (char c : column) {
-      if (position > 1000000) break;
-      position = position * 10 + static_cast<std::size_t>(c - '0');
-    }
-    if (position == 0 || position > 1000000) {
-      error = "--column " + column + ": columns count from 1";
-      return SIZE_MAX;
-    }
-    const std::size_t index = position - 1;
+    error = columnProblem(column);
+    if (!error.empty()) return SIZE_MAX;
+    const std::size_t index = positionOf(column) - 1;
     isHeader = index < first.fields.size() && stream::decimalsOf(first.fields[index]) < 0;
     return index;
   }
@@ -83,6 +87,20 @@ std::string fieldProblem(const SplitLine& split, std::size_t index) {
 }
 
 }  // namespace
+
+std::string columnProblem(const std::string& column) {
+  if (column.empty()) {
+    return "--column must be a column's position from 1 or its name in the header line, not ''";
+  }
+  if (!allDigits(column)) return "";
+  const std::size_t position = positionOf(column);
+  if (position == 0) return "--column " + column + ": columns count from 1";
+  if (position > kMostColumns) {
+    return "--column " + column + ": out of range: columns count from 1 to " +
+           std::to_string(kMostColumns);
+  }
+  return "";
+}
 
 SplitLine splitFields(std::string_view line, char delimiter) {
   SplitLine split;

@@ -27,6 +27,13 @@ SplitLine splitFields(std::string_view line, char delimiter);
 // it holds none of them.
 char guessDelimiter(std::string_view line);
 
+// The highest position --column takes.
+constexpr std::size_t kMostColumns = 1000000;
+
+// Why column names no column at all, said for --column: empty, or a
+// position of 0 or above kMostColumns; "" when it may name one.
+std::string columnProblem(const std::string& column);
+
 // What the column option names: the position from 1 when column is all
 // digits, else a name looked up in the header line.
 struct ColumnPick {

@@ -81,6 +81,11 @@ TEST(CsvColumns, SaysWhatDoesNotFit) {
   const Case cases[] = {
       {"a,b\n1,2\n", "c", "f: no column \"c\" in the header line: a, b"},
       {"a,b\n1,2\n", "0", "f: --column 0: columns count from 1"},
+      {"a,b\n1,2\n", "00", "f: --column 00: columns count from 1"},
+      {"a,b\n1,2\n", "1000001",
+       "f: --column 1000001: out of range: columns count from 1 to 1000000"},
+      {"a,b\n1,2\n", "99999999999999999999",
+       "f: --column 99999999999999999999: out of range: columns count from 1 to 1000000"},
       {"a,b\n1,2\n3\n", "2", "f:3: no column 2 (the line has 1 field)"},
       {"a,b\n1,\n", "2", "f:2: column 2 is empty"},
       {"a,b\n1,\"2\n", "2", "f:2: a quoted field is not closed, or text follows its closing quote"},
@@ -94,6 +99,24 @@ TEST(CsvColumns, SaysWhatDoesNotFit) {
   const ColumnPick skipped = pickColumn("a,b\n1,\n2,3\n4\n", "f", "b", 0, true);
   EXPECT_EQ(skipped.error, "");
   EXPECT_EQ(skipped.text, "-\n3\n-\n");
+}
+
+TEST(CsvColumns, AColumnThatNamesNoneIsSaidBeforeAnyFile) {
+  struct Case {
+    const char* column;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"1", ""},
+      {"1000000", ""},
+      {"cpu load", ""},
+      {"", "--column must be a column's position from 1 or its name in the header line, not ''"},
+      {"0", "--column 0: columns count from 1"},
+      {"1000001", "--column 1000001: out of range: columns count from 1 to 1000000"},
+      {"18446744073709551617",
+       "--column 18446744073709551617: out of range: columns count from 1 to 1000000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(columnProblem(c.column), c.problem) << c.column;
 }
 
 TEST(CsvColumns, ErrorsNameTheLineOfTheFile) {

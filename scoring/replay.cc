@@ -49,6 +49,7 @@ Replay replay(const std::string& path, const std::vector<Number>& nbrs, Clock::d
   const int startError = child.start(predictorCommand(path, arguments));
   if (startError != 0) {
     result.problem = "cannot start " + path + ": " + std::strerror(startError);
+    result.startError = startError;
     return result;
   }
   lockstep::Exchange talk(child, timeout);

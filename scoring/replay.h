@@ -26,6 +26,7 @@ struct Replay {
   std::vector<std::int64_t> latenciesNs;  // from sending nbrs[t] to its answer
   std::string problem;                    // one line; empty when none
   std::vector<std::string> errorTail;     // the last lines it wrote on standard error
+  int startError = 0;  // why the program could not be started (an errno value), or 0
 };
 
 // Called after each answer with the count of answers so far.

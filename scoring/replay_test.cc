@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include "process/signal_policy.h"
@@ -159,6 +160,8 @@ TEST_F(ReplayTest, ProgramsThatCannotStart) {
   EXPECT_EQ(notExecutable.problem,
             "cannot start " + testdata("not_executable.txt") + ": Permission denied");
   EXPECT_EQ(notExecutable.numbersSent, 0u);
+  EXPECT_EQ(notExecutable.startError, EACCES);
+  EXPECT_EQ(replayFake({"echo"}, kFive, kLongTimeout).startError, 0);
 }
 
 TEST_F(ReplayTest, ScriptedAnswersPassThroughAsTheyStand) {

@@ -143,6 +143,31 @@ TEST(BandscoreCsv, ReadErrorsNameTheOptionThatReadsTheLine) {
   EXPECT_NE(lone.err.find("--delimiter requires --column"), std::string::npos) << lone.err;
 }
 
+// A --column that names no column is refused as the option is read, with a
+// file or with a generator alone, and never reads whole lines.
+TEST(BandscoreCsv, AColumnThatNamesNoneIsAUsageError) {
+  const std::string csv = written(".csv", kCpuCsv);
+  struct Case {
+    const char* column;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"", "--column must be a column's position from 1 or its name in the header line, not ''"},
+      {"0", "--column 0: columns count from 1"},
+      {"1000001", "--column 1000001: out of range: columns count from 1 to 1000000"},
+      {"99999999999999999999",
+       "--column 99999999999999999999: out of range: columns count from 1 to 1000000"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& stream : {csv, std::string("walk:5")}) {
+      const Finished run = bandscore({"-q", "-p", kEcho, "--column", c.column, stream});
+      EXPECT_TRUE(run.exitedWith(2)) << c.column << ": " << run.describe();
+      EXPECT_EQ(run.err, "bandscore: " + c.error + "\nRun with --help for more information.\n");
+      EXPECT_EQ(run.out, "") << c.column;
+    }
+  }
+}
+
 TEST(BandscoreCsv, BandsFileHoldsEveryNumberOfEveryProgram) {
   // Two programs, one that stops answering after two numbers.
   const std::string stops =
@@ -163,6 +188,22 @@ TEST(BandscoreCsv, BandsFileHoldsEveryNumberOfEveryProgram) {
   EXPECT_TRUE(unwritable.exitedWith(2)) << unwritable.describe();
   EXPECT_EQ(unwritable.err.rfind("bandscore: --bands /: ", 0), 0u) << unwritable.err;
   EXPECT_EQ(unwritable.out, "");
+}
+
+TEST(BandscoreCsv, BandsToStandardOutputPutTheReportOnStandardError) {
+  const std::string bands = scratch(".bands.csv");
+  const std::vector<std::string> words = {"-q", "--decimals", "1", "-p", kEcho, "-"};
+  std::vector<std::string> toFile = {"--bands", bands};
+  toFile.insert(toFile.end(), words.begin(), words.end());
+  const Finished reference = bandscore(toFile, "1.5\n-2\n0.1\n");
+  ASSERT_TRUE(reference.exitedWith(0)) << reference.describe();
+  std::vector<std::string> toOutput = {"--bands", "-"};
+  toOutput.insert(toOutput.end(), words.begin(), words.end());
+  const Finished run = bandscore(toOutput, "1.5\n-2\n0.1\n");
+  EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+  EXPECT_EQ(run.out, slurp(bands));
+  EXPECT_EQ(run.err, reference.out);
+  EXPECT_NE(access("-", F_OK), 0) << "a file named - was made";
 }
 
 nlohmann::ordered_json jsonRun(const std::vector<std::string>& options,

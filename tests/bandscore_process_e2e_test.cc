@@ -2,11 +2,14 @@
 // nothing of a predictor's tree left running; every signal that ends
 // bandscore (SIGTERM even when ignored at start) ends the predictors'
 // groups first; as many runs side by side as the descriptor limit allows,
-// with the same report whatever --jobs says; closed standard descriptors at
-// start; a plot that would overwrite a stream refused; plots of numbers
-// near 10^18.
+// with the same report whatever --jobs says, down to the lowest limits, and
+// a failing status when none fits; closed standard descriptors at start; an
+// output that is a stream or another output refused; plots of numbers near
+// 10^18.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -136,6 +139,41 @@ TEST(BandscoreJobs, TheReportIsTheSameWhateverJobsSaysUnderALowDescriptorLimit) 
   }
 }
 
+// At the lowest limits: one run at a time fits in 13 descriptors, or in 14
+// with one more held open from the start (a start takes no descriptor
+// beyond its pipes), and gives the report of an unlimited run. Below that
+// no run can start: each row says why, and the exit status says so too.
+TEST(BandscoreJobs, RunsFitTheLowestDescriptorLimitsOrTheExitStatusSaysTheyCouldNot) {
+  const std::vector<std::string> words = {"-q", "-j",         "4",       "-p",      kFlatband100,
+                                          "-p", kFlatband100, "walk:30", "trend:20"};
+  const Finished reference = underLimit("true", words);
+  ASSERT_TRUE(reference.exitedWith(0)) << reference.describe();
+  ASSERT_EQ(reference.out.find("cannot start"), std::string::npos) << reference.out;
+  struct Case {
+    const char* ulimit;
+    bool fits;
+  };
+  for (const Case c : {Case{"ulimit -n 13", true}, Case{"ulimit -n 14 && exec 3</dev/null", true},
+                       Case{"ulimit -S -n 14 && exec 3</dev/null 4</dev/null", true},
+                       Case{"ulimit -n 10", false}}) {
+    const Finished run = underLimit(c.ulimit, words);
+    if (c.fits) {
+      EXPECT_TRUE(run.exitedWith(0)) << c.ulimit << ": " << run.describe();
+      EXPECT_EQ(run.out, reference.out) << c.ulimit;
+      EXPECT_EQ(run.err, "") << c.ulimit;
+      continue;
+    }
+    EXPECT_TRUE(run.exitedWith(1)) << c.ulimit << ": " << run.describe();
+    for (const char* row : {"[1] walk:30  ", "[2] walk:30  ", "[3] trend:20  ", "[4] trend:20  "}) {
+      EXPECT_NE(run.out.find(row + kFlatband100 + ": cannot start " + kFlatband100 +
+                             ": Too many open files\n"),
+                std::string::npos)
+          << row << run.out;
+    }
+    EXPECT_EQ(run.err, "bandscore: 4 of 4 runs could not be started: Too many open files\n");
+  }
+}
+
 TEST(BandscoreStart, AClosedStandardDescriptorIsTakenAsDevNull) {
   const std::string stream = scratch(".txt");
   writeFile(stream, "10\n20\n30\n");
@@ -175,6 +213,58 @@ TEST(BandscorePlot, APlotPathThatIsAlsoAStreamIsRefused) {
   }
   unlink(link.c_str());
   unlink(stream.c_str());
+}
+
+// Each output that is the same file as a stream or as another output, by a
+// shell in a folder of the test's own as a user types it: refused with one
+// line naming both before anything is written or created.
+TEST(BandscoreOutputs, AnOutputThatIsAStreamOrAnotherOutputIsRefused) {
+  const std::string folder = scratch("_folder");
+  const auto clean = [&folder] {
+    for (const char* name : {"/data.txt", "/d6.txt", "/link.txt", "/x.svg", "/-"}) {
+      unlink((folder + name).c_str());
+    }
+    rmdir(folder.c_str());
+  };
+  clean();  // what a run that failed half-way left
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string numbers = "10\n20\n30\n";
+  for (const char* name : {"/data.txt", "/d6.txt"}) writeFile(folder + name, numbers);
+  ASSERT_EQ(symlink("data.txt", (folder + "/link.txt").c_str()), 0);
+  const std::string overwrites = ", which the bands would overwrite";
+  const std::string shares = "; give each output a file of its own";
+  struct Case {
+    std::string words;  // after bandscore -q -p flatband-100, as a shell reads them
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"--bands data.txt data.txt", "--bands data.txt: is also the STREAM data.txt" + overwrites},
+      {"--bands ./data.txt data.txt",
+       "--bands ./data.txt: is also the STREAM data.txt" + overwrites},
+      {"--bands link.txt data.txt", "--bands link.txt: is also the STREAM data.txt" + overwrites},
+      {"--bands d6.txt - < d6.txt",
+       "--bands d6.txt: is also the STREAM - (standard input)" + overwrites},
+      {"--plot x.svg --bands x.svg walk:5", "--bands x.svg: is also --plot x.svg" + shares},
+      {"--plot x.svg --bands ./x.svg walk:5", "--bands ./x.svg: is also --plot x.svg" + shares},
+      {"--plot - --bands - walk:5", "--bands -: is also --plot -" + shares},
+      {"--bands d6.txt walk:5 >> d6.txt", "--bands d6.txt: is also standard output" + shares},
+      {"data.txt >> data.txt",
+       "standard output: is also the STREAM data.txt, which the report would overwrite"},
+  };
+  for (const Case& c : cases) {
+    Launch launch("/bin/sh");
+    launch.arguments = {"-c", "cd \"$1\" && exec \"$0\" -q -p \"$2\" " + c.words, kBandscore,
+                        folder, kFlatband100};
+    const Finished run = testing_child::run(launch, "");
+    EXPECT_TRUE(run.exitedWith(2)) << c.words << ": " << run.describe();
+    EXPECT_EQ(run.out, "") << c.words;
+    EXPECT_EQ(run.err, "bandscore: " + c.problem + "\nRun with --help for more information.\n");
+    for (const char* name : {"/data.txt", "/d6.txt"}) {
+      EXPECT_EQ(slurp(folder + name), numbers) << c.words << ": " << name;
+    }
+    EXPECT_NE(access((folder + "/x.svg").c_str(), F_OK), 0) << c.words << ": made x.svg";
+  }
+  clean();
 }
 
 // The y tick labels of a picture: the texts anchored at their end.

@@ -161,6 +161,35 @@ TEST(Evaluate, MarkdownToStandardOutputAndTheFile) {
   EXPECT_EQ(written, run.out);
 }
 
+TEST(Evaluate, AReportFileThatIsAStreamIsRefusedBeforeAnythingRuns) {
+  const TextFile stream("1\n2\n3\n");
+  const std::string link = stream.path() + ".link";
+  ASSERT_EQ(symlink(stream.path().c_str(), link.c_str()), 0);
+  const std::string overwrites = ", which the report would overwrite\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"-s", stream.path(), "-o", stream.path()},
+       "-o " + stream.path() + ": is also the stream " + stream.path() + overwrites},
+      {{"-s", "walk", "-s", stream.path(), "-o", link},
+       "-o " + link + ": is also the stream " + stream.path() + overwrites},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"-q", "--no-sweep", "-p", fakePredictor("echo")};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const Finished run = evaluate(arguments);
+    EXPECT_TRUE(run.exitedWith(2)) << c.problem << run.describe();
+    EXPECT_EQ(run.err, "evaluate: " + c.problem + "Run with --help for more information.\n");
+    EXPECT_EQ(run.out, "");
+    std::ifstream file(stream.path());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()),
+              "1\n2\n3\n");
+  }
+  unlink(link.c_str());
+}
+
 TEST(Evaluate, DefaultProgramsComeFromItsFolder) {
   const Finished run =
       evaluate({"--format", "csv", "-q", "--no-sweep", "-s", "trend", "--length", "50"});

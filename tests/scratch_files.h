@@ -4,6 +4,7 @@
 #define TESTS_SCRATCH_FILES_H_
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -11,10 +12,12 @@
 
 namespace scratch_files {
 
-// TempDir/PREFIX + the running test's name + SUFFIX.
+// TempDir/PREFIX + the running test's name + its process id + SUFFIX: two
+// builds' tests of one name, run at once, do not share a file.
 inline std::string pathFor(const std::string& prefix, const std::string& suffix) {
   return ::testing::TempDir() + "/" + prefix +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." +
+         std::to_string(::getpid()) + suffix;
 }
 
 // The file's bytes; empty when it cannot be read.
