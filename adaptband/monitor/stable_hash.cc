@@ -4,7 +4,7 @@ namespace adaptband {
 namespace {
 
 constexpr std::uint64_t kOffsetBasis = 14695981039346656037u;  // FNV-1a 64's start
-constexpr std::uint64_t kPrime = 1099511628211u;                // FNV 64's prime: 2^40 + 2^8 + 0xb3
+constexpr std::uint64_t kPrime = 1099511628211u;               // FNV 64's prime: 2^40 + 2^8 + 0xb3
 
 }  // namespace
 

@@ -387,7 +387,7 @@ struct LayoutDigests {
 constexpr LayoutDigests kLayoutDigests[] = {
     // The empty center's value saved as zeros (series_bytes.cc): before,
     // what the memory held there, which varied with the build.
-    {10, 13541015920218031535u, 7375058300856184305u},
+    {10, 10716561241347579311u, 14132335334460818929u},
 };
 
 TEST_F(StateFile, TheBytesOfAStateChangeOnlyWithTheLayoutNumber) {

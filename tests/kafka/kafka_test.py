@@ -270,11 +270,13 @@ class Test:
                                      "-K", " "], stdin=subprocess.PIPE, text=True)
         chunks = [lines[i:i + 1000] for i in range(half, LINES, 1000)]
         killed_at = None
+        kill_chunk = random.Random().randrange(8, 25)  # a moment of its own each run
         for number, chunk in enumerate(chunks):
             producer.stdin.write("".join(line + "\n" for line in chunk))
             producer.stdin.flush()
             time.sleep(0.03)
-            if number == 15:
+            if number == kill_chunk:
+                time.sleep(random.Random().uniform(0, 0.2))
                 os.kill(victim.adaptband_pid(), signal.SIGKILL)
                 status = victim.process.wait(timeout=DEADLINE)
                 assert status == 128 + signal.SIGKILL, status
@@ -333,8 +335,8 @@ class Test:
             got = {o for (p, o) in first if p == partition}
             assert got == offsets[partition], "partition %d: %d lines, %d answered" % (
                 partition, len(offsets[partition]), len(got))
-        print("%d answers after the checkpoint %d answered again, the same bytes" %
-              (twice, killed_at))
+        print("killed at checkpoint %d: %d answers after it answered again, the same bytes" %
+              (killed_at, twice))
 
         adaptband = self.env["ADAPTBAND"]
 
