@@ -428,7 +428,7 @@ TEST_F(StateFolder, StatesOfAnotherKindOptionsOrVersionAreRefused) {
   }
   // The version, a 4-byte word after the 8 bytes of the magic: a state of
   // the first format (no seasons in its header) and one from a newer build.
-  for (const char version : {'\x01', '\x03'}) {
+  for (const char version : {'\x01', '\x04'}) {
     std::string other = saved;
     other[8] = version;
     put(other);
@@ -436,8 +436,8 @@ TEST_F(StateFolder, StatesOfAnotherKindOptionsOrVersionAreRefused) {
     EXPECT_EQ(finished.err,
               "adaptband: state file " + state_ + " was saved by " +
                   (version == 1 ? "an older adaptband (state version 1), whose states this one "
-                                  "does not read (version 2)"
-                                : "a newer adaptband (state version 3)") +
+                                  "does not read (versions 2 to 3)"
+                                : "a newer adaptband (state version 4)") +
                   "; left as it is\n");
     EXPECT_TRUE(finished.exitedWith(2) && finished.out.empty()) << finished.describe();
     EXPECT_EQ(bytes(), other);

@@ -7,11 +7,13 @@
 
 #include "adaptband/monitor/answer_output.h"
 #include "adaptband/monitor/answer_writer.h"
+#include "adaptband/monitor/checkpoint.h"
 #include "adaptband/monitor/input_watch.h"
 #include "adaptband/monitor/keyed_bands.h"
 #include "adaptband/monitor/keyed_line.h"
 #include "adaptband/monitor/series.h"
 #include "adaptband/monitor/series_bytes.h"
+#include "adaptband/monitor/shard.h"
 #include "adaptband/monitor/state_file.h"
 #include "adaptband/monitor/state_lock.h"
 #include "stream/decimal_number.h"
@@ -50,6 +52,12 @@ class SkipWarnings {
     warned = true;
     sayAfter(*output_, keyedLineFault(kind, lineNumber));
   }
+  void checkpoint(CheckpointField::Kind kind, int field, std::uint64_t lineNumber) {
+    bool& warned = checkpointWarned_[static_cast<int>(kind)];
+    if (warned) return;
+    warned = true;
+    sayAfter(*output_, checkpointFieldFault(kind, field, lineNumber));
+  }
 
  private:
   int decimals_;
@@ -57,6 +65,7 @@ class SkipWarnings {
   AnswerOutput* output_;
   bool readWarned_[stream::kScaledReadKinds] = {};
   bool fieldsWarned_[3] = {};
+  bool checkpointWarned_[3] = {};
 };
 
 // The state of the run, where it is kept, and when it last changed.
@@ -67,9 +76,17 @@ struct Keeper {
   KeyedBands* keys = nullptr;
   std::uint64_t changes = 0;  // numbers taken since the last save
   bool failing = false;       // whether the last periodic save failed (and was told)
+  Checkpoint checkpoint;      // kept with --checkpoint-field
 
   std::string save() {
-    std::string fault = keys != nullptr ? saveKeyed(options->statePath, settings, *keys)
+    // The answers up to the checkpoint are written (and on the disk, for
+    // a file) before the state that names it is put in place.
+    const int unsynced = checkpoint.kept ? syncAnswers() : 0;
+    if (unsynced != 0) {
+      return std::string("cannot sync the answers on standard output before saving the state: ") +
+             std::strerror(unsynced);
+    }
+    std::string fault = keys != nullptr ? saveKeyed(options->statePath, settings, *keys, checkpoint)
                                         : saveSingle(options->statePath, settings, *single);
     if (fault.empty()) changes = 0;
     return fault;
@@ -167,15 +184,26 @@ void takeKeyed(stream::LineReader& reader, const InputWatch* watch, KeyedBands& 
       warnings.fields(split.kind, lineNumber);
       continue;
     }
+    // Another shard's line: dropped without a word.
+    if (!inShard(split.key, options.shardIndex, options.shardCount)) continue;
     const stream::ScaledRead read = stream::readScaled(split.number, options.decimals);
     if (read.kind != stream::ScaledRead::Kind::number) {
       warnings.number(read.kind, lineNumber, *line);
       continue;
     }
+    CheckpointField mark;
+    if (options.checkpointField > 0) {
+      mark = checkpointField(split.rest, options.checkpointField);
+      if (mark.kind != CheckpointField::Kind::field) {
+        warnings.checkpoint(mark.kind, options.checkpointField, lineNumber);
+        continue;
+      }
+    }
     if (!output.roomFor(answerBound(line->size()))) break;
     const Step step = takeNumber(keys.seriesOf(split.key), read.nbr);
     ++keeper.changes;
     output.hold(writer.format(split.key, step.band, split.rest, step.verdict));
+    if (options.checkpointField > 0) keeper.checkpoint.field.assign(mark.text);
     if (!forgetting && keys.forgotten() > 0) {
       forgetting = true;
       sayAfter(output, "line " + std::to_string(lineNumber) + ": more than " +
@@ -190,6 +218,7 @@ void takeKeyed(stream::LineReader& reader, const InputWatch* watch, KeyedBands& 
 
 int runMonitor(const Command& command, const AdaptiveBand& fresh) {
   const MonitorOptions& options = command.monitor;
+  if (options.printCheckpoint) return printCheckpoint(options.statePath);
   const bool keeping = !options.statePath.empty();
   Series initial;
   initial.predictor = fresh;
@@ -201,7 +230,8 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
   } else {
     single = std::make_unique<Series>(initial);
   }
-  Keeper keeper{&options, settingsOf(command), single.get(), keys.get(), 0, false};
+  Keeper keeper{&options, settingsOf(command), single.get(), keys.get(), 0, false, {}};
+  keeper.checkpoint.kept = options.checkpointField > 0;
   StateLock lock;  // held to the end of the run
   if (keeping) {
     const std::string held = lock.take(options.statePath);
@@ -209,8 +239,10 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
       say(held);
       return 2;
     }
-    const LoadResult loaded = keys ? loadKeyed(options.statePath, keeper.settings, *keys)
-                                   : loadSingle(options.statePath, keeper.settings, *single);
+    const LoadResult loaded = keys
+                                  ? loadKeyed(options.statePath, keeper.settings, *keys,
+                                              keeper.checkpoint.kept ? &keeper.checkpoint : nullptr)
+                                  : loadSingle(options.statePath, keeper.settings, *single);
     if (loaded.kind == LoadResult::Kind::refused) {
       say(loaded.fault);
       return 2;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 namespace adaptband {
 namespace {
@@ -142,6 +143,13 @@ void zeroPadding(unsigned char* series) {
 
 void clearPadding(Series& series) {
   zeroPadding(reinterpret_cast<unsigned char*>(&series));
+  // An empty optional's value is never written, so it holds what the
+  // memory held (it varies with the build): saved as zeros, like padding.
+  std::optional<Center>& fixed = series.predictor.fixed;
+  if (!fixed) {
+    std::memset(static_cast<void*>(&fixed), 0, sizeof fixed);
+    if (fixed) fixed.reset();  // no library's empty optional is all ones; kept empty whatever
+  }
   conformal::clearPadding(series.predictor.calibrator);
 }
 

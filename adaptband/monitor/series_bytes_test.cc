@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -61,6 +62,34 @@ TEST(SeriesBytes, ClearsThePaddingAndNothingElse) {
     copyWithoutPadding(dirty, fromDirty.data());
     EXPECT_EQ(fromKept, fromDirty);
   }
+}
+
+// Without --center the optional center is empty, and its value's bytes
+// are whatever the memory held: two such series save the same bytes, the
+// center still empty (a state's bytes must not vary with the build).
+TEST(SeriesBytes, AnEmptyCenterSavesAsZeros) {
+  Series a;
+  a.predictor = *makeAdaptiveBand(BandOptions{});
+  Series b = a;
+  std::optional<Center> stale = Center::ar;
+  stale.reset();  // empty, the value's bytes left as they were
+  std::memcpy(static_cast<void*>(&b.predictor.fixed), &stale, sizeof stale);
+  std::optional<Center> other = Center::holt;
+  other.reset();
+  std::memcpy(static_cast<void*>(&a.predictor.fixed), &other, sizeof other);
+  ASSERT_FALSE(a.predictor.fixed.has_value());
+  ASSERT_FALSE(b.predictor.fixed.has_value());
+  std::vector<unsigned char> fromA(sizeof(Series));
+  std::vector<unsigned char> fromB(sizeof(Series));
+  copyWithoutPadding(a, fromA.data());
+  copyWithoutPadding(b, fromB.data());
+  EXPECT_EQ(fromA, fromB);
+  clearPadding(b);
+  EXPECT_FALSE(b.predictor.fixed.has_value());
+  Series held = a;
+  held.predictor.fixed = Center::smooth;
+  clearPadding(held);
+  EXPECT_EQ(held.predictor.fixed, Center::smooth);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ static_assert(kHarmonicsAt + 4 * kMostPeriods <= kPeriodsAt &&
               "the header's fields in their places");
 
 struct Header {
-  std::uint32_t version = kStateVersion;
+  std::uint32_t version = kStateVersionWithoutCheckpoint;
   StateKind kind = StateKind::single;
   std::uint64_t byteOrder = kByteOrder;
   std::uint32_t seriesSize = sizeof(Series);
@@ -251,6 +251,13 @@ class StateWriter {
     }
     put(bytes, kStateHeaderSize, false);
   }
+  // Version 3: the checkpoint, straight after the header.
+  void putCheckpoint(const Checkpoint& checkpoint) {
+    if (!checkpoint.kept) return;
+    const auto length = static_cast<std::uint32_t>(checkpoint.field.size());
+    put(&length, sizeof length);
+    put(checkpoint.field.data(), checkpoint.field.size());
+  }
   ~StateWriter() {
     if (fd_ >= 0) {
       (void)closeOnce(fd_);
@@ -372,6 +379,13 @@ class StateReader {
     return true;
   }
   bool atEnd() { return begin_ == end_ && !refill(); }
+  // Takes the rest of the file into the checksum, unread.
+  void sumToEnd() {
+    while (begin_ != end_ || refill()) {
+      checksum_.update(buffer_.get() + begin_, end_ - begin_);
+      begin_ = end_;
+    }
+  }
   const std::string& fault() const { return fault_; }
   std::uint64_t checksum() const { return checksum_.value(); }
   Checksum& sum() { return checksum_; }
@@ -429,8 +443,10 @@ class MemoryReader {
   std::string fault_;  // memory does not fail
 };
 
-Header headerFor(StateKind kind, const StateSettings& settings, std::uint64_t count) {
+Header headerFor(StateKind kind, const StateSettings& settings, std::uint64_t count,
+                 bool checkpointKept = false) {
   Header header;
+  header.version = checkpointKept ? kStateVersion : kStateVersionWithoutCheckpoint;
   header.kind = kind;
   header.settings = settings;
   header.count = count;
@@ -488,14 +504,16 @@ bool sameSettings(const StateSettings& a, const StateSettings& b) {
          a.decimals == b.decimals && sameSeasons(a.seasons, b.seasons);
 }
 
-// Opens FILE and checks its header against what this run would save.
+// The header of FILE, read whole, of a version this adaptband reads, and
+// the checkpoint of version 3 after it; not yet compared with the options.
 struct Opened {
   LoadResult result;
   Header header;
+  unsigned char bytes[kStateHeaderSize] = {};  // the header as it was read
+  std::string checkpoint;
 };
 template <typename Reader>
-Opened openState(Reader& reader, const std::string& path, StateKind kind,
-                 const StateSettings& settings) {
+Opened openHeader(Reader& reader, const std::string& path) {
   Opened opened;
   if (reader.openError() == ENOENT) return opened;
   if (reader.openError() == ELOOP) {
@@ -511,7 +529,7 @@ Opened openState(Reader& reader, const std::string& path, StateKind kind,
                      systemFault("open the state file", path, reader.openError())};
     return opened;
   }
-  unsigned char bytes[kStateHeaderSize];
+  unsigned char* bytes = opened.bytes;
   const auto notWhole = [&]() {
     return refused(path,
                    reader.fault().empty() ? "is truncated (no whole header)" : reader.fault());
@@ -533,10 +551,12 @@ Opened openState(Reader& reader, const std::string& path, StateKind kind,
     why = "was saved on a machine of another byte order";
   } else if (version > kStateVersion) {
     why = "was saved by a newer adaptband (state version " + std::to_string(version) + ")";
-  } else if (version >= 1 && version < kStateVersion) {
+  } else if (version >= 1 && version < kStateVersionWithoutCheckpoint) {
     why = "was saved by an older adaptband (state version " + std::to_string(version) +
-          "), whose states this one does not read (version " + std::to_string(kStateVersion) + ")";
-  } else if (version != kStateVersion) {
+          "), whose states this one does not read (versions " +
+          std::to_string(kStateVersionWithoutCheckpoint) + " to " + std::to_string(kStateVersion) +
+          ")";
+  } else if (version < kStateVersionWithoutCheckpoint) {
     why = "has an unknown state version (" + std::to_string(version) + ")";
   }
   if (!why.empty()) {
@@ -548,8 +568,45 @@ Opened openState(Reader& reader, const std::string& path, StateKind kind,
     return opened;
   }
   reader.sum().update(bytes, kChecksumAt);
-  const Header header = decode(bytes);
-  Header ours = headerFor(kind, settings, header.count);
+  opened.header = decode(bytes);
+  if (version == kStateVersion) {
+    std::uint32_t length = 0;
+    if (!reader.get(&length, sizeof length)) {
+      opened.result = refused(path, reader.fault().empty() ? "is truncated" : reader.fault());
+      return opened;
+    }
+    if (length > kLongestCheckpoint) {
+      opened.result =
+          refused(path, "is corrupt (a checkpoint of " + std::to_string(length) + " bytes)");
+      return opened;
+    }
+    opened.checkpoint.resize(length);
+    if (length > 0 && !reader.get(&opened.checkpoint[0], length)) {
+      opened.result = refused(path, reader.fault().empty() ? "is truncated" : reader.fault());
+      return opened;
+    }
+  }
+  opened.result.kind = LoadResult::Kind::loaded;
+  return opened;
+}
+
+// Opens FILE and checks its header against what this run would save.
+template <typename Reader>
+Opened openState(Reader& reader, const std::string& path, StateKind kind,
+                 const StateSettings& settings, const Checkpoint* checkpoint) {
+  Opened opened = openHeader(reader, path);
+  if (opened.result.kind != LoadResult::Kind::loaded) return opened;
+  opened.result.kind = LoadResult::Kind::refused;
+  const unsigned char* bytes = opened.bytes;
+  const Header header = opened.header;
+  std::string why;
+  if (header.version == kStateVersion && checkpoint == nullptr) {
+    opened.result = refused(path,
+                            "records a checkpoint (it was saved with --checkpoint-field): resume "
+                            "it with --checkpoint-field, or the checkpoint would be lost");
+    return opened;
+  }
+  Header ours = headerFor(kind, settings, header.count, header.version == kStateVersion);
   ours.checksum = header.checksum;
   unsigned char ourBytes[kStateHeaderSize];
   encode(ours, ourBytes);
@@ -572,7 +629,6 @@ Opened openState(Reader& reader, const std::string& path, StateKind kind,
     return opened;
   }
   opened.result.kind = LoadResult::Kind::loaded;
-  opened.header = header;
   return opened;
 }
 
@@ -625,8 +681,9 @@ std::string saveSingle(const std::string& path, const StateSettings& settings,
 }
 
 std::string saveKeyed(const std::string& path, const StateSettings& settings,
-                      const KeyedBands& keys) {
-  StateWriter writer(path, headerFor(StateKind::keyed, settings, keys.size()));
+                      const KeyedBands& keys, const Checkpoint& checkpoint) {
+  StateWriter writer(path, headerFor(StateKind::keyed, settings, keys.size(), checkpoint.kept));
+  writer.putCheckpoint(checkpoint);
   keys.visitOldestFirst([&writer](std::string_view key, const Series& series) {
     const auto length = static_cast<std::uint32_t>(key.size());
     writer.put(&length, sizeof length);
@@ -638,7 +695,7 @@ std::string saveKeyed(const std::string& path, const StateSettings& settings,
 
 LoadResult loadSingle(const std::string& path, const StateSettings& settings, Series& series) {
   StateReader reader(path);
-  const Opened opened = openState(reader, path, StateKind::single, settings);
+  const Opened opened = openState(reader, path, StateKind::single, settings, nullptr);
   if (opened.result.kind != LoadResult::Kind::loaded) return opened.result;
   if (opened.header.count != 1)
     return refused(path, "is corrupt (a single series' count is not 1)");
@@ -652,9 +709,10 @@ LoadResult loadSingle(const std::string& path, const StateSettings& settings, Se
   return result;
 }
 
-LoadResult loadKeyed(const std::string& path, const StateSettings& settings, KeyedBands& keys) {
+LoadResult loadKeyed(const std::string& path, const StateSettings& settings, KeyedBands& keys,
+                     Checkpoint* checkpoint) {
   StateReader reader(path);
-  const Opened opened = openState(reader, path, StateKind::keyed, settings);
+  const Opened opened = openState(reader, path, StateKind::keyed, settings, checkpoint);
   if (opened.result.kind != LoadResult::Kind::loaded) return opened.result;
   const std::optional<AdaptiveBand> made = madeFor(settings);
   std::string key;
@@ -681,7 +739,34 @@ LoadResult loadKeyed(const std::string& path, const StateSettings& settings, Key
   }
   const LoadResult result = closeState(reader, path, opened.header);
   if (result.kind == LoadResult::Kind::loaded && firstUnsound) return unsound(path, *firstUnsound);
+  if (result.kind == LoadResult::Kind::loaded && checkpoint != nullptr) {
+    checkpoint->field = opened.checkpoint;
+  }
   return result;
+}
+
+CheckpointRead readCheckpoint(const std::string& path) {
+  CheckpointRead read;
+  StateReader reader(path);
+  const Opened opened = openHeader(reader, path);
+  if (opened.result.kind == LoadResult::Kind::absent) {
+    read.fault = systemFault("open the state file", path, ENOENT);
+    return read;
+  }
+  if (opened.result.kind == LoadResult::Kind::refused) {
+    read.fault = opened.result.fault;
+    return read;
+  }
+  // The rest read only for its checksum: a checkpoint is told of a whole file.
+  reader.sumToEnd();
+  const LoadResult closed = closeState(reader, path, opened.header);
+  if (closed.kind != LoadResult::Kind::loaded) {
+    read.fault = closed.fault;
+    return read;
+  }
+  read.field = opened.checkpoint;
+  read.series = opened.header.count;
+  return read;
 }
 
 std::string checkSavable(const std::string& path) {
@@ -708,7 +793,7 @@ std::string singleStateBytes(const StateSettings& settings, const Series& series
 LoadResult loadSingleBytes(const std::string& bytes, const std::string& name,
                            const StateSettings& settings, Series& series) {
   MemoryReader reader(bytes);
-  const Opened opened = openState(reader, name, StateKind::single, settings);
+  const Opened opened = openState(reader, name, StateKind::single, settings, nullptr);
   if (opened.result.kind != LoadResult::Kind::loaded) return opened.result;
   if (opened.header.count != 1)
     return refused(name, "is corrupt (a single series' count is not 1)");
@@ -726,7 +811,9 @@ std::optional<StateSettings> settingsOfState(const std::string& bytes) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   if (std::memcmp(in, kMagic, sizeof kMagic) != 0) return std::nullopt;
   const Header header = decode(in);
-  if (header.version != kStateVersion || header.byteOrder != kByteOrder) return std::nullopt;
+  if (header.version < kStateVersionWithoutCheckpoint || header.version > kStateVersion ||
+      header.byteOrder != kByteOrder)
+    return std::nullopt;
   return header.settings;
 }
 

@@ -5,7 +5,10 @@
 // series and a checksum), then the body: a single series'
 // bytes, or for each key, least recently seen first, its length (4 bytes),
 // its bytes and its series' bytes. The checksum is a 64-bit FNV-1a over
-// 8-byte words of the header (less the checksum) and the body.
+// 8-byte words of the header (less the checksum) and the body. Version 3
+// (a keyed run with --checkpoint-field) puts the checkpoint between them: its
+// length (4 bytes) and its bytes, under the same checksum, so that the
+// state and the line it ends at are saved in one rename.
 //
 // Saving writes a temporary file beside FILE (FILE.tmp. and six random hex
 // digits, made new: no link or FIFO there is followed, no other process
@@ -38,8 +41,12 @@
 
 namespace adaptband {
 
-// 1: a 64-byte header without the seasons; 2: the seasons added.
-constexpr std::uint32_t kStateVersion = 2;
+// 1: a 64-byte header without the seasons; 2: the seasons added; 3: a
+// checkpoint after the header. Versions 2 and 3 are read; 2 is written
+// without a checkpoint, 3 with one.
+constexpr std::uint32_t kStateVersion = 3;
+constexpr std::uint32_t kStateVersionWithoutCheckpoint = 2;
+constexpr std::size_t kLongestCheckpoint = 255;
 // Bumped whenever the meaning of AdaptiveBand's bytes changes though their
 // size does not (a rule's constants, the order of fields): a state saved by
 // another rule is then refused instead of misread.
@@ -57,6 +64,14 @@ struct StateSettings {
   SeasonList seasons;  // none: the seasonal center finds a period
 };
 
+// The checkpoint of a keyed state (checkpoint.h): kept by a run with
+// --checkpoint-field, whose states are of version 3; field is empty until
+// a line is taken.
+struct Checkpoint {
+  bool kept = false;
+  std::string field;
+};
+
 struct LoadResult {
   enum class Kind { loaded, absent, refused };
   Kind kind = Kind::absent;
@@ -67,7 +82,7 @@ struct LoadResult {
 std::string saveSingle(const std::string& path, const StateSettings& settings,
                        const Series& series);
 std::string saveKeyed(const std::string& path, const StateSettings& settings,
-                      const KeyedBands& keys);
+                      const KeyedBands& keys, const Checkpoint& checkpoint = {});
 
 // Whether a state can be saved at path, asked before anything is read: ""
 // once a temporary file was made beside it and removed, else one line (no
@@ -77,7 +92,21 @@ std::string checkSavable(const std::string& path);
 // Load: absent when FILE does not exist (a first run), loaded into series
 // or keys (keys must be empty), or refused.
 LoadResult loadSingle(const std::string& path, const StateSettings& settings, Series& series);
-LoadResult loadKeyed(const std::string& path, const StateSettings& settings, KeyedBands& keys);
+// A state of version 3 is loaded only into a checkpoint (whose field it
+// sets), and refused without one: a run without --checkpoint-field would
+// save it without the line it ends at.
+LoadResult loadKeyed(const std::string& path, const StateSettings& settings, KeyedBands& keys,
+                     Checkpoint* checkpoint = nullptr);
+
+// The checkpoint of a state file whatever its options, the whole file
+// checked by its checksum: fault "" and the field (empty when none) and
+// the count of series, or one line naming why not.
+struct CheckpointRead {
+  std::string fault;
+  std::string field;
+  std::uint64_t series = 0;
+};
+CheckpointRead readCheckpoint(const std::string& path);
 
 // The same state file as bytes in memory, for a program that keeps the state
 // itself (the Python package): the bytes saveSingle writes, and their load,

@@ -430,7 +430,9 @@ struct LayoutDigests {
   std::uint64_t keyed;
 };
 constexpr LayoutDigests kLayoutDigests[] = {
-    {10, 4389007619042290577u, 7354741720873544383u},
+    // The empty center's value saved as zeros (series_bytes.cc): before,
+    // what the memory held there, which varied with the build.
+    {10, 10716561241347579311u, 14132335334460818929u},
 };
 
 TEST_F(StateFile, TheBytesOfAStateChangeOnlyWithTheLayoutNumber) {
@@ -460,6 +462,108 @@ TEST_F(StateFile, TheBytesOfAStateChangeOnlyWithTheLayoutNumber) {
       << now.single << "u, " << now.keyed
       << "u} to kLayoutDigests and stored states of it in tests/answers/states/ (answer_cases.py "
          "--save)";
+}
+
+// Version 3: the checkpoint after the header, under the checksum; back
+// with the keys, and told by readCheckpoint whatever the options.
+TEST_F(StateFile, CheckpointComesBackWithTheKeys) {
+  KeyedBands keys(fresh_, 10);
+  for (int i = 0; i < 50; ++i) takeNumber(keys.seriesOf(i % 3 == 0 ? "a" : "bb"), i % 11);
+  ASSERT_EQ(saveKeyed(path_, settings_, keys, {true, "4711"}), "");
+  const std::string saved = bytes();
+  EXPECT_EQ(saved[8], '\x03');
+  EXPECT_EQ(saved.substr(kStateHeaderSize, 8), std::string("\x04\0\0\0"
+                                                           "4711",
+                                                           8));
+  Checkpoint checkpoint{true, "stale"};
+  KeyedBands loaded(fresh_, 10);
+  ASSERT_EQ(loadKeyed(path_, settings_, loaded, &checkpoint).kind, LoadResult::Kind::loaded);
+  EXPECT_EQ(checkpoint.field, "4711");
+  EXPECT_EQ(loaded.size(), 2u);
+  ASSERT_EQ(saveKeyed(path_, settings_, loaded, checkpoint), "");
+  EXPECT_EQ(bytes(), saved) << "loaded and saved again, the same bytes";
+
+  const CheckpointRead read = readCheckpoint(path_);
+  EXPECT_EQ(read.fault, "");
+  EXPECT_EQ(read.field, "4711");
+  EXPECT_EQ(read.series, 2u);
+  // Other options: the checkpoint is told all the same.
+  StateSettings other = settings_;
+  other.coverage = 0.5;
+  KeyedBands refusedInto(fresh_, 10);
+  EXPECT_EQ(loadKeyed(path_, other, refusedInto, &checkpoint).kind, LoadResult::Kind::refused);
+  EXPECT_EQ(readCheckpoint(path_).field, "4711");
+
+  // Kept but none yet (no line taken): a length of 0.
+  KeyedBands empty(fresh_, 10);
+  ASSERT_EQ(saveKeyed(path_, settings_, empty, {true, ""}), "");
+  EXPECT_EQ(bytes().size(), kStateHeaderSize + 4);
+  const CheckpointRead none = readCheckpoint(path_);
+  EXPECT_EQ(none.fault, "");
+  EXPECT_EQ(none.field, "");
+  EXPECT_EQ(none.series, 0u);
+}
+
+// A state saved without a checkpoint is of version 2, as before, and loads
+// into a run with a checkpoint or without; one of version 3 only into a
+// run that keeps the checkpoint.
+TEST_F(StateFile, VersionTwoStillLoadsAndVersionThreeNeedsTheCheckpoint) {
+  KeyedBands keys(fresh_, 10);
+  takeNumber(keys.seriesOf("ab"), 1);
+  ASSERT_EQ(saveKeyed(path_, settings_, keys), "");
+  EXPECT_EQ(bytes()[8], '\x02');
+  EXPECT_EQ(bytes().size(), kStateHeaderSize + 4 + 2 + sizeof(Series));
+  KeyedBands plain(fresh_, 10);
+  EXPECT_EQ(loadKeyed(path_, settings_, plain).kind, LoadResult::Kind::loaded);
+  Checkpoint checkpoint{true, ""};
+  KeyedBands kept(fresh_, 10);
+  EXPECT_EQ(loadKeyed(path_, settings_, kept, &checkpoint).kind, LoadResult::Kind::loaded);
+  EXPECT_EQ(checkpoint.field, "");
+  const CheckpointRead read = readCheckpoint(path_);
+  EXPECT_EQ(read.fault, "");
+  EXPECT_EQ(read.field, "");
+  EXPECT_EQ(read.series, 1u);
+
+  ASSERT_EQ(saveKeyed(path_, settings_, keys, {true, "9"}), "");
+  KeyedBands without(fresh_, 10);
+  EXPECT_EQ(loadKeyed(path_, settings_, without).fault,
+            "state file " + path_ +
+                " records a checkpoint (it was saved with --checkpoint-field): resume it with "
+                "--checkpoint-field, or the checkpoint would be lost; left as it is");
+  EXPECT_EQ(without.size(), 0u);
+}
+
+// Every cut of a state with a checkpoint, a checkpoint too long for any
+// save, a flipped byte in the checkpoint: refused by the load and by
+// readCheckpoint alike.
+TEST_F(StateFile, DamagedCheckpointsAreRefused) {
+  KeyedBands keys(fresh_, 10);
+  takeNumber(keys.seriesOf("ab"), 1);
+  ASSERT_EQ(saveKeyed(path_, settings_, keys, {true, "123"}), "");
+  const std::string saved = bytes();
+  for (std::size_t cut = 0; cut < saved.size(); cut += cut < kStateHeaderSize + 16 ? 1 : 97) {
+    put(saved.substr(0, cut));
+    Checkpoint checkpoint{true, ""};
+    KeyedBands into(fresh_, 10);
+    EXPECT_EQ(loadKeyed(path_, settings_, into, &checkpoint).kind, LoadResult::Kind::refused)
+        << cut;
+    EXPECT_NE(readCheckpoint(path_).fault, "") << cut;
+    EXPECT_EQ(checkpoint.field, "") << cut;
+  }
+  std::string flipped = saved;
+  flipped[kStateHeaderSize + 5] = '7';
+  put(flipped);
+  EXPECT_EQ(readCheckpoint(path_).fault,
+            "state file " + path_ + " is corrupt (its checksum does not match); left as it is");
+  std::string tooLong = saved;
+  tooLong[kStateHeaderSize] = '\0';
+  tooLong[kStateHeaderSize + 1] = '\x01';  // 256 bytes
+  put(resummed(tooLong));
+  EXPECT_EQ(readCheckpoint(path_).fault,
+            "state file " + path_ + " is corrupt (a checkpoint of 256 bytes); left as it is");
+  (void)unlink(path_.c_str());
+  EXPECT_EQ(readCheckpoint(path_).fault,
+            "cannot open the state file " + path_ + ": No such file or directory");
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ const struct option kOptions[] = {
     {"max-keys", required_argument, nullptr, kMaxKeysOption},
     {"state", required_argument, nullptr, kStateOption},
     {"save-every", required_argument, nullptr, kSaveEveryOption},
+    {"checkpoint-field", required_argument, nullptr, kCheckpointFieldOption},
+    {"shard", required_argument, nullptr, kShardOption},
+    {"print-checkpoint", no_argument, nullptr, kPrintCheckpointOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -41,7 +44,9 @@ Command usageError(std::string error) {
 std::string usage() {
   return "Usage: adaptband [-c P] [--center NAME] [--season P[,P...]] [--decimals D]\n"
          "                 [--check] [--keyed] [--max-keys N]\n"
-         "                 [--state FILE [--save-every SECONDS]]\n"
+         "                 [--state FILE [--save-every SECONDS] [--checkpoint-field N]]\n"
+         "                 [--shard I/N]\n"
+         "       adaptband --print-checkpoint --state FILE\n"
          "Reads whole numbers, one per line, and answers each with a band LOWER UPPER\n"
          "that holds the next number a share P of the time.\n"
          "\n"
@@ -103,7 +108,10 @@ Command readCommandLine(int argc, char* const argv[]) {
       case kKeyedOption:
       case kMaxKeysOption:
       case kStateOption:
-      case kSaveEveryOption: {
+      case kSaveEveryOption:
+      case kCheckpointFieldOption:
+      case kShardOption:
+      case kPrintCheckpointOption: {
         std::string fault = readMonitorOption(option, optarg, command.monitor);
         if (!fault.empty()) return usageError(std::move(fault));
         break;

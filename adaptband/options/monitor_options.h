@@ -5,6 +5,7 @@
 #define ADAPTBAND_OPTIONS_MONITOR_OPTIONS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "stream/scaled_number.h"
@@ -19,10 +20,18 @@ enum MonitorOption {
   kMaxKeysOption,
   kStateOption,
   kSaveEveryOption,
+  kCheckpointFieldOption,
+  kShardOption,
+  kPrintCheckpointOption,
 };
 
 constexpr std::size_t kDefaultMaxKeys = 100000;
 constexpr std::size_t kMostKeys = std::size_t{1} << 30;
+// The highest field --checkpoint-field takes: a line holds at most that
+// many fields of one byte each.
+constexpr std::uint64_t kLastCheckpointField = 32768;
+// The most shards of --shard I/N.
+constexpr std::uint64_t kMostShards = std::uint64_t{1} << 32;
 
 struct MonitorOptions {
   int decimals = stream::kWholeNumbers;  // or 0 to 18
@@ -32,7 +41,20 @@ struct MonitorOptions {
   bool maxKeysGiven = false;
   std::string statePath;        // empty: no state kept
   double saveEverySeconds = 0;  // 0: at the end of input and on a signal only
+  int checkpointField = 0;      // 0: no checkpoint kept, else the field (3 or more)
+  std::uint64_t shardIndex = 0;
+  std::uint64_t shardCount = 1;  // 1: every key
+  bool shardGiven = false;
+  bool printCheckpoint = false;  // --print-checkpoint: tell the state's checkpoint, and end
 };
+
+// The shard of "--shard I/N": I from 0 to N-1, N from 1 to kMostShards.
+struct ShardRead {
+  std::uint64_t index = 0;
+  std::uint64_t count = 0;  // 0 when refused
+  std::string error;
+};
+ShardRead readShard(const char* text);
 
 // Takes the option with this code and its value (nullptr for a flag);
 // returns "" or one line naming the fault.
