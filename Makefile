@@ -19,7 +19,11 @@
 #                  evaluate --help); then, unless MODELS=0, adaptband beside
 #                  R's forecasting models (tools/model-eval, MODEL_LENGTH
 #                  numbers a generated stream) into BUILD/models/ and
-#                  BUILD/evaluate-models.md
+#                  BUILD/evaluate-models.md; and adaptband on the corpus of
+#                  real series in CORPUS (tools/corpus-eval: the table to
+#                  BUILD/evaluate-corpus.md and, whole, to CORPUS_DOC, a row
+#                  a series in BUILD/corpus.csv), left out with a line when
+#                  CORPUS is not there
 # The test, sanitizer and fuzz builds treat warnings as errors (WERROR=OFF
 # turns that off); the release build does not.
 .POSIX:
@@ -41,6 +45,9 @@ MODEL_LENGTH ?= 4000
 # The pages of doc/ that make bench and make evaluate write whole.
 BENCH_DOC ?= doc/benchmark.md
 EVALUATE_DOC ?= doc/evaluation.md
+CORPUS_DOC ?= doc/evaluation-corpus.md
+# The corpus of real series with the models' scores (doc/evaluate.md).
+CORPUS ?= ../shared/corpus
 
 all: release
 
@@ -112,6 +119,13 @@ bench: deps-bench
 evaluate: release
 	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md $(EVALUATE_ARGS)
 	tools/doc-page evaluation $(BUILD)/evaluate.md $(EVALUATE_DOC) "make evaluate" $(EVALUATE_ARGS)
+	@if [ -d "$(CORPUS)" ]; then \
+	  tools/corpus-eval --corpus "$(CORPUS)" --bin $(BUILD)/release/bin --csv $(BUILD)/corpus.csv \
+	    --output $(BUILD)/evaluate-corpus.md && \
+	  tools/doc-page evaluation-corpus $(BUILD)/evaluate-corpus.md $(CORPUS_DOC) "make evaluate"; \
+	else \
+	  echo "make evaluate: no corpus in $(CORPUS) (CORPUS=DIR names one): its tables are left out"; \
+	fi
 	@if [ "$(MODELS)" != 0 ]; then \
 	  tools/install-deps --models && \
 	  tools/model-eval $(BUILD)/release/bin $(BUILD)/models $(MODEL_LENGTH) \
