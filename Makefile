@@ -16,14 +16,14 @@
 #                  real series of examples/; the report (markdown) goes to
 #                  standard output, to BUILD/evaluate.md and, whole, to
 #                  EVALUATE_DOC; EVALUATE_ARGS are handed to it (see
-#                  evaluate --help); then, unless MODELS=0, adaptband beside
-#                  R's forecasting models (tools/model-eval, MODEL_LENGTH
-#                  numbers a generated stream) into BUILD/models/ and
-#                  BUILD/evaluate-models.md; and adaptband on the corpus of
-#                  real series in CORPUS (tools/corpus-eval: the table to
+#                  evaluate --help); then adaptband on the corpus of real
+#                  series in CORPUS (tools/corpus-eval: the tables to
 #                  BUILD/evaluate-corpus.md and, whole, to CORPUS_DOC, a row
-#                  a series in BUILD/corpus.csv), left out with a line when
-#                  CORPUS is not there
+#                  a series in BUILD/corpus.csv; left out with a line when
+#                  CORPUS is not there); then, unless MODELS=0, adaptband
+#                  beside R's forecasting models (tools/model-eval,
+#                  MODEL_LENGTH numbers a generated stream) into
+#                  BUILD/models/ and BUILD/evaluate-models.md
 # The test, sanitizer and fuzz builds treat warnings as errors (WERROR=OFF
 # turns that off); the release build does not.
 .POSIX:
