@@ -16,10 +16,15 @@
 #                  real series of examples/; the report (markdown) goes to
 #                  standard output, to BUILD/evaluate.md and, whole, to
 #                  EVALUATE_DOC; EVALUATE_ARGS are handed to it (see
-#                  evaluate --help); then, unless MODELS=0, adaptband beside
-#                  R's forecasting models (tools/model-eval, MODEL_LENGTH
-#                  numbers a generated stream) into BUILD/models/,
-#                  BUILD/evaluate-models.md and, whole, MODELS_DOC
+#                  evaluate --help); then adaptband on the corpus of real
+#                  series in CORPUS (tools/corpus-eval: the tables to
+#                  BUILD/evaluate-corpus.md and, whole, to CORPUS_DOC, a row
+#                  a series in BUILD/corpus.csv; left out with a line when
+#                  CORPUS is not there); then, unless MODELS=0, adaptband
+#                  beside R's forecasting models (tools/model-eval,
+#                  MODEL_LENGTH numbers a generated stream) into
+#                  BUILD/models/, BUILD/evaluate-models.md and, whole,
+#                  MODELS_DOC
 # make bench and make evaluate write their pages only from a clean commit
 # (tools/doc-page check, first); DOC_PAGE_TRIAL=1 writes a trial page, marked
 # not for commit.
@@ -45,6 +50,9 @@ MODEL_LENGTH ?= 4000
 BENCH_DOC ?= doc/benchmark.md
 EVALUATE_DOC ?= doc/evaluation.md
 MODELS_DOC ?= doc/models.md
+CORPUS_DOC ?= doc/evaluation-corpus.md
+# The corpus of real series with the models' scores (doc/evaluate.md).
+CORPUS ?= ../shared/corpus
 
 all: release
 
@@ -135,6 +143,13 @@ bench: doc-page-check deps-bench
 evaluate: doc-page-check release
 	$(BUILD)/release/bin/evaluate --output $(BUILD)/evaluate.md $(EVALUATE_ARGS)
 	tools/doc-page evaluation $(BUILD)/evaluate.md $(EVALUATE_DOC) "make evaluate" $(EVALUATE_ARGS)
+	@if [ -d "$(CORPUS)" ]; then \
+	  tools/corpus-eval --corpus "$(CORPUS)" --bin $(BUILD)/release/bin --csv $(BUILD)/corpus.csv \
+	    --output $(BUILD)/evaluate-corpus.md && \
+	  tools/doc-page evaluation-corpus $(BUILD)/evaluate-corpus.md $(CORPUS_DOC) "make evaluate"; \
+	else \
+	  echo "make evaluate: no corpus in $(CORPUS) (CORPUS=DIR names one): its tables are left out"; \
+	fi
 	@if [ "$(MODELS)" != 0 ]; then \
 	  tools/install-deps --models && \
 	  tools/model-eval $(BUILD)/release/bin $(BUILD)/models $(MODEL_LENGTH) \

@@ -32,7 +32,12 @@ y <- scan(file, quiet = TRUE)
 n <- length(y)
 tenth <- max(1, floor(n / 10))
 first <- max(tenth, 8)
-refits <- seq(first, n - 1, by = tenth)
+every <- tenth
+# MODEL_FIRST and MODEL_EVERY set the first fit and the refits' spacing
+# instead (a corpus's r0 and K, to score a series as the corpus was scored).
+if (Sys.getenv("MODEL_FIRST") != "") first <- as.integer(Sys.getenv("MODEL_FIRST"))
+if (Sys.getenv("MODEL_EVERY") != "") every <- as.integer(Sys.getenv("MODEL_EVERY"))
+refits <- seq(first, n - 1, by = every)
 scored <- (first + 1):n
 
 # The interval score of bands lower, upper for the numbers x at 1 - P.
