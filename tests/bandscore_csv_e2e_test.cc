@@ -248,13 +248,15 @@ TEST(BandscoreCsv, NameForStandardInputAndWhatTheRunWasAsked) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["stream"], "cpu readings");
   EXPECT_EQ(rows[1]["stream"], "walk:5");
-  // Today's keys first, in their order, then what the run was asked.
+  // The row's keys first, in their order (the key and column of a table's
+  // stream last among them), then what the run was asked.
   std::vector<std::string> keys;
   for (const auto& item : rows[0].items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{
                       "stream", "program", "numbers", "answers", "scored", "coverage", "mean_width",
                       "median_width", "interval_score", "longest_miss_run", "latency_p50_us",
-                      "latency_p99_us", "problem", "alpha", "decimals", "version"}));
+                      "latency_p99_us", "problem", "key", "column", "alpha", "decimals",
+                      "version"}));
   EXPECT_EQ(rows[0]["alpha"], 0.1);
   EXPECT_EQ(rows[0]["decimals"], 1);
   EXPECT_EQ(rows[1]["decimals"], 0);
@@ -263,8 +265,10 @@ TEST(BandscoreCsv, NameForStandardInputAndWhatTheRunWasAsked) {
   const Finished csv =
       bandscore({"-q", "--format", "csv", "--name", "mine", "-p", kEcho, "-"}, "1\n2\n");
   ASSERT_TRUE(csv.exitedWith(0)) << csv.describe();
-  EXPECT_NE(csv.out.find(",problem,alpha,decimals,version\nmine,"), std::string::npos) << csv.out;
-  EXPECT_NE(csv.out.find(std::string(",,0.1,0,") + NUMBERSTREAM_VERSION + "\n"), std::string::npos)
+  EXPECT_NE(csv.out.find(",problem,key,column,alpha,decimals,version\nmine,"), std::string::npos)
+      << csv.out;
+  EXPECT_NE(csv.out.find(std::string(",,,,0.1,0,") + NUMBERSTREAM_VERSION + "\n"),
+            std::string::npos)
       << csv.out;
   const Finished table = bandscore({"-q", "--name", "mine", "-p", kEcho, "-"}, "1\n2\n");
   EXPECT_EQ(table.out.find("version"), std::string::npos) << table.out;
