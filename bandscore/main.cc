@@ -85,10 +85,10 @@ struct Options {
 struct LoadedStream {
   std::string name;
   std::vector<Number> nbrs;
-  unsigned scale = 0;  // the numbers are the stream's times 10^scale
-  std::optional<std::string> key;     // of a table's stream, with --key
-  std::optional<std::string> column;  // of a table's stream, with --column
-  std::vector<double> times;          // with --time: seconds since the epoch of each number
+  unsigned scale = 0;                  // the numbers are the stream's times 10^scale
+  std::optional<std::string> key;      // of a table's stream, with --key
+  std::optional<std::string> column;   // of a table's stream, with --column
+  std::vector<double> times;           // with --time: seconds since the epoch of each number
   std::vector<std::string> timeTexts;  // the same, as the file writes them
 };
 
@@ -117,21 +117,21 @@ void addReadOptions(CLI::App& app, Options& options) {
       ->default_str("");
   app.add_flag("--skip-invalid", options.rules.skipInvalid,
                "Skip lines of a file that are not numbers, and count them on standard error");
-  CLI::Option* column =
-      app.add_option_function<std::vector<std::string>>(
-             "--column",
-             [&options](const std::vector<std::string>& words) {
-               for (const std::string& word : words) {
-                 const cli::ValueRead<std::string> read = readColumnWord("--column", word);
-                 if (!read.value) throw CLI::ValidationError(read.error);
-                 options.columns.push_back(*read.value);
-               }
-             },
-             "Read a column of a CSV or TSV file: its position from 1 (to " +
-                 std::to_string(kMostColumns) +
-                 "), or its name in the header line (repeatable: a stream each)")
-          ->type_name("N|NAME")
-          ->allow_extra_args(false);
+  CLI::Option* column = app.add_option_function<std::vector<std::string>>(
+                               "--column",
+                               [&options](const std::vector<std::string>& words) {
+                                 for (const std::string& word : words) {
+                                   const cli::ValueRead<std::string> read =
+                                       readColumnWord("--column", word);
+                                   if (!read.value) throw CLI::ValidationError(read.error);
+                                   options.columns.push_back(*read.value);
+                                 }
+                               },
+                               "Read a column of a CSV or TSV file: its position from 1 (to " +
+                                   std::to_string(kMostColumns) +
+                                   "), or its name in the header line (repeatable: a stream each)")
+                            ->type_name("N|NAME")
+                            ->allow_extra_args(false);
   cli::addValueOption(
       app, "--key", options.key,
       [](std::string_view text) { return readColumnWord("--key", text); },
@@ -297,7 +297,8 @@ bool loadTable(const Options& options, const std::string& word,
 // Every stream read before anything runs; the first that fails stops it all.
 bool loadStreams(const Options& options, std::vector<LoadedStream>& streams) {
   for (const std::string& word : options.streams) {
-    if (options.manySeries() && parseGeneratorWord(word).kind == GeneratorParse::Kind::notGenerator) {
+    if (options.manySeries() &&
+        parseGeneratorWord(word).kind == GeneratorParse::Kind::notGenerator) {
       if (!loadTable(options, word, streams)) return false;
       continue;
     }
@@ -312,8 +313,8 @@ bool loadStreams(const Options& options, std::vector<LoadedStream>& streams) {
     loaded.name = name;
     loaded.nbrs = std::move(read.nbrs);
     loaded.scale = read.scale;
-    if (!options.rules.column.empty() && parseGeneratorWord(word).kind ==
-                                             GeneratorParse::Kind::notGenerator) {
+    if (!options.rules.column.empty() &&
+        parseGeneratorWord(word).kind == GeneratorParse::Kind::notGenerator) {
       loaded.column = options.rules.column;
     }
     streams.push_back(std::move(loaded));
@@ -436,8 +437,8 @@ std::string interruptionMark(std::size_t finished, std::size_t runs) {
 // The name of the picture's time axis: the time column's, or "time" for
 // one given by its position.
 std::string timeAxisName(const std::string& column) {
-  const bool position = std::all_of(column.begin(), column.end(),
-                                    [](char c) { return c >= '0' && c <= '9'; });
+  const bool position =
+      std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; });
   return position ? "time" : column;
 }
 

@@ -43,7 +43,10 @@ std::string text(double x, double y, const char* anchor, const std::string& cont
 // What the x axis reads in.
 std::string xAxisName(const PlotInput& input, const Frame& frame) {
   if (frame.times == nullptr) return "position in the stream";
-  return input.timeName + " (UTC)";
+  const std::string name = input.timeName + " (UTC)";
+  // Marks of seconds show no date: the axis says it.
+  if (frame.x.step >= 60 || frame.x.marks.empty()) return name;
+  return name + ", from " + timeTickLabel(frame.x.first, 86400);
 }
 
 std::string axes(const PlotInput& input, const Frame& frame, const Layout& layout) {
@@ -59,8 +62,8 @@ std::string axes(const PlotInput& input, const Frame& frame, const Layout& layou
     const double x = frame.px(mark);
     out += line(x, layout.plotTop, x, layout.plotBottom, "#f0f0f0");
     out += line(x, layout.lanesBottom, x, layout.lanesBottom + 5, "#333");
-    const std::string label = frame.times != nullptr ? timeTickLabel(mark, frame.x.step)
-                                                     : tickLabel(mark, frame.x.step);
+    const std::string label =
+        frame.times != nullptr ? timeTickLabel(mark, frame.x.step) : tickLabel(mark, frame.x.step);
     out += text(x, layout.lanesBottom + 19, "middle", label);
   }
   if (const std::string note = baseNote(frame); !note.empty()) {

@@ -14,10 +14,11 @@ constexpr double kHour = 3600;
 constexpr double kDay = 86400;
 
 // The round steps up to a week; beyond, round numbers of days.
-constexpr double kSteps[] = {1,         2,         5,         10,        15,       30,
-                             kMinute,   2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute,
-                             30 * kMinute, kHour,  2 * kHour, 3 * kHour, 6 * kHour, 12 * kHour,
-                             kDay,      2 * kDay,  7 * kDay};
+constexpr double kSteps[] = {
+    1,        2,           5,           10,           15,           30,
+    kMinute,  2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute,
+    kHour,    2 * kHour,   3 * kHour,   6 * kHour,    12 * kHour,   kDay,
+    2 * kDay, 7 * kDay};
 
 double timeStep(double span) {
   for (double step : kSteps) {

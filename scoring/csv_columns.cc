@@ -64,8 +64,8 @@ ColumnPlace placeColumn(const std::string& column, const SplitLine& first) {
     place.error = columnProblem(column);
     if (!place.error.empty()) return place;
     place.index = positionOf(column) - 1;
-    place.header = place.index < first.fields.size() &&
-                   stream::decimalsOf(first.fields[place.index]) < 0;
+    place.header =
+        place.index < first.fields.size() && stream::decimalsOf(first.fields[place.index]) < 0;
     return place;
   }
   place.header = true;

@@ -22,9 +22,9 @@ struct TableStream {
 
 struct TableRead {
   std::vector<TableStream> streams;
-  unsigned scale = 0;               // the numbers are the data's times 10^scale
-  std::vector<std::string> notes;   // what was skipped, one line each
-  std::string error;                // empty when the table read cleanly
+  unsigned scale = 0;              // the numbers are the data's times 10^scale
+  std::vector<std::string> notes;  // what was skipped, one line each
+  std::string error;               // empty when the table read cleanly
 
   bool ok() const { return error.empty(); }
 };

@@ -39,8 +39,8 @@ bool place(const std::string& option, const std::string& column, const SplitLine
   index = found.index;
   // A key or a time is seldom a number: by its position, it tells nothing
   // of a header.
-  const bool byPosition = std::all_of(column.begin(), column.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; });
+  const bool byPosition =
+      std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; });
   places.header = places.header || (found.header && (option.empty() || !byPosition));
   return true;
 }
@@ -105,8 +105,7 @@ TableSeries splitTable(std::string_view text, std::string_view name, const Table
   }
   std::string_view rest = text;
   const std::string_view firstLine = nextTableLine(rest);
-  const char delimiter =
-      request.delimiter != 0 ? request.delimiter : guessDelimiter(firstLine);
+  const char delimiter = request.delimiter != 0 ? request.delimiter : guessDelimiter(firstLine);
   const Places places = placesOf(request, splitFields(firstLine, delimiter));
   if (!places.error.empty()) {
     table.error = prefix + ": " + places.error;
@@ -152,10 +151,9 @@ TableSeries splitTable(std::string_view text, std::string_view name, const Table
         return table;
       }
       if (group.lastTimeLine != 0 && *parsed < group.lastTime) {
-        table.error = prefix + ":" + std::to_string(lineNumber) + ": --time: " +
-                      stream::quotedLine(timeText) + " is before the time of line " +
-                      std::to_string(group.lastTimeLine) +
-                      (key.empty() ? "" : " of the same key") +
+        table.error = prefix + ":" + std::to_string(lineNumber) +
+                      ": --time: " + stream::quotedLine(timeText) + " is before the time of line " +
+                      std::to_string(group.lastTimeLine) + (key.empty() ? "" : " of the same key") +
                       "; the rows of a stream must be in the order of their times";
         table.series.clear();
         return table;

@@ -23,11 +23,11 @@ struct TableRequest {
 };
 
 struct SeriesCells {
-  std::string key;                  // the key's value; empty without a key column
-  std::string column;               // the column as asked
-  std::vector<std::size_t> lines;   // the line in the file of each field
-  std::vector<std::string> fields;  // the value fields, in the order of the rows
-  std::vector<double> times;        // with a time column: seconds since the epoch of each
+  std::string key;                        // the key's value; empty without a key column
+  std::string column;                     // the column as asked
+  std::vector<std::size_t> lines;         // the line in the file of each field
+  std::vector<std::string> fields;        // the value fields, in the order of the rows
+  std::vector<double> times;              // with a time column: seconds since the epoch of each
   std::vector<std::string> timeTexts;     // and the time as the file writes it
   std::vector<std::size_t> missingLines;  // the rows of the key whose value is empty
 };
