@@ -12,12 +12,19 @@
 
 namespace bandscore {
 
-std::string bandsHeader() { return "stream,program,position,number,lower,upper,held\n"; }
+std::string bandsHeader(bool withSeries) {
+  return withSeries ? "stream,program,position,number,lower,upper,held,key,column,time\n"
+                    : "stream,program,position,number,lower,upper,held\n";
+}
 
 std::string bandRows(const std::string& stream, const std::string& program,
                      const std::vector<stream::Number>& nbrs,
-                     const std::vector<stream::Band>& bands, unsigned decimals) {
+                     const std::vector<stream::Band>& bands, unsigned decimals,
+                     const SeriesFields* series) {
   const std::string prefix = csvField(stream) + "," + csvField(program) + ",";
+  const std::string seriesPrefix =
+      series == nullptr ? "" : "," + csvField(series->key) + "," + csvField(series->column) + ",";
+  const bool timed = series != nullptr && series->times != nullptr;
   std::string out;
   for (std::size_t t = 0; t < nbrs.size(); ++t) {
     out += prefix + std::to_string(t + 1) + "," + decimalText(nbrs[t], decimals) + ",";
@@ -25,10 +32,15 @@ std::string bandRows(const std::string& stream, const std::string& program,
       const stream::Band& band = bands[t - 1];
       const bool held = stream::holds(band, nbrs[t]);
       out += decimalText(band.lower, decimals) + "," + decimalText(band.upper, decimals) +
-             (held ? ",1\n" : ",0\n");
+             (held ? ",1" : ",0");
     } else {
-      out += ",,\n";
+      out += ",,";
     }
+    if (series != nullptr) {
+      out += seriesPrefix;
+      if (timed && t < series->times->size()) out += csvField((*series->times)[t]);
+    }
+    out += '\n';
   }
   return out;
 }
@@ -38,7 +50,7 @@ BandsFile::~BandsFile() {
   if (fd_ >= 0 && !toStandardOutput_) ::close(fd_);
 }
 
-std::string BandsFile::open(const std::string& path) {
+std::string BandsFile::open(const std::string& path, bool withSeries) {
   toStandardOutput_ = path == "-";
   if (toStandardOutput_) {
     fd_ = STDOUT_FILENO;
@@ -48,7 +60,7 @@ std::string BandsFile::open(const std::string& path) {
     } while (fd_ < 0 && errno == EINTR);
   }
   if (fd_ < 0) return "--bands " + path + ": " + std::strerror(errno);
-  const int error = append(bandsHeader());
+  const int error = append(bandsHeader(withSeries));
   if (error != 0) return "--bands " + path + ": " + std::strerror(error);
   return "";
 }

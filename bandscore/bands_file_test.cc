@@ -40,6 +40,17 @@ TEST(BandsFile, OneRowPerNumberWithTheBandThatPredictedIt) {
   EXPECT_EQ(bandsHeader(), "stream,program,position,number,lower,upper,held\n");
 }
 
+TEST(BandsFile, RowsOfATablesStreamEndWithKeyColumnAndTime) {
+  const std::vector<std::string> times = {"2024-01-01T00:00", "2024-01-01 00:01"};
+  const SeriesFields timed{"web, 1", "cpu", &times};
+  EXPECT_EQ(bandRows("f:web, 1:cpu", "p", {1, 3}, {{0, 2}}, 0, &timed),
+            "\"f:web, 1:cpu\",p,1,1,,,,\"web, 1\",cpu,2024-01-01T00:00\n"
+            "\"f:web, 1:cpu\",p,2,3,0,2,0,\"web, 1\",cpu,2024-01-01 00:01\n");
+  const SeriesFields untimed{"", "mem", nullptr};
+  EXPECT_EQ(bandRows("f:mem", "p", {1}, {}, 0, &untimed), "f:mem,p,1,1,,,,,mem,\n");
+  EXPECT_EQ(bandsHeader(true), "stream,program,position,number,lower,upper,held,key,column,time\n");
+}
+
 TEST(BandsFile, SaysWhyItCannotBeOpened) {
   BandsFile file;
   EXPECT_EQ(file.open("/nonexistent-folder/bands.csv"),

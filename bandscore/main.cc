@@ -37,6 +37,7 @@
 #include "scoring/generator.h"
 #include "scoring/replay.h"
 #include "scoring/same_file.h"
+#include "scoring/table_input.h"
 #include "stream/decimal_number.h"
 #include "stream/exit_status.h"
 #include "stream/run.h"
@@ -70,13 +71,42 @@ struct Options {
   std::string generate;
   ReadRules rules;
   std::size_t jobs = 1;
+  // A table of many series: --column (each), --key and --time.
+  std::vector<std::string> columns;
+  std::string key;
+  std::string time;
+  std::size_t skip = 0;  // --skip N: numbers of each stream left out of the scores
+
+  // Whether the files are tables of many series, read by table_input.h:
+  // with a key, a time or more than one column.
+  bool manySeries() const { return !key.empty() || !time.empty() || columns.size() > 1; }
 };
 
 struct LoadedStream {
   std::string name;
   std::vector<Number> nbrs;
-  unsigned scale = 0;  // the numbers are the stream's times 10^scale
+  unsigned scale = 0;                  // the numbers are the stream's times 10^scale
+  std::optional<std::string> key;      // of a table's stream, with --key
+  std::optional<std::string> column;   // of a table's stream, with --column
+  std::vector<double> times;           // with --time: seconds since the epoch of each number
+  std::vector<std::string> timeTexts;  // the same, as the file writes them
 };
+
+// Why a column option's value names no column ("" when it may name one),
+// in the words of columnProblem with the option's own name.
+std::string columnOptionProblem(const std::string& option, const std::string& column) {
+  const std::string problem = columnProblem(column);
+  const std::string asColumn = "--column";
+  if (problem.empty() || option == asColumn) return problem;
+  return option + problem.substr(asColumn.size());
+}
+
+cli::ValueRead<std::string> readColumnWord(const std::string& option, std::string_view text) {
+  cli::ValueRead<std::string> read;
+  read.error = columnOptionProblem(option, std::string(text));
+  if (read.error.empty()) read.value = std::string(text);
+  return read;
+}
 
 // How files are read: --decimals and --skip-invalid.
 void addReadOptions(CLI::App& app, Options& options) {
@@ -87,18 +117,41 @@ void addReadOptions(CLI::App& app, Options& options) {
       ->default_str("");
   app.add_flag("--skip-invalid", options.rules.skipInvalid,
                "Skip lines of a file that are not numbers, and count them on standard error");
-  CLI::Option* column = cli::addValueOption(
-                            app, "--column", options.rules.column,
-                            [](std::string_view text) {
-                              cli::ValueRead<std::string> read;
-                              read.error = columnProblem(std::string(text));
-                              if (read.error.empty()) read.value = std::string(text);
-                              return read;
-                            },
-                            "Read one column of a CSV or TSV file: its position from 1 (to " +
-                                std::to_string(kMostColumns) + "), or its name in the header line")
+  CLI::Option* column = app.add_option_function<std::vector<std::string>>(
+                               "--column",
+                               [&options](const std::vector<std::string>& words) {
+                                 for (const std::string& word : words) {
+                                   const cli::ValueRead<std::string> read =
+                                       readColumnWord("--column", word);
+                                   if (!read.value) throw CLI::ValidationError(read.error);
+                                   options.columns.push_back(*read.value);
+                                 }
+                               },
+                               "Read a column of a CSV or TSV file: its position from 1 (to " +
+                                   std::to_string(kMostColumns) +
+                                   "), or its name in the header line (repeatable: a stream each)")
                             ->type_name("N|NAME")
-                            ->default_str("");
+                            ->allow_extra_args(false);
+  cli::addValueOption(
+      app, "--key", options.key,
+      [](std::string_view text) { return readColumnWord("--key", text); },
+      "Score one stream per value of this column (rows grouped by it, in the order of the "
+      "rows), each named FILE:KEY:COLUMN")
+      ->type_name("N|NAME")
+      ->default_str("")
+      ->needs(column);
+  cli::addValueOption(
+      app, "--time", options.time,
+      [](std::string_view text) { return readColumnWord("--time", text); },
+      "The column of each row's time (ISO 8601, or seconds since 1970), for the picture's x "
+      "axis and the bands file")
+      ->type_name("N|NAME")
+      ->default_str("")
+      ->needs(column);
+  cli::addCountOption(app, "--skip", options.skip, 0, kLongestGenerated,
+                      "Leave the first N numbers of each stream out of the scores (the programs "
+                      "still see them)")
+      ->type_name("N");
   app.add_option("--delimiter", options.delimiter,
                  "The character between the fields of --column's file (default: a tab, comma or "
                  "semicolon, as the first line has); tab for a tab")
@@ -198,7 +251,7 @@ std::string invalidValue(const Options& options) {
     return "--delimiter must be one character, or tab: " + options.delimiter;
   }
   if (!options.plot.empty() && options.plotStream > options.streams.size() &&
-      options.generate.empty()) {
+      options.generate.empty() && !options.manySeries()) {
     return "--plot-stream " + std::to_string(options.plotStream) + ": there are only " +
            std::to_string(options.streams.size()) + " streams";
   }
@@ -209,9 +262,46 @@ std::string invalidValue(const Options& options) {
   return "";
 }
 
+// The streams of a file that is a table of many series, or its error.
+bool loadTable(const Options& options, const std::string& word,
+               std::vector<LoadedStream>& streams) {
+  const FileRead file = readWholeFile(word);
+  if (!file.error.empty()) {
+    complain(file.error);
+    return false;
+  }
+  TableRequest request{options.columns, options.key, options.time, options.rules.delimiter,
+                       options.rules.skipInvalid};
+  const std::string said = word == "-" ? "(standard input)" : word;
+  TableRead read = readTable(file.text, said, request, options.rules);
+  if (!read.ok()) {
+    complain(read.error);
+    return false;
+  }
+  for (const std::string& note : read.notes) complain(note);
+  const std::string& base = word == "-" && !options.name.empty() ? options.name : word;
+  for (TableStream& table : read.streams) {
+    LoadedStream loaded;
+    loaded.name = streamName(base, request, table.key, table.column);
+    loaded.nbrs = std::move(table.nbrs);
+    loaded.scale = read.scale;
+    if (!options.key.empty()) loaded.key = table.key;
+    loaded.column = table.column;
+    loaded.times = std::move(table.times);
+    loaded.timeTexts = std::move(table.timeTexts);
+    streams.push_back(std::move(loaded));
+  }
+  return true;
+}
+
 // Every stream read before anything runs; the first that fails stops it all.
 bool loadStreams(const Options& options, std::vector<LoadedStream>& streams) {
   for (const std::string& word : options.streams) {
+    if (options.manySeries() &&
+        parseGeneratorWord(word).kind == GeneratorParse::Kind::notGenerator) {
+      if (!loadTable(options, word, streams)) return false;
+      continue;
+    }
     StreamRead read = loadStream(word, options.rules);
     if (!read.ok()) {
       complain(read.error);
@@ -219,7 +309,15 @@ bool loadStreams(const Options& options, std::vector<LoadedStream>& streams) {
     }
     if (!read.note.empty()) complain(read.note);
     const std::string& name = word == "-" && !options.name.empty() ? options.name : word;
-    streams.push_back({name, std::move(read.nbrs), read.scale});
+    LoadedStream loaded;
+    loaded.name = name;
+    loaded.nbrs = std::move(read.nbrs);
+    loaded.scale = read.scale;
+    if (!options.rules.column.empty() &&
+        parseGeneratorWord(word).kind == GeneratorParse::Kind::notGenerator) {
+      loaded.column = options.rules.column;
+    }
+    streams.push_back(std::move(loaded));
   }
   return true;
 }
@@ -246,16 +344,30 @@ bool locatePrograms(const Options& options, std::vector<ProgramLocation>& progra
   return fine;
 }
 
+// The problem of a stream with nothing to score: no number after the
+// first, or none after the skipped ones; "" when it has one.
+std::string tooShort(std::size_t count, std::size_t skip) {
+  if (count > std::max<std::size_t>(skip, 1)) return "";
+  return "too short to score: " + std::to_string(count) + (count == 1 ? " number" : " numbers") +
+         (skip > 1 ? " with --skip " + std::to_string(skip) : "");
+}
+
 Row rowFrom(const LoadedStream& stream, const ProgramLocation& program, const Replay& replay,
-            double alpha) {
+            double alpha, std::size_t skip) {
   Row row;
   row.stream = stream.name;
+  row.key = stream.key;
+  row.column = stream.column;
   row.program = program.label;
   row.numbers = replay.numbersSent;
   row.answers = replay.bands.size();
-  row.score = inStreamUnits(scoreBands(stream.nbrs, replay.bands, alpha), stream.scale);
+  row.score = inStreamUnits(scoreBands(stream.nbrs, replay.bands, alpha, skip), stream.scale);
   row.latency = summarizeLatencies(replay.latenciesNs);
-  if (!replay.problem.empty()) row.problem = replay.problem;
+  if (!replay.problem.empty()) {
+    row.problem = replay.problem;
+  } else if (const std::string problem = tooShort(stream.nbrs.size(), skip); !problem.empty()) {
+    row.problem = problem;
+  }
   row.decimals = stream.scale;
   row.errorTail = replay.errorTail;
   row.alpha = alpha;
@@ -320,6 +432,14 @@ std::string interruptionMark(std::size_t finished, std::size_t runs) {
   if (!interrupted()) return "";
   return "interrupted: the report holds the " + std::to_string(finished) + " of " +
          std::to_string(runs) + " runs that had finished";
+}
+
+// The name of the picture's time axis: the time column's, or "time" for
+// one given by its position.
+std::string timeAxisName(const std::string& column) {
+  const bool position =
+      std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return position ? "time" : column;
 }
 
 std::string report(const Options& options, const std::vector<Row>& rows) {
@@ -406,6 +526,10 @@ int run(const Options& options) {
   if (!locatePrograms(options, programs)) return kUsageError;
   std::vector<LoadedStream> streams;
   if (!loadStreams(options, streams)) return kUsageError;
+  if (!options.plot.empty() && options.plotStream > streams.size()) {
+    return usageError("--plot-stream " + std::to_string(options.plotStream) + ": there are only " +
+                      std::to_string(streams.size()) + " streams");
+  }
   PlotFile plotFile;
   if (!options.plot.empty()) {
     const std::string unwritable = plotFile.open(options.plot);
@@ -413,7 +537,7 @@ int run(const Options& options) {
   }
   BandsFile bandsFile;
   if (!options.bands.empty()) {
-    const std::string unwritable = bandsFile.open(options.bands);
+    const std::string unwritable = bandsFile.open(options.bands, options.manySeries());
     if (!unwritable.empty()) return usageError(unwritable);
   }
   const auto timeout =
@@ -445,11 +569,13 @@ int run(const Options& options) {
     const LoadedStream& stream = streams[i / programs.size()];
     const ProgramLocation& program = programs[i % programs.size()];
     if (results[i].problem == kInterrupted) continue;  // only the runs that finished
-    rows.push_back(rowFrom(stream, program, results[i], options.alpha));
+    rows.push_back(rowFrom(stream, program, results[i], options.alpha, options.skip));
     if (bandsFile.isOpen()) {
+      const SeriesFields series{stream.key.value_or(""), stream.column.value_or(""),
+                                stream.timeTexts.empty() ? nullptr : &stream.timeTexts};
       fine = writeBands(bandsFile, options.bands,
                         bandRows(stream.name, program.label, stream.nbrs, results[i].bands,
-                                 stream.scale)) &&
+                                 stream.scale, options.manySeries() ? &series : nullptr)) &&
              fine;
     }
     if (i / programs.size() + 1 == options.plotStream) {
@@ -469,6 +595,8 @@ int run(const Options& options) {
     plot.title = shown.name;
     plot.nbrs = shown.nbrs;
     plot.decimals = shown.scale;
+    plot.times = shown.times;
+    plot.timeName = timeAxisName(options.time);
     const int error = plotFile.write(plotSvg(plot));
     if (error != 0 && error != EPIPE) {
       complain("--plot " + options.plot + ": " + std::strerror(error));
@@ -516,6 +644,7 @@ int main(int argc, char** argv) {
   }
   const std::string invalid = invalidValue(options);
   if (!invalid.empty()) return usageError(invalid);
+  if (options.columns.size() == 1) options.rules.column = options.columns.front();
   options.rules.delimiter = delimiterFrom(options.delimiter);
   try {
     if (!options.generate.empty()) return printGenerated(options);

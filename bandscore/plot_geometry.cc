@@ -6,6 +6,7 @@
 #include "bandscore/decimal_text.h"
 #include "bandscore/legend_labels.h"
 #include "bandscore/svg_writer.h"
+#include "bandscore/time_ticks.h"
 #include "scoring/score.h"
 
 namespace bandscore {
@@ -51,7 +52,9 @@ double Frame::px(double position) const {
   return kLeft + (position - x.first) / (x.last - x.first) * (kWidth - kLeft - kRight);
 }
 
-double Frame::pt(std::size_t t) const { return px(static_cast<double>(t + 1)); }
+double Frame::pt(std::size_t t) const {
+  return px(times != nullptr ? (*times)[t] : static_cast<double>(t + 1));
+}
 
 double Frame::py(double offset) const {
   const double held = std::clamp(offset / unit, y.first, y.last);
@@ -143,7 +146,12 @@ Frame frameFor(const PlotInput& input, const Layout& layout) {
     frame.base = multipleBelow(least, frame.y.step * frame.unit);
     frame.y = yTicks(input, frame, least, greatest);
   }
-  frame.x = axisAtTheData(static_cast<double>(frame.begin + 1), static_cast<double>(frame.end));
+  if (input.times.size() == input.nbrs.size() && !input.times.empty()) {
+    frame.times = &input.times;
+    frame.x = timeTicks(input.times[frame.begin], input.times[frame.end - 1]);
+  } else {
+    frame.x = axisAtTheData(static_cast<double>(frame.begin + 1), static_cast<double>(frame.end));
+  }
   return frame;
 }
 

@@ -54,9 +54,10 @@ struct Frame {
   double bottom = 0;
   double unit = 1;  // 10^decimals: y's marks are in the data's units, numbers in units of 1/unit
   unsigned decimals = 0;
+  const std::vector<double>* times = nullptr;  // x in times, not positions, when set
 
   double px(double position) const;
-  double pt(std::size_t t) const;  // the x of nbrs[t]
+  double pt(std::size_t t) const;  // the x of nbrs[t]: its position, or its time
   // offset: from base, in units of 1/unit; held within the y axis.
   double py(double offset) const;
   double pn(Number value) const;  // the y of a number

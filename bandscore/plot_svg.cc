@@ -7,6 +7,7 @@
 #include "bandscore/legend_labels.h"
 #include "bandscore/plot_geometry.h"
 #include "bandscore/svg_writer.h"
+#include "bandscore/time_ticks.h"
 
 namespace bandscore {
 
@@ -39,7 +40,16 @@ std::string text(double x, double y, const char* anchor, const std::string& cont
   return SvgElement("text").set("x", x).set("y", y).set("text-anchor", anchor).withText(content);
 }
 
-std::string axes(const Frame& frame, const Layout& layout) {
+// What the x axis reads in.
+std::string xAxisName(const PlotInput& input, const Frame& frame) {
+  if (frame.times == nullptr) return "position in the stream";
+  const std::string name = input.timeName + " (UTC)";
+  // Marks of seconds show no date: the axis says it.
+  if (frame.x.step >= 60 || frame.x.marks.empty()) return name;
+  return name + ", from " + timeTickLabel(frame.x.first, 86400);
+}
+
+std::string axes(const PlotInput& input, const Frame& frame, const Layout& layout) {
   const double plotRight = kWidth - kRight;
   std::string out =
       SvgElement("g").set("class", "axes").set("font-size", "12").set("fill", "#333").start();
@@ -52,7 +62,9 @@ std::string axes(const Frame& frame, const Layout& layout) {
     const double x = frame.px(mark);
     out += line(x, layout.plotTop, x, layout.plotBottom, "#f0f0f0");
     out += line(x, layout.lanesBottom, x, layout.lanesBottom + 5, "#333");
-    out += text(x, layout.lanesBottom + 19, "middle", tickLabel(mark, frame.x.step));
+    const std::string label =
+        frame.times != nullptr ? timeTickLabel(mark, frame.x.step) : tickLabel(mark, frame.x.step);
+    out += text(x, layout.lanesBottom + 19, "middle", label);
   }
   if (const std::string note = baseNote(frame); !note.empty()) {
     out += text(4, layout.lanesBottom + 38, "start", note);
@@ -66,7 +78,7 @@ std::string axes(const Frame& frame, const Layout& layout) {
              .set("stroke", "#333")
              .empty();
   out += line(kLeft, layout.lanesBottom, plotRight, layout.lanesBottom, "#333");
-  out += text((kLeft + plotRight) / 2, layout.height - 8, "middle", "position in the stream");
+  out += text((kLeft + plotRight) / 2, layout.height - 8, "middle", xAxisName(input, frame));
   out +=
       SvgElement("text")
           .set("transform", "translate(16 " + svgNumber((layout.plotTop + layout.plotBottom) / 2) +
@@ -245,7 +257,7 @@ std::string plotSvg(const PlotInput& input) {
   const Frame frame = frameFor(input, layout);
   const std::vector<PixelColumn> columns = pixelColumns(frame);
 
-  std::string out = header(layout.height) + title(input, frame) + axes(frame, layout);
+  std::string out = header(layout.height) + title(input, frame) + axes(input, frame, layout);
   out += clipPath(layout);
   out += SvgElement("g").set("clip-path", "url(#plot)").start();
   for (std::size_t i : drawOrder(frame, input)) out += ribbon(frame, columns, input.series[i], i);

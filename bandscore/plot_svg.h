@@ -27,6 +27,10 @@ struct PlotInput {
   std::size_t points = 300;  // the last this many numbers are drawn
   unsigned decimals = 0;     // the numbers are the data's times 10^decimals: the y axis reads in
                              // the data's units
+  // With --time: the time of each number, seconds since the epoch, not
+  // going back; the x axis then reads in UTC times and is named timeName.
+  std::vector<double> times = {};
+  std::string timeName = "";
 };
 
 // A standalone SVG document. Each series is one element of class "ribbon".

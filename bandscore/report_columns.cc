@@ -27,7 +27,11 @@ Cell quantityIn(const std::optional<double>& value, unsigned decimals) {
   return cell;
 }
 
-Cell problem(const Row& row) { return row.problem.has_value() ? text(*row.problem) : Cell{}; }
+Cell optionalText(const std::optional<std::string>& value) {
+  return value.has_value() ? text(*value) : Cell{};
+}
+
+Cell problem(const Row& row) { return optionalText(row.problem); }
 
 std::string plain(const Cell& cell) {
   switch (cell.kind) {
@@ -99,6 +103,12 @@ const std::vector<Column>& columns() {
       {"latency_p99_us", "p99_us", A::right, wide,
        [](const Row& r) { return real(r.latency.p99Us); }, microseconds},
       {"problem", "problem", A::left, always, problem, plain},
+      // Which key and column of a table the stream is; the stream's name
+      // says them in the table.
+      {"key", "key", A::left, Shown::never, [](const Row& r) { return optionalText(r.key); },
+       plain},
+      {"column", "column", A::left, Shown::never,
+       [](const Row& r) { return optionalText(r.column); }, plain},
       // What the run was asked, for a record that stands alone; the table
       // says it under the rows.
       {"alpha", "alpha", A::right, Shown::never,

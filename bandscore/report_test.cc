@@ -88,9 +88,10 @@ TEST(CsvReport, HeaderRowsAndQuoting) {
   EXPECT_FALSE(std::getline(lines, extra));
   EXPECT_EQ(header,
             "stream,program,numbers,answers,scored,coverage,mean_width,median_width,"
-            "interval_score,longest_miss_run,latency_p50_us,latency_p99_us,problem,alpha,"
-            "decimals,version");
-  const std::string asked = std::string(",0.1,0,") + NUMBERSTREAM_VERSION;
+            "interval_score,longest_miss_run,latency_p50_us,latency_p99_us,problem,key,column,"
+            "alpha,decimals,version");
+  // No key and no column: the streams are not a table's.
+  const std::string asked = std::string(",,,0.1,0,") + NUMBERSTREAM_VERSION;
   EXPECT_EQ(first, "walk:10,echo,5,5,4,0.75,2.5,2,27.5,1,12.5,40," + asked);
   EXPECT_EQ(
       second,

@@ -40,15 +40,6 @@ std::size_t positionOf(const std::string& column) {
   return position;
 }
 
-// The next line of text, without its line feed and carriage return.
-std::string_view nextLine(std::string_view& text) {
-  const std::size_t feed = text.find('\n');
-  std::string_view line = text.substr(0, feed);
-  text = feed == std::string_view::npos ? std::string_view() : text.substr(feed + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
 std::string header(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
@@ -59,22 +50,35 @@ std::string header(const std::vector<std::string>& names) {
 // error set when there is none.
 std::size_t columnIndex(const std::string& column, const SplitLine& first, bool& isHeader,
                         std::string& error) {
-  if (allDigits(column)) {
-    error = columnProblem(column);
-    if (!error.empty()) return SIZE_MAX;
-    const std::size_t index = positionOf(column) - 1;
-    isHeader = index < first.fields.size() && stream::decimalsOf(first.fields[index]) < 0;
-    return index;
-  }
-  isHeader = true;
-  for (std::size_t i = 0; i < first.fields.size(); ++i) {
-    if (first.fields[i] == column) return i;
-  }
-  error = "no column \"" + column + "\" in the header line: " + header(first.fields);
-  return SIZE_MAX;
+  const ColumnPlace place = placeColumn(column, first);
+  isHeader = place.header;
+  error = place.error;
+  return place.index;
 }
 
-// Why the field at index of a split line cannot be read; "" when it can.
+}  // namespace
+
+ColumnPlace placeColumn(const std::string& column, const SplitLine& first) {
+  ColumnPlace place;
+  if (allDigits(column)) {
+    place.error = columnProblem(column);
+    if (!place.error.empty()) return place;
+    place.index = positionOf(column) - 1;
+    place.header =
+        place.index < first.fields.size() && stream::decimalsOf(first.fields[place.index]) < 0;
+    return place;
+  }
+  place.header = true;
+  for (std::size_t i = 0; i < first.fields.size(); ++i) {
+    if (first.fields[i] == column) {
+      place.index = i;
+      return place;
+    }
+  }
+  place.error = "no column \"" + column + "\" in the header line: " + header(first.fields);
+  return place;
+}
+
 std::string fieldProblem(const SplitLine& split, std::size_t index) {
   if (!split.ok) return "a quoted field is not closed, or text follows its closing quote";
   if (index >= split.fields.size()) {
@@ -86,7 +90,13 @@ std::string fieldProblem(const SplitLine& split, std::size_t index) {
   return "";
 }
 
-}  // namespace
+std::string_view nextTableLine(std::string_view& text) {
+  const std::size_t feed = text.find('\n');
+  std::string_view line = text.substr(0, feed);
+  text = feed == std::string_view::npos ? std::string_view() : text.substr(feed + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
 
 std::string columnProblem(const std::string& column) {
   if (column.empty()) {
@@ -159,7 +169,7 @@ ColumnPick pickColumn(std::string_view text, std::string_view name, const std::s
     text.remove_prefix(kByteOrderMark.size());
   }
   std::string_view rest = text;
-  const std::string_view firstLine = nextLine(rest);
+  const std::string_view firstLine = nextTableLine(rest);
   if (delimiter == 0) delimiter = guessDelimiter(firstLine);
   bool isHeader = false;
   std::string error;
@@ -171,7 +181,7 @@ ColumnPick pickColumn(std::string_view text, std::string_view name, const std::s
   pick.headerLines = isHeader ? 1 : 0;
   rest = text;
   for (std::size_t lineNumber = 1; !rest.empty(); ++lineNumber) {
-    const std::string_view line = nextLine(rest);
+    const std::string_view line = nextTableLine(rest);
     if (lineNumber <= pick.headerLines) continue;
     if (line.empty()) {
       pick.text += '\n';

@@ -8,6 +8,7 @@
 #define SCORING_CSV_COLUMNS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,25 @@ constexpr std::size_t kMostColumns = 1000000;
 // Why column names no column at all, said for --column: empty, or a
 // position of 0 or above kMostColumns; "" when it may name one.
 std::string columnProblem(const std::string& column);
+
+// Where a column lies in a table whose first line split as first: its
+// index, and whether it makes the first line a header (a name, or a field
+// there that is not a number); index SIZE_MAX and the error set ("no column
+// ..." or columnProblem's words) when it names none.
+struct ColumnPlace {
+  std::size_t index = SIZE_MAX;
+  bool header = false;
+  std::string error;
+};
+ColumnPlace placeColumn(const std::string& column, const SplitLine& first);
+
+// Why the field at index of a split line cannot be read (a broken quote, too
+// few fields, an empty field); "" when it can.
+std::string fieldProblem(const SplitLine& split, std::size_t index);
+
+// The next line of text, without its line feed and carriage return; text
+// moves past it.
+std::string_view nextTableLine(std::string_view& text);
 
 // What the column option names: the position from 1 when column is all
 // digits, else a name looked up in the header line.

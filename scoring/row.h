@@ -13,6 +13,8 @@ namespace scoring {
 
 struct Row {
   std::string stream;
+  std::optional<std::string> key;     // the key of a table's stream (--key)
+  std::optional<std::string> column;  // the column of a table's stream (--column)
   std::string program;
   std::size_t numbers = 0;  // sent
   std::size_t answers = 0;  // proper answer lines received

@@ -39,9 +39,14 @@ std::uint64_t missDistance(const Band& band, Number y) {
   return 0;
 }
 
-Score scoreBands(const std::vector<Number>& nbrs, const std::vector<Band>& bands, double alpha) {
+Score scoreBands(const std::vector<Number>& nbrs, const std::vector<Band>& bands, double alpha,
+                 std::size_t skip) {
   Score score;
-  const std::size_t count = nbrs.empty() ? 0 : std::min(bands.size(), nbrs.size() - 1);
+  const std::size_t end = nbrs.empty() ? 0 : std::min(bands.size(), nbrs.size() - 1);
+  // bands[t] predicts nbrs[t + 1]: the first of the numbers after the skipped ones is
+  // nbrs[skip], predicted by bands[skip - 1].
+  const std::size_t begin = skip == 0 ? 0 : std::min(skip - 1, end);
+  const std::size_t count = end - begin;
   if (count == 0) return score;
 
   Wide sumWidth = 0;
@@ -49,7 +54,7 @@ Score scoreBands(const std::vector<Number>& nbrs, const std::vector<Band>& bands
   std::size_t missRun = 0;
   std::vector<std::uint64_t> widths;
   widths.reserve(count);
-  for (std::size_t t = 0; t < count; ++t) {
+  for (std::size_t t = begin; t < end; ++t) {
     const std::uint64_t width = widthOf(bands[t]);
     const std::uint64_t miss = missDistance(bands[t], nbrs[t + 1]);
     widths.push_back(width);

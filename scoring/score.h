@@ -34,8 +34,11 @@ struct Score {
 // Interval score of one band at level alpha, with next number y:
 //   (upper - lower) + 2/alpha * (lower - y)  when y < lower
 //                   + 2/alpha * (y - upper)  when y > upper
-// reported as the mean over the scored bands.
-Score scoreBands(const std::vector<Number>& nbrs, const std::vector<Band>& bands, double alpha);
+// reported as the mean over the scored bands. The first skip numbers are
+// not scored against (a warm-up): the first band scored is the one that
+// predicts nbrs[skip].
+Score scoreBands(const std::vector<Number>& nbrs, const std::vector<Band>& bands, double alpha,
+                 std::size_t skip = 0);
 
 // A score of numbers that were multiplied by 10^scale, back in the stream's
 // own units: the widths and the interval score divided by 10^scale (at most

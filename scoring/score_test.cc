@@ -31,6 +31,27 @@ TEST(Score, HandWorkedStream) {
   EXPECT_EQ(score.longestMissRun, 2u);
 }
 
+TEST(Score, SkippedNumbersAreNotScoredAgainst) {
+  // Bands n-1 n+1 after 1 2 10 11 30: they miss 10 (by 7) and 30 (by 18).
+  const std::vector<Number> nbrs = {1, 2, 10, 11, 30};
+  const std::vector<Band> bands = {{0, 2}, {1, 3}, {9, 11}, {10, 12}, {29, 31}};
+  struct Case {
+    std::size_t skip;
+    std::size_t scored;
+    std::size_t hits;
+  };
+  const Case cases[] = {{0, 4, 2}, {1, 4, 2}, {2, 3, 1}, {3, 2, 1},
+                        {4, 1, 0}, {5, 0, 0}, {9, 0, 0}};
+  for (const Case& c : cases) {
+    const Score score = scoreBands(nbrs, bands, 0.1, c.skip);
+    EXPECT_EQ(score.scored, c.scored) << c.skip;
+    EXPECT_EQ(score.hits, c.hits) << c.skip;
+    EXPECT_EQ(score.intervalScore.has_value(), c.scored > 0) << c.skip;
+  }
+  // From the fourth number on: the band of 11 misses 30 by 18.
+  EXPECT_EQ(scoreBands(nbrs, bands, 0.1, 4).intervalScore, 2.0 + 20 * 18);
+}
+
 TEST(Score, PenaltyFollowsAlpha) {
   EXPECT_EQ(scoreBands(kStream, kBands, 0.5).intervalScore, 7.5);
   EXPECT_EQ(scoreBands(kStream, kBands, 0.1).intervalScore, 27.5);

@@ -29,17 +29,17 @@ bool onlyEmptyLines(std::string_view text) {
   return true;
 }
 
-// What a line is, read under the rules.
-stream::DecimalParse parseLine(std::string_view line, const ReadRules& rules) {
+}  // namespace
+
+stream::DecimalParse parseField(std::string_view line, const ReadRules& rules) {
   if (rules.decimals >= 0) return stream::parseDecimal(line, static_cast<unsigned>(rules.decimals));
   const stream::ParseResult parsed = stream::parseNumber(line);
   return {parsed.ok ? stream::DecimalParse::Kind::number : stream::DecimalParse::Kind::notNumber,
           parsed.nbr};
 }
 
-// The error text for a line that did not read as a number.
-std::string lineError(const stream::DecimalParse& parse, std::string_view line,
-                      const ReadRules& rules) {
+std::string numberProblem(const stream::DecimalParse& parse, std::string_view line,
+                          const ReadRules& rules) {
   const std::string quoted = stream::quotedLine(line);
   switch (parse.kind) {
     case stream::DecimalParse::Kind::number:
@@ -55,6 +55,8 @@ std::string lineError(const stream::DecimalParse& parse, std::string_view line,
   }
   return "";
 }
+
+namespace {
 
 std::string skippedNote(std::string_view name, std::size_t skipped, const ReadRules& rules) {
   if (skipped == 0) return "";
@@ -84,7 +86,7 @@ StreamRead readNumbers(std::string_view text, std::string_view name, const ReadR
     text = feed == std::string_view::npos ? std::string_view() : text.substr(feed + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() && onlyEmptyLines(text)) break;
-    const stream::DecimalParse parsed = parseLine(line, rules);
+    const stream::DecimalParse parsed = parseField(line, rules);
     if (parsed.kind == stream::DecimalParse::Kind::notNumber && rules.skipInvalid) {
       if (skipped++ == 0) hint = readHint(line, rules);
       continue;
@@ -92,7 +94,7 @@ StreamRead readNumbers(std::string_view text, std::string_view name, const ReadR
     if (parsed.kind != stream::DecimalParse::Kind::number) {
       read.nbrs.clear();
       read.error = std::string(name) + ":" + std::to_string(lineNumber) + ": " +
-                   lineError(parsed, line, rules) + readHint(line, rules);
+                   numberProblem(parsed, line, rules) + readHint(line, rules);
       return read;
     }
     read.nbrs.push_back(parsed.nbr);

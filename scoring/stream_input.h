@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stream/decimal_number.h"
 #include "stream/number.h"
 
 namespace scoring {
@@ -36,6 +37,14 @@ struct StreamRead {
 
   bool ok() const { return error.empty(); }
 };
+
+// What one line or field is, read under the rules.
+stream::DecimalParse parseField(std::string_view line, const ReadRules& rules);
+
+// Why a line that did not read as a number was refused ("not an integer:
+// "TEXT"", ...), without the hint.
+std::string numberProblem(const stream::DecimalParse& parse, std::string_view line,
+                          const ReadRules& rules);
 
 // Splits text into lines (a final line without a line feed counts) and
 // parses each. The first line that is not an integer is an error

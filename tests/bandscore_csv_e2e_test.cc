@@ -248,13 +248,15 @@ TEST(BandscoreCsv, NameForStandardInputAndWhatTheRunWasAsked) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["stream"], "cpu readings");
   EXPECT_EQ(rows[1]["stream"], "walk:5");
-  // Today's keys first, in their order, then what the run was asked.
+  // The row's keys first, in their order (the key and column of a table's
+  // stream last among them), then what the run was asked.
   std::vector<std::string> keys;
   for (const auto& item : rows[0].items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{
-                      "stream", "program", "numbers", "answers", "scored", "coverage", "mean_width",
-                      "median_width", "interval_score", "longest_miss_run", "latency_p50_us",
-                      "latency_p99_us", "problem", "alpha", "decimals", "version"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"stream", "program", "numbers", "answers", "scored",
+                                      "coverage", "mean_width", "median_width", "interval_score",
+                                      "longest_miss_run", "latency_p50_us", "latency_p99_us",
+                                      "problem", "key", "column", "alpha", "decimals", "version"}));
   EXPECT_EQ(rows[0]["alpha"], 0.1);
   EXPECT_EQ(rows[0]["decimals"], 1);
   EXPECT_EQ(rows[1]["decimals"], 0);
@@ -263,8 +265,10 @@ TEST(BandscoreCsv, NameForStandardInputAndWhatTheRunWasAsked) {
   const Finished csv =
       bandscore({"-q", "--format", "csv", "--name", "mine", "-p", kEcho, "-"}, "1\n2\n");
   ASSERT_TRUE(csv.exitedWith(0)) << csv.describe();
-  EXPECT_NE(csv.out.find(",problem,alpha,decimals,version\nmine,"), std::string::npos) << csv.out;
-  EXPECT_NE(csv.out.find(std::string(",,0.1,0,") + NUMBERSTREAM_VERSION + "\n"), std::string::npos)
+  EXPECT_NE(csv.out.find(",problem,key,column,alpha,decimals,version\nmine,"), std::string::npos)
+      << csv.out;
+  EXPECT_NE(csv.out.find(std::string(",,,,0.1,0,") + NUMBERSTREAM_VERSION + "\n"),
+            std::string::npos)
       << csv.out;
   const Finished table = bandscore({"-q", "--name", "mine", "-p", kEcho, "-"}, "1\n2\n");
   EXPECT_EQ(table.out.find("version"), std::string::npos) << table.out;
@@ -560,6 +564,174 @@ TEST(BandscoreCsv, TheSpecifiedProgramsSayTheyTakeNoOptions) {
   const Finished run = testing_child::run(pearsight, "5\n");
   EXPECT_TRUE(run.exitedWith(0)) << run.describe();
   EXPECT_EQ(run.out, "-5 15\n");
+}
+
+// A CSV of many series: three hosts interleaved row by row (web02 misses
+// its cpu at line 6), with a time, a cpu and a memory column.
+const std::string kHosts = kTestdata + "/hosts.csv";
+
+std::vector<std::string> splitOn(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : text) {
+    if (c == separator) {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// stream numbers scored problem key column, from each line of a csv report.
+std::vector<std::string> seriesRows(const std::string& csv) {
+  std::vector<std::string> rows;
+  const std::vector<std::string> lines = splitOn(csv, '\n');
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> field = splitOn(lines[i] + ",", ',');
+    if (field.size() < 15) return {"short line: " + lines[i]};
+    rows.push_back(field[0] + " " + field[2] + " " + field[4] + " [" + field[12] + "] " +
+                   field[13] + " " + field[14]);
+  }
+  return rows;
+}
+
+TEST(BandscoreCsv, ManySeriesByKeyAndColumnEachAStreamOfItsOwn) {
+  const std::string h = kHosts;
+  struct Case {
+    std::vector<std::string> options;
+    std::string input;  // for -
+    std::vector<std::string> rows;
+    std::string err;
+  };
+  const std::string noValue =
+      "bandscore: " + h + ":web02:cpu: skipped 1 row with no value (line 6)\n";
+  const Case cases[] = {
+      {{"--key", "host", "--column", "cpu", h},
+       "",
+       {h + ":web01:cpu 5 4 [] web01 cpu", h + ":web02:cpu 4 3 [] web02 cpu",
+        h + ":db01:cpu 2 1 [] db01 cpu"},
+       noValue},
+      // By position, the same.
+      {{"--key", "2", "--column", "3", h},
+       "",
+       {h + ":web01:3 5 4 [] web01 3", h + ":web02:3 4 3 [] web02 3", h + ":db01:3 2 1 [] db01 3"},
+       "bandscore: " + h + ":web02:3: skipped 1 row with no value (line 6)\n"},
+      {{"--key", "host", "--column", "cpu", "--column", "mem", h},
+       "",
+       {h + ":web01:cpu 5 4 [] web01 cpu", h + ":web01:mem 5 4 [] web01 mem",
+        h + ":web02:cpu 4 3 [] web02 cpu", h + ":web02:mem 5 4 [] web02 mem",
+        h + ":db01:cpu 2 1 [] db01 cpu", h + ":db01:mem 2 1 [] db01 mem"},
+       noValue},
+      // Several columns without a key: one stream a column, the rows as they come.
+      {{"--column", "cpu", "--column", "mem", h},
+       "",
+       {h + ":cpu 11 10 []  cpu", h + ":mem 12 11 []  mem"},
+       "bandscore: " + h + ":cpu: skipped 1 row with no value (line 6)\n"},
+      // A warm-up left out: a stream with nothing after it is too short.
+      {{"--key", "host", "--column", "cpu", "--skip", "2", h},
+       "",
+       {h + ":web01:cpu 5 3 [] web01 cpu", h + ":web02:cpu 4 2 [] web02 cpu",
+        h + ":db01:cpu 2 0 [too short to score: 2 numbers with --skip 2] db01 cpu"},
+       noValue},
+      {{"--name", "cpu readings", "--key", "h", "--column", "v", "-", "walk:3"},
+       "h,v\na,1\nb,2\na,3\n,9\nb,4\nc,5\n",
+       {"cpu readings:a:v 2 1 [] a v", "cpu readings:b:v 2 1 [] b v",
+        "cpu readings:c:v 1 0 [too short to score: 1 number] c v", "walk:3 3 2 []  "},
+       "bandscore: (standard input): skipped 1 row with no key (line 5)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"-q", "--decimals", "2", "--format", "csv", "-p", kEcho};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const Finished run = bandscore(arguments, c.input);
+    ASSERT_TRUE(run.exitedWith(0)) << run.describe();
+    EXPECT_EQ(seriesRows(run.out), c.rows) << c.options[1];
+    EXPECT_EQ(run.err, c.err) << c.options[1];
+  }
+}
+
+TEST(BandscoreCsv, ManySeriesErrorsNameTheColumnOptionOrTheLine) {
+  const std::string h = kHosts;
+  const std::string bad = written(".csv", "t,h,v\n2024-01-01,a,1\n2024-01-02,a,2\nnoon,a,3\n");
+  const std::string back =
+      written(".back.csv", "t,h,v\n2024-01-02,a,1\n2024-01-01,b,2\n2024-01-01,a,3\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--key", "hostname", "--column", "cpu", h},
+       "bandscore: " + h +
+           ": --key hostname: no column \"hostname\" in the header line: time, host, cpu, mem\n"},
+      {{"--key", "host", "--time", "when", "--column", "cpu", h},
+       "bandscore: " + h +
+           ": --time when: no column \"when\" in the header line: time, host, cpu, mem\n"},
+      {{"--key", "host", "--column", "cpu", "--column", "load", h},
+       "bandscore: " + h + ": no column \"load\" in the header line: time, host, cpu, mem\n"},
+      {{"--key", "host", "--column", "cpu", "--column", "host", h},
+       "bandscore: " + h + ":2: column host: not a number: \"web01\"\n"},
+      {{"--key", "h", "--time", "t", "--column", "v", bad},
+       "bandscore: " + bad +
+           ":4: --time: cannot read \"noon\" as a time (an ISO 8601 date or date and time, such "
+           "as 2024-01-31 or 2024-01-31T12:00:00Z, or seconds since 1970-01-01)\n"},
+      {{"--key", "h", "--time", "t", "--column", "v", back},
+       "bandscore: " + back +
+           ":4: --time: \"2024-01-01\" is before the time of line 2 of the same key; the rows "
+           "of a stream must be in the order of their times\n"},
+      {{"--key", "host", h},
+       "bandscore: --key requires --column\nRun with --help for more information.\n"},
+      {{"--time", "time", h},
+       "bandscore: --time requires --column\nRun with --help for more information.\n"},
+      {{"--key", "", "--column", "cpu", h},
+       "bandscore: --key must be a column's position from 1 or its name in the header line, not "
+       "''\nRun with --help for more information.\n"},
+      {{"--key", "host", "--column", "cpu", "--plot", scratch(".svg"), "--plot-stream", "4", h},
+       "bandscore: " + h + ":web02:cpu: skipped 1 row with no value (line 6)\n" +
+           "bandscore: --plot-stream 4: there are only 3 streams\nRun with --help for more "
+           "information.\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"-q", "--decimals", "2", "-p", kEcho};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const Finished run = bandscore(arguments);
+    EXPECT_TRUE(run.exitedWith(2)) << run.describe();
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(BandscoreCsv, ManySeriesBandsCarryKeyColumnAndTimeAndThePictureTheTimes) {
+  const std::string csv =
+      written(".csv", "when,host,cpu\n1704067200,a,1.5\n1704067260,b,7\n1704067320,a,2\n");
+  const std::string bands = scratch(".bands.csv");
+  const std::string plot = scratch(".svg");
+  const Finished run =
+      bandscore({"-q", "--decimals", "1", "--key", "host", "--time", "when", "--column", "cpu",
+                 "--bands", bands, "--plot", plot, "-p", kEcho, csv});
+  ASSERT_TRUE(run.exitedWith(0)) << run.describe();
+  const std::string a = csv + ":a:cpu," + kEcho + ",";
+  const std::string b = csv + ":b:cpu," + kEcho + ",";
+  EXPECT_EQ(slurp(bands), "stream,program,position,number,lower,upper,held,key,column,time\n" + a +
+                              "1,1.5,,,,a,cpu,1704067200\n" + a +
+                              "2,2.0,1.4,1.6,0,a,cpu,1704067320\n" + b +
+                              "1,7.0,,,,b,cpu,1704067260\n");
+  const std::string svg = slurp(plot);
+  // Marks of seconds: the date under the axis.
+  EXPECT_NE(svg.find(">when (UTC), from 2024-01-01</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">00:00:00</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">00:02:00</text>"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("position in the stream"), std::string::npos);
+
+  // The report names the key and the column.
+  const nlohmann::ordered_json rows =
+      jsonRun({"--decimals", "1", "--key", "host", "--column", "cpu", csv});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1]["stream"], csv + ":b:cpu");
+  EXPECT_EQ(rows[1]["key"], "b");
+  EXPECT_EQ(rows[1]["column"], "cpu");
+  EXPECT_EQ(rows[1]["problem"], "too short to score: 1 number");
 }
 
 }  // namespace

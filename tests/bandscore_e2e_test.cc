@@ -214,8 +214,10 @@ TEST(Bandscore, JsonScoresAHandMadeStream) {
   const nlohmann::json json = nlohmann::json::parse(run.out);
   ASSERT_EQ(json.size(), 1u);
   const nlohmann::json& row = json[0];
-  EXPECT_EQ(row.size(), 16u);
+  EXPECT_EQ(row.size(), 18u);
   EXPECT_EQ(row["stream"], testdata("five.txt"));
+  EXPECT_TRUE(row["key"].is_null());
+  EXPECT_TRUE(row["column"].is_null());
   EXPECT_EQ(row["program"], fakePredictor("echo"));
   EXPECT_EQ(row["numbers"], 5);
   EXPECT_EQ(row["answers"], 5);
