@@ -48,8 +48,12 @@ std::string usage() {
          "  -c, --coverage P   the share of bands that hold the next number,\n"
          "                     0 < P < 1 (default 0.9)\n"
          "      --center NAME  the point forecast the band is built around: auto (the\n"
-         "                     default: last, seasonal and ar, mixed by their recent\n"
-         "                     scores), last, smooth, holt, seasonal or ar\n"
+         "                     default: " +
+         mixedCenterNames() +
+         ", mixed by their recent\n"
+         "                     scores), " +
+         centerNames() +
+         "\n"
          "      --season P[,P...]  the periods of the seasons, when known (12 for\n"
          "                     monthly data, 24,168 for hourly); P:K draws one with K\n"
          "                     harmonics (default: half of P, at most 36)\n" +
@@ -80,8 +84,8 @@ Command readCommandLine(int argc, char* const argv[]) {
         }
         const std::optional<Center> center = centerByName(optarg);
         if (!center) {
-          return usageError(std::string("unknown center '") + optarg +
-                            "' (auto, last, smooth, holt, seasonal or ar)");
+          return usageError(std::string("unknown center '") + optarg + "' (auto, " + centerNames() +
+                            ")");
         }
         command.center = center;
         break;

@@ -15,8 +15,6 @@ namespace {
 using stream::Band;
 using stream::Number;
 
-constexpr const char* kNames[kCenters] = {"last", "smooth", "holt", "seasonal", "ar"};
-
 // The seasonal center's rates, with a period found or known.
 constexpr double kSeasonalLevelRate = 0.1;
 constexpr double kSeasonalTrendRate = 0.001;
@@ -33,7 +31,6 @@ constexpr double kLargestForecast = 0x1p80;
 // calibrator rounds its answer outward.
 constexpr double kRoundingSlack = 0.5;
 
-constexpr int index(Center center) { return static_cast<int>(center); }
 constexpr int speedIndex(Speed speed) { return static_cast<int>(speed); }
 
 double sane(double forecast) {
@@ -43,9 +40,7 @@ double sane(double forecast) {
 
 // Whether the center is updated and forecasts: the fixed one alone, or
 // every center that has a band when they are mixed.
-bool uses(const AdaptiveBand& p, Center c) {
-  return p.fixed ? *p.fixed == c : c != Center::holt && c != Center::smooth;
-}
+bool uses(const AdaptiveBand& p, Center c) { return p.fixed ? *p.fixed == c : isMixed(c); }
 
 double seasonalForecast(const AdaptiveBand& p) {
   return p.seasonsKnown ? forecast(p.season.known) : forecast(p.season.found.holt);
@@ -362,7 +357,7 @@ Band bandAround(Number last, Offsets o) {
 
 bool isJump(const AdaptiveBand& p, Center c, double dy) {
   if (p.fixed) return isJump(p.bands, kFixedJumpBand, dy);
-  if (c != Center::ar) return isJump(p.bands, kJumpBands[index(c)], dy);
+  if (rowOf(c).jumps != JumpsBy::ownScale) return isJump(p.bands, kJumpBands[index(c)], dy);
   return isJump(p.arJumpScale, p.centers[index(Center::ar)], dy);
 }
 
@@ -374,15 +369,6 @@ bool seasonsJump(const AdaptiveBand& p, double dy) {
 double calibratorWidthShare(double alpha) {
   return std::max(1.0 / 8, std::min(1.0 / 2, 1 / (80 * alpha)));
 }
-
-std::optional<Center> centerByName(std::string_view name) {
-  for (int i = 0; i < kCenters; ++i) {
-    if (name == kNames[i]) return static_cast<Center>(i);
-  }
-  return std::nullopt;
-}
-
-const char* centerName(Center center) { return kNames[index(center)]; }
 
 std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed) {
   BandOptions options;

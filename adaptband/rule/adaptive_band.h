@@ -10,13 +10,13 @@
 
 #include <cstddef>
 #include <optional>
-#include <string_view>
 #include <type_traits>
 
 #include "adaptband/centers/autoregression.h"
 #include "adaptband/centers/smoothing.h"
 #include "adaptband/numeric/running_scale.h"
 #include "adaptband/rule/band_set.h"
+#include "adaptband/rule/center_table.h"
 #include "adaptband/rule/expert_band.h"
 #include "adaptband/rule/mixture.h"
 #include "adaptband/season/fourier_season.h"
@@ -30,58 +30,14 @@
 
 namespace adaptband {
 
-// The centers, and the bands around them, each band's scale following its
-// center's errors at a speed. Mixed (auto): the last value with a steady
-// band and a quick one (for streams whose volatility changes), the
-// seasonal center with one of medium speed, and the autoregression with a
-// steady one and two relative ones (steady and medium), whose widths follow
-// the size of the numbers (see relativeUnit): a rate or a count whose
-// errors grow with its level, as a multiplicative error model has it (on
-// the short series `unemployment` and `elnino` they won 5 to 9% of the
-// interval score; where the errors do not grow so, the mixture leaves them
-// out). Holt and the smoothed level take part only when chosen alone: the
-// seasonal center is Holt's level and trend with a season added, and
-// without a season found it forecasts as Holt does; and on every stream
-// measured these few bands did nearly as well as ten, at a fraction of the
-// cost. With one center fixed, the first two bands (one steady, one quick)
-// are built around it and the others weigh nothing.
-enum class Center { last, smooth, holt, seasonal, ar };
-constexpr int kCenters = 5;
-enum class Speed { steady, medium, quick };
-struct BandKind {
-  Center center;
-  Speed speed;
-  bool relative = false;  // in units of the numbers' size, not of 1
-};
-constexpr BandKind kBandKinds[] = {
-    {Center::last, Speed::steady},     {Center::last, Speed::quick},
-    {Center::seasonal, Speed::medium}, {Center::ar, Speed::steady},
-    {Center::ar, Speed::steady, true}, {Center::ar, Speed::medium, true},
-};
-static_assert(sizeof kBandKinds / sizeof kBandKinds[0] == kExperts, "one mixture weight a band");
-static_assert(kSetBands == kExperts, "one band of the set a mixture weight");
-static_assert(kBandKinds[0].speed == Speed::steady && kBandKinds[1].speed == Speed::quick &&
-                  !kBandKinds[0].relative && !kBandKinds[1].relative,
-              "a fixed center takes the first two bands");
+static_assert(kExperts == kBands && kSetBands == kBands,
+              "one mixture weight and one band of the set a band of the table");
 // A relative band's unit is the size of the last number, |y|, but never
 // below a quarter of the numbers' mean size (a running mean of |y| at rate
 // 1/64) nor below 1: a count that falls near 0 between peaks (sunspots)
 // keeps bands as wide as a quarter of its usual level, not of that trough.
 constexpr double kSizeRate = 1.0 / 64;
 constexpr double kSmallestSizeShare = 1.0 / 4;
-// The band whose scale tells each center's jumps: its quick one, if any
-// (the smoothed level and Holt, not updated when mixed, have none: their
-// entries are not used). The autoregression, mixed, has no quick band: its
-// jumps are told by a scale of its errors of the quick bands' speed kept
-// for that alone (AdaptiveBand::arJumpScale; its entry here is not used).
-// Told by its steady band's, whose scale follows a noisier stretch over
-// hundreds of numbers, the errors of a stormier day or a weekend were
-// taken for jumps and its levels restarted for nothing: over seeds 1 to
-// 20 at P = 0.9, hourly readings told their day and week 331.74 so,
-// 328.63 now, alone 419.86 and 417.32, the shift followed by a storm
-// 315.16 and 310.34.
-constexpr int kJumpBands[kCenters] = {1, 0, 0, 2, 3};
-constexpr int kFixedJumpBand = 1;
 constexpr double kBandScaleWeights[3] = {1.0 / 512, 1.0 / 64, 1.0 / 16};  // by speed
 // A lone large error enters the steady and medium scales capped at 8
 // scales, the quick one at 16: heavy tails move the slower bands less.
@@ -123,11 +79,6 @@ constexpr int kWeightsEvery = 8;
 // down to alpha = 0.1, more for rarer misses (a quarter at 0.05, a half
 // from 0.025 down), which come too seldom to move small steps far enough.
 double calibratorWidthShare(double alpha);
-
-// A center by its name; "auto" (mix them all) gives nothing, as does an
-// unknown name: see centerNames.
-std::optional<Center> centerByName(std::string_view name);
-const char* centerName(Center center);
 
 // A short period found (up to kLongestShortTaken: a week of days, a year of
 // months, a day of hours) and kept for kCyclesBeforeShort whole cycles is

@@ -29,18 +29,6 @@ TEST(AdaptiveBand, TakesOnlyCoveragesStrictlyBetweenZeroAndOne) {
   EXPECT_TRUE(makeAdaptiveBand(0.9, Center::holt).has_value());
 }
 
-TEST(AdaptiveBand, CentersByName) {
-  const char* names[] = {"last", "smooth", "holt", "seasonal", "ar"};
-  for (int i = 0; i < kCenters; ++i) {
-    const std::optional<Center> center = centerByName(names[i]);
-    ASSERT_TRUE(center.has_value()) << names[i];
-    EXPECT_EQ(static_cast<int>(*center), i);
-    EXPECT_STREQ(centerName(*center), names[i]);
-  }
-  for (const char* name : {"auto", "", "Last", "lastx", "mean"})
-    EXPECT_FALSE(centerByName(name)) << name;
-}
-
 TEST(AdaptiveBand, FirstAnswerIsTheNumberLessAndPlusOne) {
   const struct {
     Number y;

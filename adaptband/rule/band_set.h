@@ -16,11 +16,12 @@
 
 #include "adaptband/numeric/pair.h"
 #include "adaptband/numeric/running_scale.h"
+#include "adaptband/rule/center_table.h"
 #include "adaptband/rule/expert_band.h"
 
 namespace adaptband {
 
-constexpr int kSetBands = 6;
+constexpr int kSetBands = kBands;  // one a band of the table of centers
 
 struct BandSet {
   double weight[kSetBands] = {};         // each scale's weight on the newest error
