@@ -106,10 +106,10 @@ TEST(Series, EveryStateNumbersReachIsSound) {
       for (int t = 0; t < count; ++t) {
         takeNumber(series, streams[s](random, t));
         ASSERT_TRUE(isSound(series, fresh.predictor)) << "stream " << s << ", number " << t;
-        if (!series.predictor.seasonsKnown) {
+        if (!series.predictor.season.seasonsKnown) {
           periodFound = std::max(periodFound, series.predictor.season.found.holt.period);
         }
-        longFound = std::max(longFound, series.predictor.longPeriod);
+        longFound = std::max(longFound, series.predictor.season.longPeriod);
       }
       // The seasonal stream's period, found and then taken as a season: the
       // states with a season in use were among those checked; and the
@@ -118,16 +118,16 @@ TEST(Series, EveryStateNumbersReachIsSound) {
           !options.seasons.count && (!options.center || options.center == Center::seasonal);
       if (s == 0 && looks) {
         EXPECT_EQ(periodFound, 12);
-        ASSERT_TRUE(series.predictor.shortTaken);
+        ASSERT_TRUE(series.predictor.season.shortTaken);
         EXPECT_EQ(series.predictor.season.known.period[0], 12);
       }
       if (s == 5 && looks) {
-        ASSERT_FALSE(series.predictor.seasonsKnown);
+        ASSERT_FALSE(series.predictor.season.seasonsKnown);
         EXPECT_EQ(series.predictor.season.found.holt.period, 40);
       }
       // And the weekly stream's week, a long period: the seasons it turns
       // into were checked too.
-      if (s == 1 && series.predictor.findsLong) {
+      if (s == 1 && series.predictor.season.findsLong) {
         EXPECT_EQ(longFound, 168);
       }
     }
@@ -183,7 +183,7 @@ struct Damage {
 PeriodFinder& finderOf(Series& s) { return s.predictor.season.found.finder; }
 SeasonalHolt& holtOf(Series& s) { return s.predictor.season.found.holt; }
 FourierHolt& knownOf(Series& s) { return s.predictor.season.known; }
-LongPeriodFinder& longOf(Series& s) { return s.predictor.longFinder; }
+LongPeriodFinder& longOf(Series& s) { return s.predictor.season.longFinder; }
 
 const Damage kDamages[] = {
     // The series and the predictor's own fields.
@@ -192,28 +192,29 @@ const Damage kDamages[] = {
     {"started a byte of 2", Needs::any, [](Series& s) { putByte(s.predictor.started, 2); }},
     {"calibrating a byte of 255", Needs::any,
      [](Series& s) { putByte(s.predictor.calibrating, 255); }},
-    {"shortTaken a byte of 2", Needs::any, [](Series& s) { putByte(s.predictor.shortTaken, 2); }},
+    {"shortTaken a byte of 2", Needs::any,
+     [](Series& s) { putByte(s.predictor.season.shortTaken, 2); }},
     {"a short period taken with the seasons found", Needs::found,
-     [](Series& s) { s.predictor.shortTaken = true; }},
+     [](Series& s) { s.predictor.season.shortTaken = true; }},
     {"a short period taken past the longest taken", Needs::known,
      [](Series& s) {
-       s.predictor.shortTaken = true;
-       knownOf(s).period[0] = kLongestShortTaken + 1;
+       s.predictor.season.shortTaken = true;
+       knownOf(s).period[0] = config::kLongestShortTaken + 1;
      }},
     {"a short period taken of a NaN length", Needs::known,
      [](Series& s) {
-       s.predictor.shortTaken = true;
+       s.predictor.season.shortTaken = true;
        knownOf(s).period[0] = std::nan("");
      }},
     {"a short period taken of a broken length", Needs::known,
      [](Series& s) {
-       s.predictor.shortTaken = true;
+       s.predictor.season.shortTaken = true;
        knownOf(s).period[0] = 12.5;
      }},
     {"seasonsKnown a byte of 2", Needs::any,
-     [](Series& s) { putByte(s.predictor.seasonsKnown, 2); }},
+     [](Series& s) { putByte(s.predictor.season.seasonsKnown, 2); }},
     {"seasonsKnown flipped (the other state of the union read)", Needs::any,
-     [](Series& s) { flip(s.predictor.seasonsKnown); }},
+     [](Series& s) { flip(s.predictor.season.seasonsKnown); }},
     {"the fixed center's flag a byte of 2", Needs::any,
      [](Series& s) { putFixed(s.predictor, 2, 0); }},
     {"a fixed center of no name", Needs::any, [](Series& s) { putFixed(s.predictor, 1, 7); }},
@@ -274,16 +275,21 @@ const Damage kDamages[] = {
     {"a band of another weight", Needs::any, [](Series& s) { s.predictor.bands.weight[1] = 0.5; }},
     {"a band of another cap", Needs::any, [](Series& s) { s.predictor.bands.cap[3] = 1e300; }},
     // The long period's finder, and the period it found.
-    {"findsLong a byte of 2", Needs::any, [](Series& s) { putByte(s.predictor.findsLong, 2); }},
-    {"findsLong flipped", Needs::any, [](Series& s) { flip(s.predictor.findsLong); }},
+    {"findsLong a byte of 2", Needs::any,
+     [](Series& s) { putByte(s.predictor.season.findsLong, 2); }},
+    {"findsLong flipped", Needs::any, [](Series& s) { flip(s.predictor.season.findsLong); }},
     {"a long period its finder does not hold", Needs::any,
-     [](Series& s) { s.predictor.longPeriod = s.predictor.longFinder.period + 168; }},
+     [](Series& s) { s.predictor.season.longPeriod = s.predictor.season.longFinder.period + 168; }},
     {"a long period found, and no seasons taken from it", Needs::found,
-     [](Series& s) { s.predictor.longPeriod = s.predictor.longFinder.period = 168; }},
+     [](Series& s) { s.predictor.season.longPeriod = s.predictor.season.longFinder.period = 168; }},
     {"a long period past the longest", Needs::any,
-     [](Series& s) { s.predictor.longPeriod = s.predictor.longFinder.period = 1 << 20; }},
+     [](Series& s) {
+       s.predictor.season.longPeriod = s.predictor.season.longFinder.period = 1 << 20;
+     }},
     {"a long period below 0", Needs::any,
-     [](Series& s) { s.predictor.longPeriod = s.predictor.longFinder.period = -168; }},
+     [](Series& s) {
+       s.predictor.season.longPeriod = s.predictor.season.longFinder.period = -168;
+     }},
     {"a level past the largest", Needs::any, [](Series& s) { longOf(s).level = 1e30; }},
     {"a NaN level", Needs::any, [](Series& s) { longOf(s).level = std::nan(""); }},
     {"an infinite block sum", Needs::any, [](Series& s) { longOf(s).rings[1].sum = HUGE_VAL; }},
@@ -409,8 +415,9 @@ const Damage kDamages[] = {
     {"seasons known with cycles summed below none", Needs::known,
      [](Series& s) { knownOf(s).cyclesSummed[0] = kNotSumming - 1; }},
     {"seasons known with more cycles summed than learnt", Needs::known,
-     [](Series&
-            s) { knownOf(s).cyclesSummed[0] = static_cast<std::int32_t>(knownOf(s).cycles[0] + 1); }},
+     [](Series& s) {
+       knownOf(s).cyclesSummed[0] = static_cast<std::int32_t>(knownOf(s).cycles[0] + 1);
+     }},
 };
 
 // Each field a file may damage, made out of its range in a fresh series and
@@ -437,8 +444,8 @@ TEST(Series, ADamagedSeriesIsNotSound) {
     for (int t = 0; t < c.count; ++t) takeNumber(used, c.stream(random, t));
     if (!options.seasons.count && !options.center) {
       if (c.count == kWeeks) {
-        ASSERT_EQ(used.predictor.longPeriod, 168) << "a long period found";
-      } else if (used.predictor.shortTaken) {
+        ASSERT_EQ(used.predictor.season.longPeriod, 168) << "a long period found";
+      } else if (used.predictor.season.shortTaken) {
         ASSERT_EQ(used.predictor.season.known.period[0], 12) << "a short period taken";
       } else {
         ASSERT_EQ(used.predictor.season.found.holt.period, 40) << "a period found";
@@ -447,7 +454,7 @@ TEST(Series, ADamagedSeriesIsNotSound) {
     for (const bool isUsed : {false, true}) {
       const Series& before = isUsed ? used : fresh;
       ASSERT_TRUE(isSound(before, fresh.predictor));
-      const bool known = before.predictor.seasonsKnown;
+      const bool known = before.predictor.season.seasonsKnown;
       for (const Damage& damage : kDamages) {
         if ((damage.needs == Needs::found && known) || (damage.needs == Needs::known && !known)) {
           continue;

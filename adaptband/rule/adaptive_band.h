@@ -19,11 +19,8 @@
 #include "adaptband/rule/center_table.h"
 #include "adaptband/rule/expert_band.h"
 #include "adaptband/rule/mixture.h"
-#include "adaptband/season/fourier_season.h"
-#include "adaptband/season/long_period_finder.h"
-#include "adaptband/season/period_finder.h"
 #include "adaptband/season/season_list.h"
-#include "adaptband/season/seasonal_holt.h"
+#include "adaptband/season/season_model.h"
 #include "conformal/band_calibrator.h"
 #include "stream/band.h"
 #include "stream/number.h"
@@ -80,31 +77,6 @@ constexpr int kWeightsEvery = 8;
 // from 0.025 down), which come too seldom to move small steps far enough.
 double calibratorWidthShare(double alpha);
 
-// A short period found (up to kLongestShortTaken: a week of days, a year of
-// months, a day of hours) and kept for kCyclesBeforeShort whole cycles is
-// taken as a season, as if it were given: its Fourier season replaces
-// Holt-Winters, and the other centers add its step. Longer short periods
-// (a year of weeks is 52.18) are left to Holt-Winters, whose period the
-// finder may still move.
-constexpr int kLongestShortTaken = 24;
-static_assert(kLongestShortTaken / 2 + kDefaultHarmonics <= kMostHarmonics,
-              "a short season taken and a long one found fit in the harmonics");
-constexpr std::uint64_t kCyclesBeforeShort = 4;
-
-// The seasonal center's state: Holt-Winters with a period found online, or,
-// with the periods given or a long period found, Holt with their Fourier
-// seasons. One or the other, in the same bytes, so that the predictor's
-// size is bounded whatever the periods.
-struct FoundSeason {
-  PeriodFinder finder;
-  SeasonalHolt holt;
-};
-union SeasonState {
-  FoundSeason found;
-  FourierHolt known;
-  SeasonState() : found() {}
-};
-
 struct AdaptiveBand {
   double alpha = 0.1;
   double penalty = 20;          // the interval score's, 2 / alpha
@@ -117,15 +89,10 @@ struct AdaptiveBand {
   bool calibrating = false;  // whether the last answer came from the calibrator
 
   RunningScale differenceScale;  // of the differences between numbers
-  bool seasonsKnown = false;     // which of season's states is in use
-  SeasonState season;
-  // Without periods given, and unless a center other than the seasonal one
-  // is fixed, long periods are looked for; the first found (longPeriod)
-  // turns the season's state into Fourier seasons of it.
-  bool findsLong = false;
-  bool shortTaken = false;  // a short period found is the first season in use
-  int longPeriod = 0;
-  LongPeriodFinder longFinder;
+  // The seasonal center's season and the step the other centers add: the
+  // periods given, or looked for (without periods given, unless a center
+  // other than the seasonal one is fixed) and taken once found.
+  SeasonModel season;
   Level smooth;
   Holt holt;
   Autoregression ar;

@@ -156,9 +156,10 @@ TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
   AdaptiveBand found = made(0.9);
   AdaptiveBand plain = makeAdaptiveBand(0.9, Center::last).value();
   const std::vector<HalfRun> runs = secondHalf({&known, &found, &plain}, numbers);
-  EXPECT_EQ(found.longPeriod, 168);
+  EXPECT_EQ(stage(found.season), SeasonModel::Stage::longFound);
+  EXPECT_EQ(found.season.longPeriod, 168);
   // The day, found first, is kept beside the week.
-  ASSERT_TRUE(found.shortTaken);
+  ASSERT_TRUE(found.season.shortTaken);
   ASSERT_EQ(found.season.known.periods, 2);
   EXPECT_EQ(found.season.known.period[0], 24);
   EXPECT_EQ(found.season.known.period[1], 168);
@@ -266,9 +267,13 @@ TEST(AdaptiveBand, ShortPeriodsFoundAreTakenAsSeasons) {
   for (const auto& c : cases) {
     AdaptiveBand predictor = makeAdaptiveBand(0.9, c.center).value();
     for (Number y : seasonalStream(c.period, 2000, 3)) nextBand(predictor, y);
-    const int taken = predictor.shortTaken ? static_cast<int>(predictor.season.known.period[0]) : 0;
+    const int taken =
+        predictor.season.shortTaken ? static_cast<int>(predictor.season.known.period[0]) : 0;
     EXPECT_EQ(taken, c.taken) << "period " << c.period;
-    EXPECT_EQ(predictor.seasonsKnown, c.taken != 0) << "period " << c.period;
+    EXPECT_EQ(stage(predictor.season), c.taken != 0             ? SeasonModel::Stage::shortTaken
+                                       : c.center == Center::ar ? SeasonModel::Stage::none
+                                                                : SeasonModel::Stage::looking)
+        << "period " << c.period;
   }
 }
 
@@ -281,7 +286,7 @@ TEST(AdaptiveBand, AShortSeasonFoundNarrowsTheBandNearlyAsMuchAsOneGiven) {
   AdaptiveBand found = made(0.9);
   AdaptiveBand unseasoned = made(0.9, Center::ar);
   const std::vector<HalfRun> runs = secondHalf({&known, &found, &unseasoned}, numbers);
-  ASSERT_TRUE(found.shortTaken);
+  ASSERT_TRUE(found.season.shortTaken);
   EXPECT_LT(runs[1].width, 1.1 * runs[0].width);
   EXPECT_LT(runs[1].width, 0.7 * runs[2].width);
   EXPECT_NEAR(runs[1].held, 0.9, 0.05);

@@ -26,7 +26,7 @@ TEST(CenterTable, NamesForTheHelpAndARefusal) {
 // The bands derived from the rows, in the order the saved states hold them.
 TEST(CenterTable, BandsFollowTheRowsInOrder) {
   const BandKind expected[] = {
-      {Center::last, Speed::steady, false},    {Center::last, Speed::quick, false},
+      {Center::last, Speed::steady, false},     {Center::last, Speed::quick, false},
       {Center::seasonal, Speed::medium, false}, {Center::ar, Speed::steady, false},
       {Center::ar, Speed::steady, true},        {Center::ar, Speed::medium, true},
   };

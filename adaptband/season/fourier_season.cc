@@ -8,6 +8,10 @@
 namespace adaptband {
 namespace {
 
+// The cycles Holt-Winters learnt that a short period taken carries over, at
+// most (a count, held within the 32 bits of cycles).
+constexpr std::uint64_t kMostCycles = 1000000;
+
 constexpr double kFirstCycleRate = 2;
 // A harmonic fitted over a single cycle holds the noise of the numbers at
 // its frequency, which for numbers that wander (a level, noise that
@@ -530,6 +534,31 @@ bool isSound(const FourierHolt& holt, const FourierHolt& made) {
     }
   }
   return true;
+}
+
+FourierHolt fromPhases(const SeasonalHolt& found, FourierHolt holt) {
+  const int period = found.period;
+  double mean = 0;
+  for (int j = 0; j < period; ++j) mean += found.season[j];
+  mean /= period;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    const double omega = 2 * exact::kPi * holt.harmonicNumber[h] / period;
+    double a = 0;
+    double b = 0;
+    for (int j = 0; j < period; ++j) {
+      const double x = found.season[(found.phase + j) % period] - mean;
+      a += x * std::cos(omega * j);
+      b += x * std::sin(omega * j);
+    }
+    const double share = (2 * holt.harmonicNumber[h] == period ? 1.0 : 2.0) / period;
+    holt.value[h] = a * share;
+    holt.quadrature[h] = b * share;
+  }
+  holt.relative = found.relative + mean;
+  holt.trend = found.trend;
+  holt.slow = holt.relative;
+  holt.cycles[0] = static_cast<std::uint32_t>(std::min<std::uint64_t>(found.cycles, kMostCycles));
+  return holt;
 }
 
 }  // namespace adaptband
