@@ -23,8 +23,7 @@ int main(int argc, char* argv[]) {
     case adaptband::Command::Action::run:
       break;
   }
-  std::optional<adaptband::AdaptiveBand> predictor =
-      adaptband::makeAdaptiveBand({command.coverage, command.center, command.seasons});
+  std::optional<adaptband::AdaptiveBand> predictor = adaptband::makeAdaptiveBand(command.settings);
   if (!predictor) return stream::kExitUsage;  // the coverage was checked with the options
   return adaptband::runMonitor(command, *predictor);
 }

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           : std::optional<adaptband::Center>(static_cast<adaptband::Center>(centerCode));
   // The center byte's top bits choose the seasons told (none below 32).
   const char* const kSeasons[] = {"", "12", "24,168", "2,3:1,1440:3,10080"};
-  adaptband::BandOptions options;
+  adaptband::Settings options;
   options.coverage = coverage;
   options.center = center;
   const char* const seasons = kSeasons[(*centerByte >> 5) & 3];

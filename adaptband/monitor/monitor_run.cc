@@ -55,7 +55,7 @@ class SkipWarnings {
 // The state of the run, where it is kept, and when it last changed.
 struct Keeper {
   const MonitorOptions* options;
-  StateSettings settings;
+  Settings settings;
   Series* single = nullptr;
   KeyedBands* keys = nullptr;
   std::uint64_t changes = 0;  // numbers taken since the last save
@@ -73,15 +73,6 @@ void tick(void* context) {
   if (keeper->changes == 0) return;
   const std::string fault = keeper->save();
   if (!fault.empty()) say(fault + " (the run goes on; the next save tries again)");
-}
-
-StateSettings settingsOf(const Command& command) {
-  StateSettings settings;
-  settings.coverage = command.coverage;
-  settings.center = command.center ? static_cast<int>(*command.center) : -1;
-  settings.decimals = command.monitor.decimals;
-  settings.seasons = command.seasons;
-  return settings;
 }
 
 // The loop over the lines for one series.
@@ -165,7 +156,7 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
   } else {
     single = std::make_unique<Series>(initial);
   }
-  Keeper keeper{&options, settingsOf(command), single.get(), keys.get(), 0};
+  Keeper keeper{&options, command.settings, single.get(), keys.get(), 0};
   if (keeping) {
     const LoadResult loaded = keys ? loadKeyed(options.statePath, keeper.settings, *keys)
                                    : loadSingle(options.statePath, keeper.settings, *single);

@@ -22,15 +22,15 @@ using stream::kNumberMax;
 using stream::kNumberMin;
 using stream::Number;
 
-BandOptions optionsOf(double coverage, const char* center, const char* seasons) {
-  BandOptions options;
+Settings optionsOf(double coverage, const char* center, const char* seasons) {
+  Settings options;
   options.coverage = coverage;
   options.center = centerByName(center);
   if (seasons != nullptr) options.seasons = readSeasons(seasons).seasons;
   return options;
 }
 
-Series freshOf(const BandOptions& options) {
+Series freshOf(const Settings& options) {
   Series series;
   series.predictor = makeAdaptiveBand(options).value();
   return series;
@@ -78,7 +78,7 @@ using Stream = std::function<Number(std::mt19937_64&, int)>;
 // Every state that numbers take a series to is sound, under options of
 // every kind: each center, seasons known or found, coverages near both ends.
 TEST(Series, EveryStateNumbersReachIsSound) {
-  const BandOptions optionSets[] = {
+  const Settings optionSets[] = {
       optionsOf(0.9, "auto", nullptr),      optionsOf(0.5, "auto", nullptr),
       optionsOf(0.99, "auto", nullptr),     optionsOf(0.9, "last", nullptr),
       optionsOf(0.9, "smooth", nullptr),    optionsOf(0.9, "holt", nullptr),
@@ -94,7 +94,7 @@ TEST(Series, EveryStateNumbersReachIsSound) {
       [](std::mt19937_64&, int t) -> Number { return t % 2 == 0 ? kNumberMax : kNumberMin; },
       seasonal40,
   };
-  for (const BandOptions& options : optionSets) {
+  for (const Settings& options : optionSets) {
     const Series fresh = freshOf(options);
     for (std::size_t s = 0; s < sizeof streams / sizeof streams[0]; ++s) {
       std::mt19937_64 random(s);
@@ -425,7 +425,7 @@ const Damage kDamages[] = {
 // sound. And every such series is sound before the damage.
 TEST(Series, ADamagedSeriesIsNotSound) {
   const struct {
-    BandOptions options;
+    Settings options;
     Stream stream;
     int count;
   } cases[] = {
@@ -437,7 +437,7 @@ TEST(Series, ADamagedSeriesIsNotSound) {
       {optionsOf(0.9, "auto", "12:2"), seasonal, 600},
   };
   for (const auto& c : cases) {
-    const BandOptions& options = c.options;
+    const Settings& options = c.options;
     const Series fresh = freshOf(options);
     Series used = fresh;
     std::mt19937_64 random(1);
@@ -473,17 +473,17 @@ TEST(Series, ADamagedSeriesIsNotSound) {
 // A series of one run's options is not sound under another's: the check
 // holds the loaded state to the options it is loaded under.
 TEST(Series, ASeriesOfOtherOptionsIsNotSound) {
-  const BandOptions optionSets[] = {
+  const Settings optionSets[] = {
       optionsOf(0.9, "auto", nullptr),  optionsOf(0.95, "auto", nullptr),
       optionsOf(0.9, "last", nullptr),  optionsOf(0.9, "seasonal", nullptr),
       optionsOf(0.9, "auto", "24"),     optionsOf(0.9, "auto", "24:3"),
       optionsOf(0.9, "auto", "24,168"), optionsOf(0.9, "auto", "24.5"),
   };
-  for (const BandOptions& options : optionSets) {
+  for (const Settings& options : optionSets) {
     Series series = freshOf(options);
     std::mt19937_64 random(3);
     for (int t = 0; t < 100; ++t) takeNumber(series, seasonal(random, t));
-    for (const BandOptions& other : optionSets) {
+    for (const Settings& other : optionSets) {
       EXPECT_EQ(isSound(series, freshOf(other).predictor), &other == &options);
     }
   }

@@ -32,13 +32,31 @@ static_assert(kHarmonicsAt + 4 * kMostPeriods <= kPeriodsAt &&
                   kChecksumAt + 8 == kStateHeaderSize,
               "the header's fields in their places");
 
+// The settings as the header holds them: the center by its number, -1 for
+// auto (a file may hold any number there).
+struct HeaderSettings {
+  double coverage = 0;
+  int center = -1;
+  int decimals = -1;
+  SeasonList seasons;
+};
+
+HeaderSettings headerSettingsOf(const Settings& settings) {
+  HeaderSettings held;
+  held.coverage = settings.coverage;
+  held.center = settings.center ? index(*settings.center) : -1;
+  held.decimals = settings.decimals;
+  held.seasons = settings.seasons;
+  return held;
+}
+
 struct Header {
   std::uint32_t version = kStateVersion;
   StateKind kind = StateKind::single;
   std::uint64_t byteOrder = kByteOrder;
   std::uint32_t seriesSize = sizeof(Series);
   std::uint32_t layout = kStateLayout;
-  StateSettings settings;
+  HeaderSettings settings;
   std::uint64_t count = 0;
   std::uint64_t checksum = 0;
 };
@@ -323,10 +341,10 @@ class StateReader {
   std::string fault_;
 };
 
-Header headerFor(StateKind kind, const StateSettings& settings, std::uint64_t count) {
+Header headerFor(StateKind kind, const Settings& settings, std::uint64_t count) {
   Header header;
   header.kind = kind;
-  header.settings = settings;
+  header.settings = headerSettingsOf(settings);
   header.count = count;
   return header;
 }
@@ -358,7 +376,7 @@ std::string seasonsText(const SeasonList& seasons) {
   return text;
 }
 
-std::string settingsText(const StateSettings& settings) {
+std::string settingsText(const HeaderSettings& settings) {
   std::string text = "coverage " + shortestText(settings.coverage) + ", center ";
   text += settings.center < 0 || settings.center >= kCenters
               ? std::string(settings.center < 0 ? "auto" : "unknown")
@@ -377,7 +395,7 @@ bool sameSeasons(const SeasonList& a, const SeasonList& b) {
   return true;
 }
 
-bool sameSettings(const StateSettings& a, const StateSettings& b) {
+bool sameSettings(const HeaderSettings& a, const HeaderSettings& b) {
   return std::memcmp(&a.coverage, &b.coverage, sizeof a.coverage) == 0 && a.center == b.center &&
          a.decimals == b.decimals && sameSeasons(a.seasons, b.seasons);
 }
@@ -388,7 +406,7 @@ struct Opened {
   Header header;
 };
 Opened openState(StateReader& reader, const std::string& path, StateKind kind,
-                 const StateSettings& settings) {
+                 const Settings& settings) {
   Opened opened;
   if (reader.openError() == ENOENT) return opened;
   if (reader.openError() != 0) {
@@ -446,8 +464,9 @@ Opened openState(StateReader& reader, const std::string& path, StateKind kind,
     why = "was saved by a build whose series have another layout";
   } else if (header.settings.seasons.count < 0 || header.settings.seasons.count > kMostPeriods) {
     why = "is corrupt (" + std::to_string(header.settings.seasons.count) + " seasons)";
-  } else if (!sameSettings(header.settings, settings)) {
-    why = "was saved with " + settingsText(header.settings) + ", not " + settingsText(settings);
+  } else if (!sameSettings(header.settings, ours.settings)) {
+    why =
+        "was saved with " + settingsText(header.settings) + ", not " + settingsText(ours.settings);
   } else if (std::memcmp(bytes, ourBytes, kStateHeaderSize) != 0) {
     // Only the bytes between the fields are left: this adaptband writes zeros.
     why = "is corrupt (its header holds bytes where zeros belong)";
@@ -475,16 +494,9 @@ LoadResult truncated(StateReader& reader, const std::string& path) {
   return refused(path, reader.fault().empty() ? "is truncated" : reader.fault());
 }
 
-// The predictor of a fresh series of a run with these options: the one a
-// loaded series is checked against. Nothing for options no run has.
-std::optional<AdaptiveBand> madeFor(const StateSettings& settings) {
-  if (settings.center < -1 || settings.center >= kCenters) return std::nullopt;
-  BandOptions options;
-  options.coverage = settings.coverage;
-  if (settings.center >= 0) options.center = static_cast<Center>(settings.center);
-  options.seasons = settings.seasons;
-  return makeAdaptiveBand(options);
-}
+// The predictor of a fresh series of a run with these settings: the one a
+// loaded series is checked against. Nothing for settings no run has.
+std::optional<AdaptiveBand> madeFor(const Settings& settings) { return makeAdaptiveBand(settings); }
 
 bool soundUnder(const Series& series, const std::optional<AdaptiveBand>& made) {
   return made && isSound(series, *made);
@@ -500,15 +512,13 @@ LoadResult unsound(const std::string& path, const std::string& key) {
 
 }  // namespace
 
-std::string saveSingle(const std::string& path, const StateSettings& settings,
-                       const Series& series) {
+std::string saveSingle(const std::string& path, const Settings& settings, const Series& series) {
   StateWriter writer(path, headerFor(StateKind::single, settings, 1));
   writer.put(&series, sizeof series);
   return writer.finish();
 }
 
-std::string saveKeyed(const std::string& path, const StateSettings& settings,
-                      const KeyedBands& keys) {
+std::string saveKeyed(const std::string& path, const Settings& settings, const KeyedBands& keys) {
   StateWriter writer(path, headerFor(StateKind::keyed, settings, keys.size()));
   keys.visitOldestFirst([&writer](std::string_view key, const Series& series) {
     const auto length = static_cast<std::uint32_t>(key.size());
@@ -519,7 +529,7 @@ std::string saveKeyed(const std::string& path, const StateSettings& settings,
   return writer.finish();
 }
 
-LoadResult loadSingle(const std::string& path, const StateSettings& settings, Series& series) {
+LoadResult loadSingle(const std::string& path, const Settings& settings, Series& series) {
   StateReader reader(path);
   const Opened opened = openState(reader, path, StateKind::single, settings);
   if (opened.result.kind != LoadResult::Kind::loaded) return opened.result;
@@ -535,7 +545,7 @@ LoadResult loadSingle(const std::string& path, const StateSettings& settings, Se
   return result;
 }
 
-LoadResult loadKeyed(const std::string& path, const StateSettings& settings, KeyedBands& keys) {
+LoadResult loadKeyed(const std::string& path, const Settings& settings, KeyedBands& keys) {
   StateReader reader(path);
   const Opened opened = openState(reader, path, StateKind::keyed, settings);
   if (opened.result.kind != LoadResult::Kind::loaded) return opened.result;

@@ -25,7 +25,7 @@
 #include "adaptband/monitor/keyed_bands.h"
 #include "adaptband/monitor/keyed_line.h"
 #include "adaptband/monitor/series.h"
-#include "adaptband/season/season_list.h"
+#include "adaptband/rule/settings.h"
 
 namespace adaptband {
 
@@ -39,15 +39,6 @@ constexpr std::size_t kStateHeaderSize = 128;
 
 enum class StateKind : std::uint32_t { single = 1, keyed = 2 };
 
-// The options the saved bands depend on: a state is resumed only with the
-// same ones.
-struct StateSettings {
-  double coverage = 0;
-  int center = -1;  // a Center's number, -1 for auto
-  int decimals = -1;
-  SeasonList seasons;  // none: the seasonal center finds a period
-};
-
 struct LoadResult {
   enum class Kind { loaded, absent, refused };
   Kind kind = Kind::absent;
@@ -55,15 +46,14 @@ struct LoadResult {
 };
 
 // Save: "" once FILE holds the state, else one line naming what failed.
-std::string saveSingle(const std::string& path, const StateSettings& settings,
-                       const Series& series);
-std::string saveKeyed(const std::string& path, const StateSettings& settings,
-                      const KeyedBands& keys);
+// A state is resumed only under the settings it was saved with.
+std::string saveSingle(const std::string& path, const Settings& settings, const Series& series);
+std::string saveKeyed(const std::string& path, const Settings& settings, const KeyedBands& keys);
 
 // Load: absent when FILE does not exist (a first run), loaded into series
 // or keys (keys must be empty), or refused.
-LoadResult loadSingle(const std::string& path, const StateSettings& settings, Series& series);
-LoadResult loadKeyed(const std::string& path, const StateSettings& settings, KeyedBands& keys);
+LoadResult loadSingle(const std::string& path, const Settings& settings, Series& series);
+LoadResult loadKeyed(const std::string& path, const Settings& settings, KeyedBands& keys);
 
 // The checksum a state file of these bytes holds (the field of the
 // checksum itself left out of it): for tools and tests that make files.

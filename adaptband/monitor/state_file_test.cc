@@ -25,7 +25,7 @@ class StateFile : public testing::Test {
     folder_ = folder;
     path_ = folder_ + "/state";
     fresh_.predictor = *makeAdaptiveBand(0.9, std::nullopt);
-    settings_ = {0.9, -1, 2, {}};
+    settings_ = {0.9, std::nullopt, {}, 2};
   }
   void TearDown() override {
     (void)unlink(path_.c_str());
@@ -49,7 +49,7 @@ class StateFile : public testing::Test {
   std::string folder_;
   std::string path_;
   Series fresh_;
-  StateSettings settings_;
+  Settings settings_;
 };
 
 bool sameBytes(const Series& a, const Series& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -138,6 +138,26 @@ TEST_F(StateFile, DamagedFilesAreRefusedAndLeftAlone) {
   }
 }
 
+// The center is kept in the header by its number: saved with one, a state
+// loads with it alone.
+TEST_F(StateFile, TheCenterIsASettingOfTheState) {
+  Settings fixed = settings_;
+  fixed.center = Center::ar;
+  Series series = fresh_;
+  series.predictor = *makeAdaptiveBand(fixed);
+  for (int i = 0; i < 10; ++i) takeNumber(series, (i * 37) % 101);
+  ASSERT_EQ(saveSingle(path_, fixed, series), "");
+  EXPECT_EQ(static_cast<unsigned char>(bytes()[40]), index(Center::ar));
+  Series loaded = fresh_;
+  EXPECT_EQ(loadSingle(path_, fixed, loaded).kind, LoadResult::Kind::loaded);
+  EXPECT_TRUE(sameBytes(loaded, series));
+  const LoadResult other = loadSingle(path_, settings_, loaded);
+  EXPECT_EQ(other.kind, LoadResult::Kind::refused);
+  EXPECT_NE(other.fault.find("was saved with coverage 0.9, center ar, decimals 2"),
+            std::string::npos)
+      << other.fault;
+}
+
 TEST_F(StateFile, ForeignNewerOtherKindAndOtherOptionsAreNamed) {
   ASSERT_EQ(saveSingle(path_, settings_, seriesAfter(10)), "");
   const std::string saved = bytes();
@@ -146,12 +166,14 @@ TEST_F(StateFile, ForeignNewerOtherKindAndOtherOptionsAreNamed) {
 
   EXPECT_NE(loadKeyed(path_, settings_, keys).fault.find("holds a single series (no --keyed)"),
             std::string::npos);
-  EXPECT_NE(loadSingle(path_, {0.95, -1, 2, {}}, series).fault.find("was saved with coverage 0.9"),
+  EXPECT_NE(loadSingle(path_, {0.95, std::nullopt, {}, 2}, series)
+                .fault.find("was saved with coverage 0.9"),
             std::string::npos);
-  EXPECT_NE(loadSingle(path_, {0.9, -1, 3, {}}, series).fault.find("decimals 2, seasons none, not"),
+  EXPECT_NE(loadSingle(path_, {0.9, std::nullopt, {}, 3}, series)
+                .fault.find("decimals 2, seasons none, not"),
             std::string::npos);
 
-  StateSettings seasonal = settings_;
+  Settings seasonal = settings_;
   seasonal.seasons = readSeasons("24,365.25:3").seasons;
   EXPECT_NE(loadSingle(path_, seasonal, series)
                 .fault.find("seasons none, not coverage 0.9, center auto, decimals 2, seasons "
@@ -252,7 +274,7 @@ TEST_F(StateFile, AnUnsoundSeriesIsRefusedThoughItsChecksumHolds) {
 // Bytes a tool put together from a series of other options, under a
 // header of these: the header agrees, the series does not.
 TEST_F(StateFile, ASeriesOfOtherOptionsIsRefused) {
-  StateSettings seasonal = settings_;
+  Settings seasonal = settings_;
   seasonal.seasons = readSeasons("24").seasons;
   ASSERT_EQ(saveSingle(path_, seasonal, seriesAfter(30)), "");
   Series into = fresh_;

@@ -10,6 +10,8 @@
 namespace adaptband {
 namespace {
 
+static_assert(Settings{}.coverage == cli::kDefaultCoverage, "one default coverage");
+
 constexpr int kVersionOption = 1000;
 constexpr int kCenterOption = 1001;
 constexpr int kSeasonOption = 1002;
@@ -74,12 +76,12 @@ Command readCommandLine(int argc, char* const argv[]) {
       case 'c': {
         const cli::ValueRead<double> coverage = cli::readCoverage(optarg);
         if (!coverage.value) return usageError(coverage.error);
-        command.coverage = *coverage.value;
+        command.settings.coverage = *coverage.value;
         break;
       }
       case kCenterOption: {
         if (std::strcmp(optarg, "auto") == 0) {
-          command.center.reset();
+          command.settings.center.reset();
           break;
         }
         const std::optional<Center> center = centerByName(optarg);
@@ -87,13 +89,13 @@ Command readCommandLine(int argc, char* const argv[]) {
           return usageError(std::string("unknown center '") + optarg + "' (auto, " + centerNames() +
                             ")");
         }
-        command.center = center;
+        command.settings.center = center;
         break;
       }
       case kSeasonOption: {
         SeasonRead read = readSeasons(optarg);
         if (!read.error.empty()) return usageError(read.error);
-        command.seasons = read.seasons;
+        command.settings.seasons = read.seasons;
         break;
       }
       case 'h':
@@ -120,6 +122,7 @@ Command readCommandLine(int argc, char* const argv[]) {
   if (optind < argc) return usageError(std::string("unexpected argument '") + argv[optind] + "'");
   std::string fault = checkMonitorOptions(command.monitor);
   if (!fault.empty()) return usageError(std::move(fault));
+  command.settings.decimals = command.monitor.decimals;
   return command;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "adaptband/options/monitor_options.h"
-#include "adaptband/rule/adaptive_band.h"
+#include "adaptband/rule/settings.h"
 #include "adaptband/season/season_list.h"
 #include "cli/option_value.h"
 
@@ -15,9 +15,7 @@ namespace adaptband {
 struct Command {
   enum class Action { run, help, version, usageError };
   Action action = Action::run;
-  double coverage = cli::kDefaultCoverage;
-  std::optional<Center> center;  // empty: auto, every center mixed
-  SeasonList seasons;            // --season: the periods known, if any
+  Settings settings;  // -c, --center, --season, and --decimals as monitor has it
   MonitorOptions monitor;
   std::string error;  // for usageError: one line naming the fault
 };

@@ -49,19 +49,20 @@ TEST(CommandLine, ReadsTheOptions) {
   for (const auto& c : cases) {
     const Command command = read(c.words);
     EXPECT_EQ(command.action, c.action) << shown(c.words) << command.error;
-    EXPECT_EQ(command.coverage, c.coverage) << shown(c.words);
-    EXPECT_EQ(command.center, c.center) << shown(c.words);
+    EXPECT_EQ(command.settings.coverage, c.coverage) << shown(c.words);
+    EXPECT_EQ(command.settings.center, c.center) << shown(c.words);
   }
 }
 
 TEST(CommandLine, ReadsTheSeasons) {
-  EXPECT_EQ(read({}).seasons.count, 0);
+  EXPECT_EQ(read({}).settings.seasons.count, 0);
   const Command command = read({"--season", "24,168:4", "-c", "0.8"});
   EXPECT_EQ(command.action, Action::run) << command.error;
-  ASSERT_EQ(command.seasons.count, 2);
-  EXPECT_EQ(command.seasons.periods[1], 168);
-  EXPECT_EQ(command.seasons.harmonics[1], 4);
-  EXPECT_EQ(read({"--season=12", "--season=4"}).seasons.periods[0], 4);  // the last one counts
+  ASSERT_EQ(command.settings.seasons.count, 2);
+  EXPECT_EQ(command.settings.seasons.periods[1], 168);
+  EXPECT_EQ(command.settings.seasons.harmonics[1], 4);
+  EXPECT_EQ(read({"--season=12", "--season=4"}).settings.seasons.periods[0],
+            4);  // the last one counts
 }
 
 TEST(CommandLine, NamesWhatIsWrong) {
@@ -104,7 +105,7 @@ TEST(CommandLine, NamesWhatIsWrong) {
 
 TEST(CommandLine, ReadsAgainFromTheStart) {
   EXPECT_EQ(read({"-c", "0.5", "-x"}).action, Action::usageError);
-  EXPECT_EQ(read({"-c", "0.5"}).coverage, 0.5);
+  EXPECT_EQ(read({"-c", "0.5"}).settings.coverage, 0.5);
   EXPECT_EQ(read({}).action, Action::run);
 }
 

@@ -228,15 +228,15 @@ double calibratorWidthShare(double alpha) {
 }
 
 std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed) {
-  BandOptions options;
-  options.coverage = coverage;
-  options.center = fixed;
-  return makeAdaptiveBand(options);
+  Settings settings;
+  settings.coverage = coverage;
+  settings.center = fixed;
+  return makeAdaptiveBand(settings);
 }
 
-std::optional<AdaptiveBand> makeAdaptiveBand(const BandOptions& options) {
-  const double coverage = options.coverage;
-  const std::optional<Center> fixed = options.center;
+std::optional<AdaptiveBand> makeAdaptiveBand(const Settings& settings) {
+  const double coverage = settings.coverage;
+  const std::optional<Center> fixed = settings.center;
   const std::optional<conformal::BandCalibrator> calibrator = conformal::makeBandCalibrator(
       coverage, kCalibratorStepShift, kCalibratorLimits, kCalibratorWarmup,
       conformal::ScaleRule{calibratorWidthShare(1 - coverage)});
@@ -249,7 +249,7 @@ std::optional<AdaptiveBand> makeAdaptiveBand(const BandOptions& options) {
   p.smooth.minRate = 0.3;
   p.holt.levelRate = 0.05;
   p.holt.trendRate = 0.002;
-  makeSeasonModel(p.season, options.seasons, !fixed || *fixed == Center::seasonal);
+  makeSeasonModel(p.season, settings.seasons, !fixed || *fixed == Center::seasonal);
   double weight[kExperts];
   double cap[kExperts];
   for (int i = 0; i < kExperts; ++i) {

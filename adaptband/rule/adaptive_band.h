@@ -19,6 +19,7 @@
 #include "adaptband/rule/center_table.h"
 #include "adaptband/rule/expert_band.h"
 #include "adaptband/rule/mixture.h"
+#include "adaptband/rule/settings.h"
 #include "adaptband/season/season_list.h"
 #include "adaptband/season/season_model.h"
 #include "conformal/band_calibrator.h"
@@ -126,14 +127,9 @@ static_assert(std::is_trivially_copyable_v<AdaptiveBand>, "a predictor is plain 
 constexpr std::size_t kLargestPredictor = 5120;
 static_assert(sizeof(AdaptiveBand) <= kLargestPredictor, "a predictor fits in 5 KiB");
 
-struct BandOptions {
-  double coverage = 0.9;         // 0 < coverage < 1
-  std::optional<Center> center;  // the one center to use; all, mixed, when empty
-  SeasonList seasons;            // the periods known; none: the seasonal center finds one
-};
-
-// A predictor with these options; nothing unless 0 < coverage < 1.
-std::optional<AdaptiveBand> makeAdaptiveBand(const BandOptions& options);
+// A predictor with these settings (their decimals do not enter it);
+// nothing unless 0 < coverage < 1.
+std::optional<AdaptiveBand> makeAdaptiveBand(const Settings& settings);
 
 // A predictor aiming at this coverage (0 < coverage < 1, else nothing),
 // with one center or, without one, all of them mixed, its seasonal center

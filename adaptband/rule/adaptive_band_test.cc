@@ -150,7 +150,7 @@ TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
         400 * std::sin(2 * 3.141592653589793 * t / 168) - (t % 168 >= 120 ? 600 : 0);
     numbers.push_back(static_cast<Number>(std::lround(10000 + day + week + noise(random))));
   }
-  BandOptions options;
+  Settings options;
   options.seasons = readSeasons("24,168").seasons;
   AdaptiveBand known = makeAdaptiveBand(options).value();
   AdaptiveBand found = made(0.9);
@@ -201,7 +201,7 @@ TEST(AdaptiveBand, TheSeasonsRestartOnlyAtAJumpTheAutoregressionSeesToo) {
       {"the autoregression alone: the seasons never restart", Center::ar, 100, false},
   };
   for (const Case& c : cases) {
-    BandOptions options;
+    Settings options;
     options.seasons = readSeasons("24").seasons;
     options.center = c.center;
     AdaptiveBand p = makeAdaptiveBand(options).value();
@@ -280,7 +280,7 @@ TEST(AdaptiveBand, ShortPeriodsFoundAreTakenAsSeasons) {
 TEST(AdaptiveBand, AShortSeasonFoundNarrowsTheBandNearlyAsMuchAsOneGiven) {
   // 600 numbers, as a monthly series of fifty years.
   const std::vector<Number> numbers = seasonalStream(12, 600, 5);
-  BandOptions options;
+  Settings options;
   options.seasons = readSeasons("12").seasons;
   AdaptiveBand known = makeAdaptiveBand(options).value();
   AdaptiveBand found = made(0.9);
@@ -332,7 +332,7 @@ TEST(AdaptiveBand, BoundHoldsOnHostileStreams) {
     for (double coverage : {0.5, 0.9, 0.99}) {
       for (const auto& [name, next] : streams) {
         std::mt19937_64 random(3);
-        BandOptions options;
+        Settings options;
         options.coverage = coverage;
         options.seasons = seasons;
         AdaptiveBand predictor = makeAdaptiveBand(options).value();

@@ -57,8 +57,7 @@ void takeLongPeriod(SeasonModel& s, int period, double unit) {
     if (size >= 0) {
       double means[kBlocksKept];
       const int n = blockMeans(s.longFinder, size, means);
-      startSeason(holt, longIndex, means, n, blockSize(size), sinceBlock(s.longFinder, size),
-                  unit);
+      startSeason(holt, longIndex, means, n, blockSize(size), sinceBlock(s.longFinder, size), unit);
     }
   }
   new (&s.known) FourierHolt(holt);
@@ -145,8 +144,8 @@ double forecast(const SeasonModel& season) {
 }
 
 bool addsStep(const SeasonModel& s) {
-  return s.seasonsKnown && (s.longPeriod == 0 || s.shortTaken ||
-                            s.known.cycles[0] >= config::kCyclesBeforeStep);
+  return s.seasonsKnown &&
+         (s.longPeriod == 0 || s.shortTaken || s.known.cycles[0] >= config::kCyclesBeforeStep);
 }
 
 void takeFirst(SeasonModel& season, stream::Number y) {

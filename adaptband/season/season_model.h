@@ -95,11 +95,11 @@ void takeFirst(SeasonModel& season, stream::Number y);
 // The number the season learns, with what the rule tells of it.
 struct SeasonNumber {
   stream::Number y;
-  double dy;             // y less the number before
-  double inScales;       // dy in units of the differences' scale
-  double unit;           // that scale
-  bool jumped;           // a jump for the seasonal center's band: Holt-Winters restarts its level
-  bool seasonsJumped;    // a jump that restarts the level of the Fourier seasons
+  double dy;           // y less the number before
+  double inScales;     // dy in units of the differences' scale
+  double unit;         // that scale
+  bool jumped;         // a jump for the seasonal center's band: Holt-Winters restarts its level
+  bool seasonsJumped;  // a jump that restarts the level of the Fourier seasons
 };
 
 // What the season's update tells the other centers.
