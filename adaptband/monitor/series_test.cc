@@ -231,10 +231,11 @@ const Damage kDamages[] = {
      }},
     {"another alpha", Needs::any, [](Series& s) { s.predictor.alpha = 0.2; }},
     {"a NaN penalty", Needs::any, [](Series& s) { s.predictor.penalty = std::nan(""); }},
-    {"numbers seen past the refit", Needs::any, [](Series& s) { s.predictor.seen = kRefitAt + 1; }},
+    {"numbers seen past the refit", Needs::any,
+     [](Series& s) { s.predictor.seen = config::kRefitAt + 1; }},
     {"numbers seen below 0", Needs::any, [](Series& s) { s.predictor.seen = -1; }},
     {"numbers since the weights at their renewal", Needs::any,
-     [](Series& s) { s.predictor.sinceWeights = kWeightsEvery; }},
+     [](Series& s) { s.predictor.sinceWeights = config::kWeightsEvery; }},
     {"numbers since the weights next to overflow", Needs::any,
      [](Series& s) { s.predictor.sinceWeights = INT_MAX; }},
     {"numbers since the weights below 0", Needs::any,
@@ -253,7 +254,7 @@ const Damage kDamages[] = {
     {"the calibrator's numbers observed past its warm-up", Needs::any,
      [](Series& s) {
        putInCalibrator(s.predictor, calibratorPlaces(s.predictor).observed,
-                       kCalibratorWarmup.numbers + 1);
+                       config::kCalibratorWarmup.numbers + 1);
      }},
     // The scales, the smoothed centers, the autoregression, the bands.
     {"the differences' scale started a byte of 2", Needs::any,
@@ -264,7 +265,7 @@ const Damage kDamages[] = {
     {"a level of another rate", Needs::any, [](Series& s) { s.predictor.smooth.minRate = 0.5; }},
     {"a Holt of another rate", Needs::any, [](Series& s) { s.predictor.holt.trendRate = 0.5; }},
     {"an autoregression past its solve", Needs::any,
-     [](Series& s) { s.predictor.ar.sinceSolve = kSolveEvery; }},
+     [](Series& s) { s.predictor.ar.sinceSolve = config::kSolveEvery; }},
     {"an autoregression next to overflow", Needs::any,
      [](Series& s) { s.predictor.ar.sinceSolve = INT_MAX; }},
     {"an autoregression below 0", Needs::any, [](Series& s) { s.predictor.ar.sinceSolve = -1; }},

@@ -36,17 +36,6 @@ double withStep(const AdaptiveBand& p, double plainForecast) {
   return isDrawn(p.season) ? plainForecast + p.seasonStep : plainForecast;
 }
 
-// What a season taken or drawn anew leaves of the autoregression's sums:
-// the numbers it fitted had the season in them otherwise (or a worse one).
-constexpr double kForgottenToAtNewSeason = 16;
-// When a long season is first drawn, the bands' scales count as this many
-// errors in their means started again: a steady scale would take a thousand
-// numbers to forget the first cycle's errors, and the errors of the next
-// few alone are too few to tell a width by (starting from none, on
-// 5-minute readings told their day, the bands came out too narrow, then
-// too wide for long).
-constexpr double kScalesHeldAsAtFirstFit = 64;
-
 // Each center's forecast; 0 for one not in use.
 void computeCenters(AdaptiveBand& p) {
   const double scale = p.units.difference;
@@ -103,8 +92,8 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   // is drawn at the end of its first cycle, and the bands' scales, swollen
   // by a cycle of errors with no season, then start their means again (see
   // kScalesHeldAsAtFirstFit).
-  for (int i = 0; i < news.drawnAnew; ++i) forgetDownTo(p.ar, kForgottenToAtNewSeason);
-  if (news.firstDrawn) restartScales(p.bands, kScalesHeldAsAtFirstFit);
+  for (int i = 0; i < news.drawnAnew; ++i) forgetDownTo(p.ar, config::kForgottenToAtNewSeason);
+  if (news.firstDrawn) restartScales(p.bands, config::kScalesHeldAsAtFirstFit);
   if (uses(p, Center::ar)) update(p.ar, plainInScales, jumped(Center::ar));
   addMagnitude(p.differenceScale, dy);
 }
@@ -114,7 +103,7 @@ struct Handicaps {
   double of[kExperts];
   constexpr Handicaps() : of() {
     for (int i = 0; i < kExperts; ++i) {
-      of[i] = 1 + kSpeedHandicaps[speedIndex(kBandKinds[i].speed)];
+      of[i] = 1 + config::kSpeedHandicaps[speedIndex(kBandKinds[i].speed)];
     }
   }
 };
@@ -129,8 +118,8 @@ void scoreBands(AdaptiveBand& p, double dy) {
   // the error before its jump is told.
   if (!p.fixed) {
     constexpr int kQuick = speedIndex(Speed::quick);
-    addMagnitude(p.arJumpScale, dy - p.centers[index(Center::ar)], kBandScaleWeights[kQuick],
-                 kBandScaleCaps[kQuick]);
+    addMagnitude(p.arJumpScale, dy - p.centers[index(Center::ar)],
+                 config::kBandScaleWeights[kQuick], config::kBandScaleCaps[kQuick]);
   }
 }
 
@@ -138,7 +127,7 @@ void renewWeights(AdaptiveBand& p) {
   bool inUse[kExperts];
   for (int i = 0; i < kExperts; ++i) {
     inUse[i] = (!p.fixed || i < 2) &&
-               !(kBandKinds[i].center == Center::ar && p.seen < kAutoregressionJoinsAt);
+               !(kBandKinds[i].center == Center::ar && p.seen < config::kAutoregressionJoinsAt);
   }
   weights(p.mixture, inUse, p.weights);
   p.sinceWeights = 0;
@@ -153,7 +142,7 @@ void renewWeights(AdaptiveBand& p) {
 void renewUnits(AdaptiveBand& p) {
   const double before = p.units.difference;
   p.units.difference = divisor(p.differenceScale);
-  if (p.seen >= kRefitAt && p.units.difference != before) {
+  if (p.seen >= config::kRefitAt && p.units.difference != before) {
     changeUnit(p.ar, before / p.units.difference);
   }
   p.units.perDifference = 1 / p.units.difference;
@@ -169,8 +158,8 @@ void renewUnits(AdaptiveBand& p) {
 double relativeUnit(AdaptiveBand& p) {
   const double size =
       std::fabs(static_cast<double>(p.last) - (addsStep(p.season) ? p.longSeason : 0));
-  p.size += kSizeRate * (size - p.size);
-  return std::max({1.0, size, kSmallestSizeShare * p.size});
+  p.size += config::kSizeRate * (size - p.size);
+  return std::max({1.0, size, config::kSmallestSizeShare * p.size});
 }
 
 // Every band's offsets for the next number, kept to score the band by.
@@ -183,7 +172,7 @@ void computeOffsets(AdaptiveBand& p) {
 }
 
 Offsets mixedOffsets(AdaptiveBand& p) {
-  if (++p.sinceWeights >= kWeightsEvery) {
+  if (++p.sinceWeights >= config::kWeightsEvery) {
     renewWeights(p);
     renewUnits(p);
   } else if (!p.bands.warm) {
@@ -224,7 +213,8 @@ bool seasonsJump(const AdaptiveBand& p, double dy) {
 }
 
 double calibratorWidthShare(double alpha) {
-  return std::max(1.0 / 8, std::min(1.0 / 2, 1 / (80 * alpha)));
+  return std::max(config::kLeastWidthShare,
+                  std::min(config::kMostWidthShare, 1 / (config::kWidthShareOfAlpha * alpha)));
 }
 
 std::optional<AdaptiveBand> makeAdaptiveBand(double coverage, std::optional<Center> fixed) {
@@ -238,7 +228,7 @@ std::optional<AdaptiveBand> makeAdaptiveBand(const Settings& settings) {
   const double coverage = settings.coverage;
   const std::optional<Center> fixed = settings.center;
   const std::optional<conformal::BandCalibrator> calibrator = conformal::makeBandCalibrator(
-      coverage, kCalibratorStepShift, kCalibratorLimits, kCalibratorWarmup,
+      coverage, config::kCalibratorStepShift, config::kCalibratorLimits, config::kCalibratorWarmup,
       conformal::ScaleRule{calibratorWidthShare(1 - coverage)});
   if (!calibrator) return std::nullopt;
   AdaptiveBand p;
@@ -246,15 +236,12 @@ std::optional<AdaptiveBand> makeAdaptiveBand(const Settings& settings) {
   p.penalty = 2 / p.alpha;
   p.fixed = fixed;
   p.calibrator = *calibrator;
-  p.smooth.minRate = 0.3;
-  p.holt.levelRate = 0.05;
-  p.holt.trendRate = 0.002;
   makeSeasonModel(p.season, settings.seasons, !fixed || *fixed == Center::seasonal);
   double weight[kExperts];
   double cap[kExperts];
   for (int i = 0; i < kExperts; ++i) {
-    weight[i] = kBandScaleWeights[speedIndex(kBandKinds[i].speed)];
-    cap[i] = kBandScaleCaps[speedIndex(kBandKinds[i].speed)];
+    weight[i] = config::kBandScaleWeights[speedIndex(kBandKinds[i].speed)];
+    cap[i] = config::kBandScaleCaps[speedIndex(kBandKinds[i].speed)];
   }
   p.bands = makeBandSet(p.alpha / 2, weight, cap);
   renewWeights(p);
@@ -274,7 +261,7 @@ Band nextBand(AdaptiveBand& p, Number y) {
     return firstBand(y);
   }
   const double dy = stream::differenceAsDouble(y, p.last);
-  if (p.seen < kRefitAt && ++p.seen == kRefitAt) restartScales(p.bands, 0);
+  if (p.seen < config::kRefitAt && ++p.seen == config::kRefitAt) restartScales(p.bands, 0);
   scoreBands(p, dy);
   if (p.calibrating) p.calibrator.observe(p.raw, y);
   p.calibrating = true;
@@ -294,8 +281,8 @@ bool isSound(const AdaptiveBand& state, const AdaptiveBand& made) {
   if (!(state.alpha == made.alpha && state.penalty == made.penalty) || state.fixed != made.fixed) {
     return false;
   }
-  if (state.seen < 0 || state.seen > kRefitAt) return false;
-  if (state.sinceWeights < 0 || state.sinceWeights >= kWeightsEvery) return false;
+  if (state.seen < 0 || state.seen > config::kRefitAt) return false;
+  if (state.sinceWeights < 0 || state.sinceWeights >= config::kWeightsEvery) return false;
   return isSound(state.season, made.season) && isSound(state.calibrator, made.calibrator) &&
          isSound(state.differenceScale) && isSound(state.smooth, made.smooth) &&
          isSound(state.holt, made.holt) && isSound(state.ar) && isSound(state.arJumpScale) &&

@@ -17,6 +17,7 @@
 #include "adaptband/numeric/running_scale.h"
 #include "adaptband/rule/band_set.h"
 #include "adaptband/rule/center_table.h"
+#include "adaptband/rule/config.h"
 #include "adaptband/rule/expert_band.h"
 #include "adaptband/rule/mixture.h"
 #include "adaptband/rule/settings.h"
@@ -30,52 +31,8 @@ namespace adaptband {
 
 static_assert(kExperts == kBands && kSetBands == kBands,
               "one mixture weight and one band of the set a band of the table");
-// A relative band's unit is the size of the last number, |y|, but never
-// below a quarter of the numbers' mean size (a running mean of |y| at rate
-// 1/64) nor below 1: a count that falls near 0 between peaks (sunspots)
-// keeps bands as wide as a quarter of its usual level, not of that trough.
-constexpr double kSizeRate = 1.0 / 64;
-constexpr double kSmallestSizeShare = 1.0 / 4;
-constexpr double kBandScaleWeights[3] = {1.0 / 512, 1.0 / 64, 1.0 / 16};  // by speed
-// A lone large error enters the steady and medium scales capped at 8
-// scales, the quick one at 16: heavy tails move the slower bands less.
-constexpr double kBandScaleCaps[3] = {8, 8, 16};
-// Handicaps in the mixture, so that a band wins only by scoring clearly
-// better: 5% for a band whose scale moves fast (on a steady stream its width
-// only adds noise). The centers that fit parameters pay nothing: on short
-// series the autoregression forecasts best, and a handicap held it back.
-constexpr double kSpeedHandicaps[3] = {0, 0, 0.05};
-// The calibrator's step: 1/64 of its scale, and its scale a share of the
-// mixed band's width plus how far the numbers fall outside it (see
-// calibratorWidthShare). The bands it calibrates already follow the
-// stream, so the steps are small where numbers fall near the band (a
-// steady answer on steady streams) and large where misses fall far (heavy
-// tails). The bound allows 2 (3 * 64 + 1) = 386 misses beyond alpha' T;
-// the scale does not enter it. A side may narrow in by up to 8 scales.
-constexpr int kCalibratorStepShift = 6;
-constexpr conformal::SideLimits kCalibratorLimits{3, 8, false};
-// So small a step takes hundreds of numbers to settle: the offsets count 48
-// times their distance at the first number, fading to plain after 392
-// numbers, so that short streams are calibrated early. The warm-up scales
-// distances, not the ticks the bound counts: the 386 stands.
-constexpr conformal::Warmup kCalibratorWarmup{48, 400};
-// The centers that fit parameters (the season, the autoregression) have
-// seen enough numbers by the 32nd: the bands' scales then start their plain
-// means over again, so that the large errors of an unfitted center do not
-// widen its band for hundreds of numbers.
-constexpr int kRefitAt = 32;
-// The autoregression's bands weigh nothing before the 16th number: its fit
-// has seen too few, and its three bands outweighed the last number's two
-// (`nile`, 100 numbers: 694 to 716 with the relative bands, 685 so).
-constexpr int kAutoregressionJoinsAt = 16;
-static_assert(kAutoregressionJoinsAt <= kRefitAt, "seen counts up to kRefitAt");
-// The weights change slowly (their sums forget 1% a number): they are
-// worked out anew every few numbers, which saves most of their cost.
-constexpr int kWeightsEvery = 8;
-
-// The share of the mixed band's width in the calibrator's scale: an eighth
-// down to alpha = 0.1, more for rarer misses (a quarter at 0.05, a half
-// from 0.025 down), which come too seldom to move small steps far enough.
+// The share of the mixed band's width in the calibrator's scale (see
+// config::kWidthShareOfAlpha).
 double calibratorWidthShare(double alpha);
 
 struct AdaptiveBand {
@@ -106,10 +63,10 @@ struct AdaptiveBand {
   double centers[kCenters] = {};  // forecasts of the next number less the last
   BandSet bands;                  // with each band's offsets for the next number
   Mixture mixture;
-  double weights[kExperts] = {};  // the mixture's, renewed every kWeightsEvery numbers
+  double weights[kExperts] = {};  // the mixture's, renewed every config::kWeightsEvery numbers
   int sinceWeights = 0;
   double size = 0;  // the running mean of |y|, from the first |y|
-  int seen = 0;     // numbers taken, counted up to kRefitAt
+  int seen = 0;     // numbers taken, counted up to config::kRefitAt
   // Renewed with the weights: the units of the autoregression and the
   // period finder (the differences' scale, at least 1) and of the mixture's
   // sums (the least of the bands' scales, at least 1), with reciprocals.
@@ -146,8 +103,8 @@ bool isJump(const AdaptiveBand& p, Center c, double dy);
 // learnt (a weekend's first hour) by many of its band's scales while the
 // autoregression, which forecasts from the numbers just before, follows
 // it: restarted there, the level took the step and the fit's sums left it
-// out, and the season never learnt it (hourly readings told their day and
-// week, over 20 seeds: 336.4 so, 331.9 now).
+// out, and the season never learnt it (on hourly readings told their day
+// and week, restarting on both did better: `tools/seed-eval`).
 bool seasonsJump(const AdaptiveBand& p, double dy);
 
 // Takes the next number and returns the band for the number after it.

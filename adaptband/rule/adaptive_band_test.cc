@@ -101,7 +101,7 @@ TEST(AdaptiveBand, TheAutoregressionJoinsTheMixtureAtTheSixteenthNumber) {
     for (int i = 0; i < kExperts; ++i) {
       if (kBandKinds[i].center == Center::ar) arWeight += p.weights[i];
     }
-    if (t + 1 < kAutoregressionJoinsAt) {
+    if (t + 1 < config::kAutoregressionJoinsAt) {
       ASSERT_EQ(arWeight, 0) << "number " << t + 1;
     }
   }

@@ -59,7 +59,7 @@ inline void answerOffsets(BandSet& set) {
 // taken in units.
 inline bool isJump(const BandSet& set, int i, double dy) {
   return set.started &&
-         std::fabs(dy - set.center[i]) > kJump * std::max(1.0, set.scale[i] * set.unit[i]);
+         std::fabs(dy - set.center[i]) > config::kJump * std::max(1.0, set.scale[i] * set.unit[i]);
 }
 
 // The scales start their plain means over, each as it stands counting as

@@ -15,9 +15,9 @@
 namespace adaptband {
 
 struct Settings {
-  double coverage = 0.9;         // 0 < coverage < 1 (the command line's default)
-  std::optional<Center> center;  // the one center to use; all, mixed, when empty
-  SeasonList seasons;            // the periods known; none: the seasonal center finds one
+  double coverage = 0.9;                 // 0 < coverage < 1 (the command line's default)
+  std::optional<Center> center;          // the one center to use; all, mixed, when empty
+  SeasonList seasons;                    // the periods known; none: the seasonal center finds one
   int decimals = stream::kWholeNumbers;  // the numbers' decimals, or whole numbers
 };
 
