@@ -29,17 +29,6 @@
 
 namespace adaptband {
 
-// Numbers between two workings out of the harmonics' shares.
-constexpr int kShrinkEvery = 16;
-// Periods up to this length (a day of hours) learn their harmonics step by
-// step, an error at a time. A longer one, for its first kCyclesFitted
-// cycles, is fitted at the end of each cycle by least squares over all its
-// whole cycles so far (a plain mean of what each cycle showed), and learns
-// step by step after: on a season of hundreds of numbers, steps taken
-// number by number are drawn mostly by the last few hundred, and after two
-// or three cycles missed the season by four times more than the fit.
-constexpr int kLongestLearntStepwise = 24;
-constexpr std::uint32_t kCyclesFitted = 50;
 constexpr std::int32_t kNotSumming = -1;
 
 struct FourierHolt {

@@ -128,9 +128,6 @@ SeasonModel::Stage stage(const SeasonModel& season) {
 }
 
 void makeSeasonModel(SeasonModel& season, const SeasonList& seasons, bool looks) {
-  season.found.holt.levelRate = config::kSeasonalLevelRate;
-  season.found.holt.trendRate = config::kSeasonalTrendRate;
-  season.found.holt.seasonRate = config::kSeasonalSeasonRate;
   if (seasons.count > 0) {
     season.seasonsKnown = true;
     new (&season.known) FourierHolt(fourierHolt(seasons));
