@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.coverage = coverage;
   options.center = center;
   const char* const seasons = kSeasons[(*centerByte >> 5) & 3];
-  if (*seasons != '\0') options.seasons = adaptband::readSeasons(seasons).seasons;
+  if (*seasons != '\0')
+    options.seasons = adaptband::readSeasons(seasons).value.value_or(adaptband::SeasonList{});
   adaptband::AdaptiveBand predictor = adaptband::makeAdaptiveBand(options).value();
   conformal::BandCalibrator calibrator = conformal::makeBandCalibrator(coverage).value();
 

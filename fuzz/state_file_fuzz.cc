@@ -32,7 +32,7 @@ using adaptband::LoadResult;
 adaptband::Settings settingsOf(bool other) {
   adaptband::Settings settings{0.9, std::nullopt, {}, -1};
   if (other) {
-    settings = {0.95, adaptband::Center::seasonal, adaptband::readSeasons("24,168:3").seasons, 2};
+    settings = {0.95, adaptband::Center::seasonal, *adaptband::readSeasons("24,168:3").value, 2};
   }
   return settings;
 }

@@ -87,7 +87,8 @@ std::string ruleAnswers(double coverage, std::optional<adaptband::Center> center
   adaptband::Settings options;
   options.coverage = coverage;
   options.center = center;
-  if (*seasons != '\0') options.seasons = adaptband::readSeasons(seasons).seasons;
+  if (*seasons != '\0')
+    options.seasons = adaptband::readSeasons(seasons).value.value_or(adaptband::SeasonList{});
   adaptband::AdaptiveBand predictor = adaptband::makeAdaptiveBand(options).value();
   std::string out;
   for (stream::Number y : numbers) out += answerLine(adaptband::nextBand(predictor, y));

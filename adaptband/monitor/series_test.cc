@@ -26,7 +26,7 @@ Settings optionsOf(double coverage, const char* center, const char* seasons) {
   Settings options;
   options.coverage = coverage;
   options.center = centerByName(center);
-  if (seasons != nullptr) options.seasons = readSeasons(seasons).seasons;
+  if (seasons != nullptr) options.seasons = readSeasons(seasons).value.value_or(SeasonList{});
   return options;
 }
 

@@ -42,7 +42,7 @@ enum class StateKind : std::uint32_t { single = 1, keyed = 2 };
 struct LoadResult {
   enum class Kind { loaded, absent, refused };
   Kind kind = Kind::absent;
-  std::string fault;  // for refused: one line, after "adaptband: "
+  std::string fault;  // for refused: one line, after "adaptband: ", as a ValueRead's error
 };
 
 // Save: "" once FILE holds the state, else one line naming what failed.

@@ -174,7 +174,7 @@ TEST_F(StateFile, ForeignNewerOtherKindAndOtherOptionsAreNamed) {
             std::string::npos);
 
   Settings seasonal = settings_;
-  seasonal.seasons = readSeasons("24,365.25:3").seasons;
+  seasonal.seasons = *readSeasons("24,365.25:3").value;
   EXPECT_NE(loadSingle(path_, seasonal, series)
                 .fault.find("seasons none, not coverage 0.9, center auto, decimals 2, seasons "
                             "24:12,365.25:3"),
@@ -275,7 +275,7 @@ TEST_F(StateFile, AnUnsoundSeriesIsRefusedThoughItsChecksumHolds) {
 // header of these: the header agrees, the series does not.
 TEST_F(StateFile, ASeriesOfOtherOptionsIsRefused) {
   Settings seasonal = settings_;
-  seasonal.seasons = readSeasons("24").seasons;
+  seasonal.seasons = *readSeasons("24").value;
   ASSERT_EQ(saveSingle(path_, seasonal, seriesAfter(30)), "");
   Series into = fresh_;
   EXPECT_EQ(loadSingle(path_, seasonal, into).fault,

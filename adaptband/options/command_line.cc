@@ -31,11 +31,8 @@ const struct option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-Command usageError(std::string error) {
-  Command command;
-  command.action = Command::Action::usageError;
-  command.error = std::move(error);
-  return command;
+stream::ValueRead<Command> usageError(std::string error) {
+  return stream::refusal<Command>(std::move(error));
 }
 
 }  // namespace
@@ -64,7 +61,7 @@ std::string usage() {
          "      --version      show the version and exit\n";
 }
 
-Command readCommandLine(int argc, char* const argv[]) {
+stream::ValueRead<Command> readCommandLine(int argc, char* const argv[]) {
   Command command;
   opterr = 0;  // the faults are told here, one line each
   optind = 0;  // a fresh scan, also when called again
@@ -94,8 +91,8 @@ Command readCommandLine(int argc, char* const argv[]) {
       }
       case kSeasonOption: {
         SeasonRead read = readSeasons(optarg);
-        if (!read.error.empty()) return usageError(read.error);
-        command.settings.seasons = read.seasons;
+        if (!read.value) return usageError(std::move(read.error));
+        command.settings.seasons = *read.value;
         break;
       }
       case 'h':
@@ -123,7 +120,7 @@ Command readCommandLine(int argc, char* const argv[]) {
   std::string fault = checkMonitorOptions(command.monitor);
   if (!fault.empty()) return usageError(std::move(fault));
   command.settings.decimals = command.monitor.decimals;
-  return command;
+  return {command, ""};
 }
 
 }  // namespace adaptband

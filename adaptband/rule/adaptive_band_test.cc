@@ -151,7 +151,7 @@ TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
     numbers.push_back(static_cast<Number>(std::lround(10000 + day + week + noise(random))));
   }
   Settings options;
-  options.seasons = readSeasons("24,168").seasons;
+  options.seasons = *readSeasons("24,168").value;
   AdaptiveBand known = makeAdaptiveBand(options).value();
   AdaptiveBand found = made(0.9);
   AdaptiveBand plain = makeAdaptiveBand(0.9, Center::last).value();
@@ -202,7 +202,7 @@ TEST(AdaptiveBand, TheSeasonsRestartOnlyAtAJumpTheAutoregressionSeesToo) {
   };
   for (const Case& c : cases) {
     Settings options;
-    options.seasons = readSeasons("24").seasons;
+    options.seasons = *readSeasons("24").value;
     options.center = c.center;
     AdaptiveBand p = makeAdaptiveBand(options).value();
     p.bands.started = true;
@@ -281,7 +281,7 @@ TEST(AdaptiveBand, AShortSeasonFoundNarrowsTheBandNearlyAsMuchAsOneGiven) {
   // 600 numbers, as a monthly series of fifty years.
   const std::vector<Number> numbers = seasonalStream(12, 600, 5);
   Settings options;
-  options.seasons = readSeasons("12").seasons;
+  options.seasons = *readSeasons("12").value;
   AdaptiveBand known = makeAdaptiveBand(options).value();
   AdaptiveBand found = made(0.9);
   AdaptiveBand unseasoned = made(0.9, Center::ar);
@@ -327,7 +327,7 @@ TEST(AdaptiveBand, BoundHoldsOnHostileStreams) {
            }},
           {"any 64-bit numbers", [](int, std::mt19937_64& r) { return static_cast<Number>(r()); }},
       };
-  const SeasonList seasonLists[] = {SeasonList{}, readSeasons("7,24,168:10,10080:3").seasons};
+  const SeasonList seasonLists[] = {SeasonList{}, *readSeasons("7,24,168:10,10080:3").value};
   for (const SeasonList& seasons : seasonLists)
     for (double coverage : {0.5, 0.9, 0.99}) {
       for (const auto& [name, next] : streams) {

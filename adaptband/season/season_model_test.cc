@@ -30,7 +30,9 @@ std::vector<stream::Number> seasonalStream(double period, int count, std::uint64
 
 SeasonModel madeFor(const char* seasons, bool looks) {
   SeasonModel season;
-  makeSeasonModel(season, seasons == nullptr ? SeasonList{} : readSeasons(seasons).seasons, looks);
+  makeSeasonModel(
+      season, seasons == nullptr ? SeasonList{} : readSeasons(seasons).value.value_or(SeasonList{}),
+      looks);
   return season;
 }
 
