@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "adaptband/numeric/pair.h"
+#include "adaptband/rule/expert_band.h"
 #include "exact/real_to_number.h"
 #include "stream/loaded_bytes.h"
 
@@ -36,18 +39,40 @@ double withStep(const AdaptiveBand& p, double plainForecast) {
   return isDrawn(p.season) ? plainForecast + p.seasonStep : plainForecast;
 }
 
-// Each center's forecast; 0 for one not in use.
+// A center's forecast of the next number less the last: the centers but
+// the seasonal one forecast the numbers less their season and add its step
+// (the last number's is the step alone).
+inline double forecastOf(const AdaptiveBand& p, Center c) {
+  switch (c) {
+    case Center::last:
+      return p.seasonStep;
+    case Center::smooth:
+      return withStep(p, forecast(p.smooth));
+    case Center::holt:
+      return withStep(p, forecast(p.holt));
+    case Center::seasonal:
+      return forecast(p.season);
+    case Center::ar:
+      return withStep(p, forecastInScales(p.ar) * p.units.difference);
+  }
+  return 0;
+}
+
+// Each center's forecast, held within kLargestForecast; 0 for one not in
+// use. The last number's, the season's step, is kept whichever is used.
+// Center by center as constants, so that each forecastOf is its own case.
+template <Center c>
+void computeCenter(AdaptiveBand& p) {
+  p.centers[index(c)] = c == Center::last || uses(p, c) ? sane(forecastOf(p, c)) : 0;
+}
+template <std::size_t... I>
+void computeEach(AdaptiveBand& p, std::index_sequence<I...>) {
+  (computeCenter<static_cast<Center>(I)>(p), ...);
+}
+
 void computeCenters(AdaptiveBand& p) {
-  const double scale = p.units.difference;
-  const double step = sane(stepAdded(p.season));
-  p.seasonStep = step;
-  p.centers[index(Center::last)] = step;
-  p.centers[index(Center::smooth)] =
-      uses(p, Center::smooth) ? sane(withStep(p, forecast(p.smooth))) : 0;
-  p.centers[index(Center::holt)] = uses(p, Center::holt) ? sane(withStep(p, forecast(p.holt))) : 0;
-  p.centers[index(Center::seasonal)] = uses(p, Center::seasonal) ? sane(forecast(p.season)) : 0;
-  p.centers[index(Center::ar)] =
-      uses(p, Center::ar) ? sane(withStep(p, forecastInScales(p.ar) * scale)) : 0;
+  p.seasonStep = sane(stepAdded(p.season));
+  computeEach(p, std::make_index_sequence<kCenters>{});
   // A pair at a time, as the bands read them: a pair read from two separate
   // writes would wait for both to reach the cache.
   if (p.fixed) {
@@ -73,9 +98,12 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   const double inScales = dy * p.units.perDifference;
   double plainInScales = plain * p.units.perDifference;
   // Every center adds the season's step: it is learnt whichever is used.
-  const SeasonNews news =
-      update(p.season, {y, dy, inScales, p.units.difference,
-                        uses(p, Center::seasonal) && jumped(Center::seasonal), seasonsJump(p, dy)});
+  // Its level restarts at a jump for the seasonal center or, with seasons
+  // drawn, at one for the seasons (seasonsJump).
+  const bool seasonJumped = isDrawn(p.season)
+                                ? seasonsJump(p, dy)
+                                : uses(p, Center::seasonal) && jumped(Center::seasonal);
+  const SeasonNews news = update(p.season, {y, dy, inScales, p.units.difference, seasonJumped});
   if (news.drawn) {
     // The autoregression learns the numbers less their long seasons as the
     // harmonics now draw them: what the update moved the long seasons by

@@ -1,10 +1,11 @@
-// AdaptiveBand: the rule of adaptband. Five centers forecast the next number
-// (the last number, a level that is the mean since the last jump and then a
-// smoothed one, Holt's level and trend, Holt-Winters with a period found
-// online, and a short autoregression of the differences); bands around them
-// are calibrated on their own; the bands are mixed by how well each has
-// scored recently, never with the number to come; and the mixed band is
-// calibrated by the shared BandCalibrator, which carries the coverage bound.
+// AdaptiveBand: the rule of adaptband. The centers of the table in
+// center_table.h forecast the next number (the last number, a level that is
+// the mean since the last jump and then a smoothed one, Holt's level and
+// trend, the seasonal center of the SeasonModel, and a short autoregression
+// of the differences); bands around them are calibrated on their own; the
+// bands are mixed by how well each has scored recently, never with the
+// number to come; and the mixed band is calibrated by the shared
+// BandCalibrator, which carries the coverage bound.
 #ifndef ADAPTBAND_RULE_ADAPTIVE_BAND_H_
 #define ADAPTBAND_RULE_ADAPTIVE_BAND_H_
 
@@ -18,10 +19,8 @@
 #include "adaptband/rule/band_set.h"
 #include "adaptband/rule/center_table.h"
 #include "adaptband/rule/config.h"
-#include "adaptband/rule/expert_band.h"
 #include "adaptband/rule/mixture.h"
 #include "adaptband/rule/settings.h"
-#include "adaptband/season/season_list.h"
 #include "adaptband/season/season_model.h"
 #include "conformal/band_calibrator.h"
 #include "stream/band.h"

@@ -109,7 +109,7 @@ void learnKnown(SeasonModel& s, const SeasonNumber& number, SeasonNews& news) {
   news.stepAdded = addsStep(s);
   news.longAhead = longSeasonAhead(holt);
   const bool unfitted = hasUnfittedLongSeason(holt);
-  update(holt, number.dy, number.seasonsJumped);
+  update(holt, number.dy, number.jumped);
   news.longBehind = longSeasonBehind(holt);
   // A long season given is drawn at the end of its first cycle.
   if (unfitted && !hasUnfittedLongSeason(holt)) {
@@ -134,15 +134,6 @@ void makeSeasonModel(SeasonModel& season, const SeasonList& seasons, bool looks)
   } else {
     season.findsLong = looks;
   }
-}
-
-double forecast(const SeasonModel& season) {
-  return season.seasonsKnown ? forecast(season.known) : forecast(season.found.holt);
-}
-
-bool addsStep(const SeasonModel& s) {
-  return s.seasonsKnown &&
-         (s.longPeriod == 0 || s.shortTaken || s.known.cycles[0] >= config::kCyclesBeforeStep);
 }
 
 void takeFirst(SeasonModel& season, stream::Number y) {

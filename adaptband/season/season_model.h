@@ -74,14 +74,19 @@ inline bool isDrawn(const SeasonModel& season) { return season.seasonsKnown; }
 void makeSeasonModel(SeasonModel& season, const SeasonList& seasons, bool looks);
 
 // The seasonal center's forecast of the next number less the last.
-double forecast(const SeasonModel& season);
+inline double forecast(const SeasonModel& season) {
+  return season.seasonsKnown ? forecast(season.known) : forecast(season.found.holt);
+}
 
 // Whether the other centers add the season's step: with seasons drawn,
 // once a long season found lately has learnt its first cycles (before that
 // its step would be mostly noise). Beside a short season taken (learnt
 // already) it is added at once: its harmonics count only as far as they
 // stand above the noise.
-bool addsStep(const SeasonModel& season);
+inline bool addsStep(const SeasonModel& s) {
+  return s.seasonsKnown &&
+         (s.longPeriod == 0 || s.shortTaken || s.known.cycles[0] >= config::kCyclesBeforeStep);
+}
 
 // The step the other centers add to their forecasts: the season's step to
 // the next number when addsStep, else 0.
@@ -95,11 +100,12 @@ void takeFirst(SeasonModel& season, stream::Number y);
 // The number the season learns, with what the rule tells of it.
 struct SeasonNumber {
   stream::Number y;
-  double dy;           // y less the number before
-  double inScales;     // dy in units of the differences' scale
-  double unit;         // that scale
-  bool jumped;         // a jump for the seasonal center's band: Holt-Winters restarts its level
-  bool seasonsJumped;  // a jump that restarts the level of the Fourier seasons
+  double dy;        // y less the number before
+  double inScales;  // dy in units of the differences' scale
+  double unit;      // that scale
+  // A jump for the season in use: Holt-Winters' level (while looking), or
+  // the Fourier seasons' level, restarts.
+  bool jumped;
 };
 
 // What the season's update tells the other centers.

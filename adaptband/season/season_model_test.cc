@@ -50,7 +50,7 @@ Taken feed(SeasonModel& season, const std::vector<stream::Number>& numbers) {
   for (std::size_t t = 1; t < numbers.size(); ++t) {
     const double dy = static_cast<double>(numbers[t] - numbers[t - 1]);
     const bool drawnBefore = isDrawn(season);
-    const SeasonNews news = update(season, {numbers[t], dy, dy / 100, 100, false, false});
+    const SeasonNews news = update(season, {numbers[t], dy, dy / 100, 100, false});
     EXPECT_EQ(news.drawn, drawnBefore) << t;
     taken.drawnAnew += news.drawnAnew;
     taken.firstDrawn += news.firstDrawn ? 1 : 0;
