@@ -36,7 +36,7 @@ bool uses(const AdaptiveBand& p, Center c) { return p.fixed ? *p.fixed == c : is
 
 // A forecast of the numbers less their season, made one of the numbers.
 double withStep(const AdaptiveBand& p, double plainForecast) {
-  return isDrawn(p.season) ? plainForecast + p.seasonStep : plainForecast;
+  return withSeason(p.season, plainForecast, p.seasonStep);
 }
 
 // A center's forecast of the next number less the last: the centers but
@@ -92,7 +92,7 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   auto jumped = [&](Center c) { return isJump(p, c, dy); };
   // The centers but the seasonal one learn the numbers less their season
   // (with no season known, the step is 0: the numbers themselves).
-  const double plain = isDrawn(p.season) ? dy - p.seasonStep : dy;
+  const double plain = lessSeason(p.season, dy, p.seasonStep);
   if (uses(p, Center::smooth)) update(p.smooth, plain, jumped(Center::smooth));
   if (uses(p, Center::holt)) update(p.holt, plain, jumped(Center::holt));
   const double inScales = dy * p.units.perDifference;
@@ -103,18 +103,16 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   const bool seasonJumped = isDrawn(p.season)
                                 ? seasonsJump(p, dy)
                                 : uses(p, Center::seasonal) && jumped(Center::seasonal);
-  const SeasonNews news = update(p.season, {y, dy, inScales, p.units.difference, seasonJumped});
-  if (news.drawn) {
-    // The autoregression learns the numbers less their long seasons as the
-    // harmonics now draw them: what the update moved the long seasons by
-    // at the number just taken (a new fit, mostly) comes out of its
-    // difference, which otherwise would pile the fits' changes up in its
-    // levels as if the numbers had moved. (The short seasons' steps, an
-    // error's share at a time, are left in: on a quarterly series taking
-    // them out did worse.)
-    p.longSeason = news.longBehind;
-    if (news.stepAdded) plainInScales -= (p.longSeason - news.longAhead) * p.units.perDifference;
-  }
+  const SeasonNews news =
+      update(p.season, {y, dy, inScales, p.units.difference, seasonJumped, p.longSeason});
+  // The autoregression learns the numbers less their long seasons as the
+  // harmonics now draw them: what the update moved the long seasons by at
+  // the number just taken comes out of its difference, which otherwise
+  // would pile the fits' changes up in its levels as if the numbers had
+  // moved. (The short seasons' steps, an error's share at a time, are left
+  // in: on a quarterly series taking them out did worse.)
+  p.longSeason = news.longSeason;
+  plainInScales -= news.longMoved * p.units.perDifference;
   // What the autoregression learnt before a season was drawn, with the
   // season mostly in the numbers, weighs little after; a long season given
   // is drawn at the end of its first cycle, and the bands' scales, swollen

@@ -106,11 +106,12 @@ void learnFound(SeasonModel& s, const SeasonNumber& number, SeasonNews& news) {
 void learnKnown(SeasonModel& s, const SeasonNumber& number, SeasonNews& news) {
   FourierHolt& holt = s.known;
   news.drawn = true;
-  news.stepAdded = addsStep(s);
-  news.longAhead = longSeasonAhead(holt);
+  const bool stepAdded = addsStep(s);
+  const double longAhead = longSeasonAhead(holt);
   const bool unfitted = hasUnfittedLongSeason(holt);
   update(holt, number.dy, number.jumped);
-  news.longBehind = longSeasonBehind(holt);
+  news.longSeason = longSeasonBehind(holt);
+  if (stepAdded) news.longMoved = news.longSeason - longAhead;
   // A long season given is drawn at the end of its first cycle.
   if (unfitted && !hasUnfittedLongSeason(holt)) {
     ++news.drawnAnew;
@@ -142,6 +143,7 @@ void takeFirst(SeasonModel& season, stream::Number y) {
 
 SeasonNews update(SeasonModel& s, const SeasonNumber& number) {
   SeasonNews news;
+  news.longSeason = number.longSeason;
   if (s.seasonsKnown) {
     learnKnown(s, number, news);
   } else {

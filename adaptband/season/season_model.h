@@ -94,6 +94,16 @@ inline double stepAdded(const SeasonModel& season) {
   return addsStep(season) ? seasonStep(season.known) : 0;
 }
 
+// With seasons drawn, the other centers forecast the numbers less their
+// season and add its step (as stepAdded gave it), and learn the differences
+// less that step; without, the numbers themselves.
+inline double withSeason(const SeasonModel& season, double plainForecast, double step) {
+  return isDrawn(season) ? plainForecast + step : plainForecast;
+}
+inline double lessSeason(const SeasonModel& season, double dy, double step) {
+  return isDrawn(season) ? dy - step : dy;
+}
+
 // The first number of the stream.
 void takeFirst(SeasonModel& season, stream::Number y);
 
@@ -106,14 +116,19 @@ struct SeasonNumber {
   // A jump for the season in use: Holt-Winters' level (while looking), or
   // the Fourier seasons' level, restarts.
   bool jumped;
+  double longSeason;  // the long seasons at the number before, as last told
 };
 
 // What the season's update tells the other centers.
 struct SeasonNews {
-  bool drawn = false;      // seasons were drawn when the number came: the rest is set
-  bool stepAdded = false;  // addsStep, then
-  double longAhead = 0;    // the long seasons at the number, before and after the update
-  double longBehind = 0;
+  bool drawn = false;  // whether seasons were drawn when the number came
+  // The long seasons, as the harmonics draw them after the update, at the
+  // number just taken (the one before's when none are drawn); and, when
+  // the other centers add the step, what the update moved them by there (a
+  // new fit, mostly), which the autoregression leaves out of its
+  // difference.
+  double longSeason = 0;
+  double longMoved = 0;
   // Seasons taken or drawn anew with the number (the autoregression's sums,
   // which had the season in them, forget down to a few numbers for each),
   // and whether a long season given was drawn at the end of its first

@@ -37,6 +37,8 @@ SeasonModel madeFor(const char* seasons, bool looks) {
 }
 
 struct Taken {
+  double longSeason = 7.5;  // as the rule last kept it
+  int longMoved = 0;        // numbers at which the long seasons moved
   int drawnAnew = 0;
   int firstDrawn = 0;
   std::vector<Stage> stages;  // each stage the season passed through, in order
@@ -50,8 +52,20 @@ Taken feed(SeasonModel& season, const std::vector<stream::Number>& numbers) {
   for (std::size_t t = 1; t < numbers.size(); ++t) {
     const double dy = static_cast<double>(numbers[t] - numbers[t - 1]);
     const bool drawnBefore = isDrawn(season);
-    const SeasonNews news = update(season, {numbers[t], dy, dy / 100, 100, false});
+    const bool stepBefore = addsStep(season);
+    const SeasonNews news =
+        update(season, {numbers[t], dy, dy / 100, 100, false, taken.longSeason});
     EXPECT_EQ(news.drawn, drawnBefore) << t;
+    // Without seasons drawn the long seasons stay as told; without the step
+    // added, they move nothing out of the autoregression's difference.
+    if (!drawnBefore) {
+      EXPECT_EQ(news.longSeason, taken.longSeason) << t;
+    }
+    if (!stepBefore) {
+      EXPECT_EQ(news.longMoved, 0) << t;
+    }
+    taken.longMoved += news.longMoved != 0 ? 1 : 0;
+    taken.longSeason = news.longSeason;
     taken.drawnAnew += news.drawnAnew;
     taken.firstDrawn += news.firstDrawn ? 1 : 0;
     if (stage(season) != taken.stages.back()) taken.stages.push_back(stage(season));
@@ -82,6 +96,8 @@ TEST(SeasonModel, PassesThroughItsStages) {
     EXPECT_EQ(taken.stages, c.stages) << "period " << c.period;
     EXPECT_EQ(taken.drawnAnew, c.drawnAnew) << "period " << c.period;
     EXPECT_EQ(taken.firstDrawn, c.firstDrawn) << "period " << c.period;
+    // Only a long season moves under the autoregression.
+    EXPECT_EQ(taken.longMoved > 0, c.firstDrawn > 0) << "period " << c.period;
     EXPECT_TRUE(isSound(season, madeFor(c.seasons, c.looks))) << "period " << c.period;
   }
 }
