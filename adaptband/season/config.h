@@ -55,6 +55,9 @@ constexpr double kOneCycleNoise = 16;
 constexpr int kNoiseNeighbours = 4;
 // The rate of the running mean of the squared season error.
 constexpr double kErrorSquareRate = 1.0 / 64;
+// A long season started from block means takes only the harmonics the
+// averaging in blocks keeps more than this share of.
+constexpr double kLeastBlockGain = 0.5;
 // The multiples of its noise a period's harmonics may be shrunk by, the
 // first the plain estimate.
 constexpr double kNoiseMultiples[] = {1, 0.5, 0.75, 1.5, 2, 3, 4};

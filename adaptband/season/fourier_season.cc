@@ -376,7 +376,7 @@ void startSeason(FourierHolt& holt, int which, const double* means, int n, int b
     // A block mean holds a harmonic times its averaging's gain; from half
     // a turn a block on, block means cannot tell it from a slower one.
     const double gain = std::sin(omega * block / 2) / (block * std::sin(omega / 2));
-    if (!(gain > 0.5) || !(omega * block < exact::kPi)) continue;
+    if (!(gain > config::kLeastBlockGain) || !(omega * block < exact::kPi)) continue;
     double a = 0;
     double b = 0;
     for (int j = 0; j < used; ++j) {
