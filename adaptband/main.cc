@@ -10,10 +10,10 @@
 #include "stream/stream.h"
 
 int main(int argc, char* argv[]) {
-  const adaptband::Command command = adaptband::readCommandLine(argc, argv);
+  const stream::ValueRead<adaptband::Command> read = adaptband::readCommandLine(argc, argv);
+  if (!read.value) return cli::usageFailure("adaptband", read.error);
+  const adaptband::Command& command = *read.value;
   switch (command.action) {
-    case adaptband::Command::Action::usageError:
-      return cli::usageFailure("adaptband", command.error);
     case adaptband::Command::Action::help:
       std::fputs(adaptband::usage().c_str(), stdout);
       return std::fflush(stdout) == 0 ? stream::kExitSuccess : stream::kExitFailure;
@@ -23,8 +23,7 @@ int main(int argc, char* argv[]) {
     case adaptband::Command::Action::run:
       break;
   }
-  std::optional<adaptband::AdaptiveBand> predictor =
-      adaptband::makeAdaptiveBand({command.coverage, command.center, command.seasons});
+  std::optional<adaptband::AdaptiveBand> predictor = adaptband::makeAdaptiveBand(command.settings);
   if (!predictor) return stream::kExitUsage;  // the coverage was checked with the options
   return adaptband::runMonitor(command, *predictor);
 }

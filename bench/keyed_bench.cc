@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[2]) == "--rule-only") return 0;
 
   const std::string path = folder + "/keyed_bench.state";
-  const adaptband::StateSettings settings{0.9, -1, -1, {}};
+  const adaptband::Settings settings{0.9, std::nullopt, {}, -1};
   Clock::time_point start = Clock::now();
   const std::string fault = adaptband::saveKeyed(path, settings, keys);
   const double saveSeconds = secondsSince(start);

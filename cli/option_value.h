@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "stream/value_read.h"
+
 namespace cli {
 
 // The share of bands that should hold the next number, unless asked.
@@ -24,12 +26,10 @@ constexpr double kLongestTimeoutSeconds = 86400.0;
 constexpr double kShortestSavePeriodSeconds = 0.001;
 constexpr double kLongestSavePeriodSeconds = 86400.0 * 365;
 
-// A value read, or the line that says why it was refused.
+// A value read, or the line that says why it was refused ("NAME must be
+// ..., not 'TEXT'"): the one shape of stream/value_read.h.
 template <typename T>
-struct ValueRead {
-  std::optional<T> value;
-  std::string error;  // when refused: "NAME must be ..., not 'TEXT'"
-};
+using ValueRead = stream::ValueRead<T>;
 
 // A real written in plain decimal: an optional sign, digits with at most one
 // point and at least one digit, then an optional exponent (e or E, an

@@ -69,11 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           : std::optional<adaptband::Center>(static_cast<adaptband::Center>(centerCode));
   // The center byte's top bits choose the seasons told (none below 32).
   const char* const kSeasons[] = {"", "12", "24,168", "2,3:1,1440:3,10080"};
-  adaptband::BandOptions options;
+  adaptband::Settings options;
   options.coverage = coverage;
   options.center = center;
   const char* const seasons = kSeasons[(*centerByte >> 5) & 3];
-  if (*seasons != '\0') options.seasons = adaptband::readSeasons(seasons).seasons;
+  if (*seasons != '\0')
+    options.seasons = adaptband::readSeasons(seasons).value.value_or(adaptband::SeasonList{});
   adaptband::AdaptiveBand predictor = adaptband::makeAdaptiveBand(options).value();
   conformal::BandCalibrator calibrator = conformal::makeBandCalibrator(coverage).value();
 

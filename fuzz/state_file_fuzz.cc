@@ -30,11 +30,10 @@ namespace {
 using adaptband::LoadResult;
 
 // The options a run loads with: the defaults, and others of every kind.
-adaptband::StateSettings settingsOf(bool other) {
-  adaptband::StateSettings settings{0.9, -1, -1, {}};
+adaptband::Settings settingsOf(bool other) {
+  adaptband::Settings settings{0.9, std::nullopt, {}, -1};
   if (other) {
-    settings = {0.95, static_cast<int>(adaptband::Center::seasonal), 2,
-                adaptband::readSeasons("24,168:3").seasons};
+    settings = {0.95, adaptband::Center::seasonal, *adaptband::readSeasons("24,168:3").value, 2};
   }
   return settings;
 }
@@ -76,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const bool keyed = (data[0] & 1) != 0;
   const bool resum = (data[0] & 2) != 0;
-  const adaptband::StateSettings settings = settingsOf((data[0] & 4) != 0);
+  const adaptband::Settings settings = settingsOf((data[0] & 4) != 0);
   std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
   if (resum && file.size() >= adaptband::kStateHeaderSize) {
     const std::uint64_t sum =

@@ -34,7 +34,7 @@ using Reals = py::array_t<double, py::array::c_style | py::array::forcecast>;
 // What the program's options make: the settings of its state file, and the
 // fresh series.
 struct Made {
-  adaptband::StateSettings settings;
+  adaptband::Settings settings;
   adaptband::Series series;
 };
 
@@ -49,18 +49,15 @@ Made makeFrom(double coverage, std::optional<adaptband::Center> center,
     throw py::value_error("the decimals must be a whole number from 0 to 18, not " +
                           std::to_string(decimals));
   }
-  adaptband::BandOptions options;
-  options.coverage = coverage;
-  options.center = center;
-  options.seasons = seasons;
-  const std::optional<adaptband::AdaptiveBand> predictor = adaptband::makeAdaptiveBand(options);
-  if (!predictor) throw py::value_error("these options make no rule");
   Made made;
-  made.series.predictor = *predictor;
   made.settings.coverage = coverage;
-  made.settings.center = center ? static_cast<int>(*center) : -1;
-  made.settings.decimals = decimals;
+  made.settings.center = center;
   made.settings.seasons = seasons;
+  made.settings.decimals = decimals;
+  const std::optional<adaptband::AdaptiveBand> predictor =
+      adaptband::makeAdaptiveBand(made.settings);
+  if (!predictor) throw py::value_error("these options make no rule");
+  made.series.predictor = *predictor;
   return made;
 }
 
@@ -79,8 +76,8 @@ Made make(double coverage, const std::optional<std::string>& center,
   adaptband::SeasonList list;
   if (seasons) {
     const adaptband::SeasonRead read = adaptband::readSeasons(seasons->c_str());
-    if (!read.error.empty()) throw py::value_error(read.error);
-    list = read.seasons;
+    if (!read.value) throw py::value_error(read.error);
+    list = *read.value;
   }
   return makeFrom(coverage, fixed, list, decimals);
 }
@@ -133,19 +130,17 @@ class Rule {
   }
 
   static Rule fromBytes(const std::string& bytes) {
-    const std::optional<adaptband::StateSettings> settings = adaptband::settingsOfState(bytes);
+    const std::optional<adaptband::Settings> settings = adaptband::settingsOfState(bytes);
     if (!settings) {
       throw py::value_error(
           "the bytes are not a state of adaptband of this version (a single series, --state "
           "FILE without --keyed)");
     }
-    if (settings->center < -1 || settings->center >= adaptband::kCenters ||
-        settings->seasons.count < 0 || settings->seasons.count > adaptband::kMostPeriods) {
+    if (settings->seasons.count < 0 || settings->seasons.count > adaptband::kMostPeriods) {
       throw py::value_error("the state is corrupt (its header holds options no run has)");
     }
-    std::optional<adaptband::Center> center;
-    if (settings->center >= 0) center = static_cast<adaptband::Center>(settings->center);
-    Made made = makeFrom(settings->coverage, center, settings->seasons, settings->decimals);
+    Made made =
+        makeFrom(settings->coverage, settings->center, settings->seasons, settings->decimals);
     const adaptband::LoadResult loaded =
         adaptband::loadSingleBytes(bytes, "(the bytes given)", made.settings, made.series);
     if (loaded.kind != adaptband::LoadResult::Kind::loaded) {
@@ -163,9 +158,8 @@ class Rule {
 
   double coverage() const { return made_.settings.coverage; }
   std::optional<std::string> center() const {
-    if (made_.settings.center < 0) return std::nullopt;
-    return std::string(
-        adaptband::centerName(static_cast<adaptband::Center>(made_.settings.center)));
+    if (!made_.settings.center) return std::nullopt;
+    return std::string(adaptband::centerName(*made_.settings.center));
   }
   int decimals() const { return made_.settings.decimals; }
   std::vector<std::pair<double, int>> seasons() const {

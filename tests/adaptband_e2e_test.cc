@@ -84,10 +84,11 @@ std::string answerLine(stream::Band band) {
 // The rule's answers for these numbers, as lines.
 std::string ruleAnswers(double coverage, std::optional<adaptband::Center> center,
                         const std::vector<stream::Number>& numbers, const char* seasons = "") {
-  adaptband::BandOptions options;
+  adaptband::Settings options;
   options.coverage = coverage;
   options.center = center;
-  if (*seasons != '\0') options.seasons = adaptband::readSeasons(seasons).seasons;
+  if (*seasons != '\0')
+    options.seasons = adaptband::readSeasons(seasons).value.value_or(adaptband::SeasonList{});
   adaptband::AdaptiveBand predictor = adaptband::makeAdaptiveBand(options).value();
   std::string out;
   for (stream::Number y : numbers) out += answerLine(adaptband::nextBand(predictor, y));

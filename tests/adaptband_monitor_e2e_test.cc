@@ -465,7 +465,7 @@ TEST_F(StateFolder, ASeriesDamagedUnderItsChecksumIsRefused) {
     std::string why;
   } cases[] = {
       {{}, "5\n7\n9\n", placeOf(&series.answeredOnce), 2, ""},
-      {{"--season", "24"}, "5\n7\n9\n", placeOf(&series.predictor.seasonsKnown), 0, ""},
+      {{"--season", "24"}, "5\n7\n9\n", placeOf(&series.predictor.season.seasonsKnown), 0, ""},
       // The key, its length before it: the series comes after the key.
       {{"--keyed", "--center", "holt"},
        "k1 5\nk1 6\n",

@@ -6,51 +6,6 @@
 namespace adaptband {
 namespace {
 
-constexpr double kClip = 8;
-// Each number weighs less than the one after it by 1 / (n + kFirstMemory),
-// n the numbers the sums count (discounted), but never by less than
-// 1 / kLongestMemory: a memory of about 128 numbers at first, so that the
-// first hundreds move the fit quickly, growing with the numbers seen
-// (about as the square root of twice kFirstMemory times their count) up to
-// 1024, so that a stream that keeps its structure is fitted on more of it.
-// On a daily season of 5-minute readings a memory held at 128 left the
-// forecast 1% further off than one of several hundred.
-constexpr double kFirstMemory = 128;
-constexpr double kLongestMemory = 1024;
-// Added to the diagonal of the sums when solving: a weak pull of each
-// coefficient towards 0, which keeps the solution defined when a
-// regressor has not moved (a constant stream).
-constexpr double kRidge = 0.01;
-// The slow level follows the numbers at this rate: it is their mean over
-// about the last 1 / kLevelRate numbers.
-constexpr double kLevelRate = 1.0 / 32;
-// The distance from the level is pulled towards no effect as if kLevelPrior
-// numbers had shown none: on a short stream that wanders (a trend, a
-// random walk), the distance from a level that lags behind it fits the
-// few numbers seen by chance, and would forecast a return that does not
-// come. Over the fit's memory of 128 numbers and more the pull is a few
-// percent.
-constexpr double kLevelPrior = 16;
-// The quick level follows the numbers at this rate, its distance pulled
-// towards no effect as if kQuickPrior numbers had shown none: its
-// coefficient stays near 0 unless the recent differences forecast.
-constexpr double kQuickRate = 1.0 / 4;
-constexpr double kQuickPrior = 4;
-// The slowest level follows the numbers at this rate. Its distance joins
-// the fit once the sums count kSlowestJoinsAt numbers (twice its span),
-// pulled towards no effect as if kSlowestPrior numbers had shown none;
-// before, it is held out by a pull of kHeldOut numbers' worth. Joined from
-// the start, on a quarterly series of 200 numbers it fitted the few seen by
-// chance and cost 4% of the interval score; joined so, over 20 seeded
-// streams of 5-minute readings told their day it won 0.2%, on minute
-// readings 0.6%, and changed no shorter series.
-constexpr double kSlowestRate = 1.0 / 128;
-constexpr double kSlowestJoinsAt = 256;
-constexpr double kSlowestPrior = 16;
-constexpr double kHeldOut = 0x1p20;
-// The distance from the level is held within this many scales.
-constexpr double kLevelClip = 32;
-
 // The places of the regressors (see kRegressors).
 constexpr int kFromLevel = 2;
 constexpr int kFromQuick = 3;
@@ -66,7 +21,7 @@ constexpr int productIndex(int i, int j) { return i * kRegressors - i * (i - 1) 
 // kLevelClip, 0 if not a number.
 double distanceAfter(double from, double x, double rate) {
   const double after = (1 - rate) * (from + x);
-  return after == after ? std::max(-kLevelClip, std::min(kLevelClip, after)) : 0;
+  return after == after ? std::max(-config::kLevelClip, std::min(config::kLevelClip, after)) : 0;
 }
 
 void regressors(const Autoregression& ar, double z[kRegressors]) {
@@ -93,11 +48,11 @@ double forecastInScales(const Autoregression& ar) {
 }
 
 void update(Autoregression& ar, double x, bool jumped) {
-  x = std::max(-kClip, std::min(kClip, x));
+  x = std::max(-config::kClip, std::min(config::kClip, x));
   double z[kRegressors];
   regressors(ar, z);
   const double count = std::max(0.0, counted(ar));
-  const double keep = 1 - std::max(1 / kLongestMemory, 1 / (count + kFirstMemory));
+  const double keep = 1 - std::max(1 / config::kLongestMemory, 1 / (count + config::kFirstMemory));
   // Unrolled whole (the compiler's own measure stops short of six rows):
   // this runs for every number.
   int k = 0;
@@ -111,10 +66,10 @@ void update(Autoregression& ar, double x, bool jumped) {
   ar.last[0] = x;
   // After a jump the levels start again at the new number: the distance
   // from the old ones would pull the forecasts back across the jump.
-  ar.fromLevel = jumped ? 0 : distanceAfter(ar.fromLevel, x, kLevelRate);
-  ar.fromQuick = jumped ? 0 : distanceAfter(ar.fromQuick, x, kQuickRate);
-  ar.fromSlowest = jumped ? 0 : distanceAfter(ar.fromSlowest, x, kSlowestRate);
-  if (++ar.sinceSolve >= kSolveEvery) solve(ar);
+  ar.fromLevel = jumped ? 0 : distanceAfter(ar.fromLevel, x, config::kLevelRate);
+  ar.fromQuick = jumped ? 0 : distanceAfter(ar.fromQuick, x, config::kQuickRate);
+  ar.fromSlowest = jumped ? 0 : distanceAfter(ar.fromSlowest, x, config::kSlowestRate);
+  if (++ar.sinceSolve >= config::kSolveEvery) solve(ar);
 }
 
 void forgetDownTo(Autoregression& ar, double count) {
@@ -150,11 +105,12 @@ void solve(Autoregression& ar) {
   // The pull of kLevelPrior (kQuickPrior, kSlowestPrior or kHeldOut)
   // numbers, each of the mean square distance.
   const double count = std::max(1.0, counted(ar));
-  const double slowestPrior = count >= kSlowestJoinsAt ? kSlowestPrior : kHeldOut;
+  const double slowestPrior =
+      count >= config::kSlowestJoinsAt ? config::kSlowestPrior : config::kHeldOut;
   double ridge[kRegressors];
-  for (double& r : ridge) r = kRidge;
-  ridge[kFromLevel] += kLevelPrior * ar.gram[productIndex(kFromLevel, kFromLevel)] / count;
-  ridge[kFromQuick] += kQuickPrior * ar.gram[productIndex(kFromQuick, kFromQuick)] / count;
+  for (double& r : ridge) r = config::kRidge;
+  ridge[kFromLevel] += config::kLevelPrior * ar.gram[productIndex(kFromLevel, kFromLevel)] / count;
+  ridge[kFromQuick] += config::kQuickPrior * ar.gram[productIndex(kFromQuick, kFromQuick)] / count;
   ridge[kFromSlowest] += slowestPrior * ar.gram[productIndex(kFromSlowest, kFromSlowest)] / count;
 #pragma GCC unroll 6
   for (int i = 0; i < kRegressors; ++i) {
@@ -186,10 +142,13 @@ void solve(Autoregression& ar) {
     ar.coefficients[i] = sum / factor[i][i];
   }
   for (double& coefficient : ar.coefficients) {
-    if (!(coefficient > -kClip && coefficient < kClip)) coefficient = 0;  // a fit gone astray
+    if (!(coefficient > -config::kClip && coefficient < config::kClip))
+      coefficient = 0;  // a fit gone astray
   }
 }
 
-bool isSound(const Autoregression& ar) { return ar.sinceSolve >= 0 && ar.sinceSolve < kSolveEvery; }
+bool isSound(const Autoregression& ar) {
+  return ar.sinceSolve >= 0 && ar.sinceSolve < config::kSolveEvery;
+}
 
 }  // namespace adaptband

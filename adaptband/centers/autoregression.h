@@ -23,6 +23,8 @@
 #ifndef ADAPTBAND_CENTERS_AUTOREGRESSION_H_
 #define ADAPTBAND_CENTERS_AUTOREGRESSION_H_
 
+#include "adaptband/centers/config.h"
+
 namespace adaptband {
 
 // The regressors: the last difference, the one before, the distance from
@@ -30,7 +32,6 @@ namespace adaptband {
 constexpr int kRegressors = 6;
 // Their products i <= j, row by row: 00 01 02 03 04 05 11 12 ... 55.
 constexpr int kProducts = kRegressors * (kRegressors + 1) / 2;
-constexpr int kSolveEvery = 8;
 
 struct Autoregression {
   double coefficients[kRegressors] = {};

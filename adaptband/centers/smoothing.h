@@ -8,11 +8,13 @@
 
 #include <cstdint>
 
+#include "adaptband/centers/config.h"
+
 namespace adaptband {
 
 struct Level {
-  double minRate = 0.05;    // the smoothing weight once enough numbers are in
-  double relative = 0;      // the level less the last number
+  double minRate = config::kSmoothMinRate;  // the smoothing weight once enough numbers are in
+  double relative = 0;                      // the level less the last number
   std::uint32_t since = 1;  // numbers averaged: from the first, or the one after a jump
 };
 
@@ -25,9 +27,9 @@ inline double forecast(const Level& level) { return level.relative; }
 void update(Level& level, double dy, bool jumped);
 
 struct Holt {
-  double levelRate = 0.1;
-  double trendRate = 0.01;  // of the error, on the trend: levelRate * beta
-  double relative = 0;      // the level less the last number
+  double levelRate = config::kHoltLevelRate;
+  double trendRate = config::kHoltTrendRate;  // of the error, on the trend: levelRate * beta
+  double relative = 0;                        // the level less the last number
   double trend = 0;
 };
 

@@ -71,7 +71,7 @@ class SkipWarnings {
 // The state of the run, where it is kept, and when it last changed.
 struct Keeper {
   const MonitorOptions* options;
-  StateSettings settings;
+  Settings settings;
   Series* single = nullptr;
   KeyedBands* keys = nullptr;
   std::uint64_t changes = 0;  // numbers taken since the last save
@@ -107,15 +107,6 @@ void tick(void* context) {
   auto* keeper = static_cast<Keeper*>(context);
   if (keeper->changes == 0) return;
   keeper->saveNow();
-}
-
-StateSettings settingsOf(const Command& command) {
-  StateSettings settings;
-  settings.coverage = command.coverage;
-  settings.center = command.center ? static_cast<int>(*command.center) : -1;
-  settings.decimals = command.monitor.decimals;
-  settings.seasons = command.seasons;
-  return settings;
 }
 
 // The longest answer to a line of lineSize bytes: its key and the rest
@@ -230,7 +221,7 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
   } else {
     single = std::make_unique<Series>(initial);
   }
-  Keeper keeper{&options, settingsOf(command), single.get(), keys.get(), 0, false, {}};
+  Keeper keeper{&options, command.settings, single.get(), keys.get(), 0, false, {}};
   keeper.checkpoint.kept = options.checkpointField > 0;
   StateLock lock;  // held to the end of the run
   if (keeping) {

@@ -38,12 +38,7 @@ constexpr Field kBandFields[] = {
     ADAPTBAND_FIELD(AdaptiveBand, raw),
     ADAPTBAND_FIELD(AdaptiveBand, calibrating),
     ADAPTBAND_FIELD(AdaptiveBand, differenceScale),
-    ADAPTBAND_FIELD(AdaptiveBand, seasonsKnown),
     ADAPTBAND_FIELD(AdaptiveBand, season),
-    ADAPTBAND_FIELD(AdaptiveBand, findsLong),
-    ADAPTBAND_FIELD(AdaptiveBand, shortTaken),
-    ADAPTBAND_FIELD(AdaptiveBand, longPeriod),
-    ADAPTBAND_FIELD(AdaptiveBand, longFinder),
     ADAPTBAND_FIELD(AdaptiveBand, smooth),
     ADAPTBAND_FIELD(AdaptiveBand, holt),
     ADAPTBAND_FIELD(AdaptiveBand, ar),
@@ -58,6 +53,19 @@ constexpr Field kBandFields[] = {
     ADAPTBAND_FIELD(AdaptiveBand, size),
     ADAPTBAND_FIELD(AdaptiveBand, seen),
     ADAPTBAND_FIELD(AdaptiveBand, units),
+};
+
+// The season's union counts as one field, as wide as its wider state.
+constexpr Field kSeasonFields[] = {
+    ADAPTBAND_FIELD(SeasonModel, seasonsKnown),
+    Field{
+        offsetof(SeasonModel, found),
+        sizeof(FoundSeason) > sizeof(FourierHolt) ? sizeof(FoundSeason) : sizeof(FourierHolt),
+        alignof(FoundSeason) > alignof(FourierHolt) ? alignof(FoundSeason) : alignof(FourierHolt)},
+    ADAPTBAND_FIELD(SeasonModel, findsLong),
+    ADAPTBAND_FIELD(SeasonModel, shortTaken),
+    ADAPTBAND_FIELD(SeasonModel, longPeriod),
+    ADAPTBAND_FIELD(SeasonModel, longFinder),
 };
 
 constexpr Field kScaleFields[] = {
@@ -89,6 +97,7 @@ constexpr Field kArFields[] = {
 
 constexpr std::size_t kScaleAt[] = {offsetof(AdaptiveBand, differenceScale),
                                     offsetof(AdaptiveBand, arJumpScale)};
+constexpr std::size_t kSeasonAt = offsetof(AdaptiveBand, season);
 constexpr std::size_t kLevelAt = offsetof(AdaptiveBand, smooth);
 constexpr std::size_t kHoltAt = offsetof(AdaptiveBand, holt);
 constexpr std::size_t kArAt = offsetof(AdaptiveBand, ar);
@@ -112,7 +121,8 @@ static_assert(kSeriesFields[0].at == 0 && tiles(kSeriesFields, sizeof(Series), a
               "every field of Series in kSeriesFields, in order");
 static_assert(tiles(kBandFields, sizeof(AdaptiveBand), alignof(AdaptiveBand)),
               "every field of AdaptiveBand in kBandFields, in order");
-static_assert(tiles(kScaleFields, sizeof(RunningScale), alignof(RunningScale)) &&
+static_assert(tiles(kSeasonFields, sizeof(SeasonModel), alignof(SeasonModel)) &&
+                  tiles(kScaleFields, sizeof(RunningScale), alignof(RunningScale)) &&
                   tiles(kLevelFields, sizeof(Level), alignof(Level)) &&
                   tiles(kHoltFields, sizeof(Holt), alignof(Holt)) &&
                   tiles(kArFields, sizeof(Autoregression), alignof(Autoregression)),
@@ -134,6 +144,7 @@ void zeroPadding(unsigned char* series) {
   unsigned char* band = series + offsetof(Series, predictor);
   zeroGaps(band, kBandFields, sizeof(AdaptiveBand));
   for (const std::size_t at : kScaleAt) zeroGaps(band + at, kScaleFields, sizeof(RunningScale));
+  zeroGaps(band + kSeasonAt, kSeasonFields, sizeof(SeasonModel));
   zeroGaps(band + kLevelAt, kLevelFields, sizeof(Level));
   zeroGaps(band + kHoltAt, kHoltFields, sizeof(Holt));
   zeroGaps(band + kArAt, kArFields, sizeof(Autoregression));

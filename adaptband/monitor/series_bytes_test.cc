@@ -10,7 +10,7 @@
 namespace adaptband {
 namespace {
 
-Series seriesOf(const BandOptions& options, int count, std::mt19937_64& random) {
+Series seriesOf(const Settings& options, int count, std::mt19937_64& random) {
   Series series;
   series.predictor = *makeAdaptiveBand(options);
   for (int t = 0; t < count; ++t) {
@@ -38,12 +38,12 @@ TEST(SeriesBytes, ClearsThePaddingAndNothingElse) {
   std::size_t cleared = 0;
   for (const bool padding : mask) cleared += padding;
   EXPECT_GT(cleared, 20u) << "a bool before a double leaves 7 bytes, and there are several";
-  BandOptions seasonal;
-  seasonal.seasons = readSeasons("24").seasons;
-  BandOptions holt;
+  Settings seasonal;
+  seasonal.seasons = *readSeasons("24").value;
+  Settings holt;
   holt.center = Center::holt;
   std::mt19937_64 random(3);
-  for (const BandOptions& options : {BandOptions{}, seasonal, holt}) {
+  for (const Settings& options : {Settings{}, seasonal, holt}) {
     Series kept = seriesOf(options, 900, random);
     Series cleared_ = kept;
     clearPadding(cleared_);
@@ -69,7 +69,7 @@ TEST(SeriesBytes, ClearsThePaddingAndNothingElse) {
 // center still empty (a state's bytes must not vary with the build).
 TEST(SeriesBytes, AnEmptyCenterSavesAsZeros) {
   Series a;
-  a.predictor = *makeAdaptiveBand(BandOptions{});
+  a.predictor = *makeAdaptiveBand(Settings{});
   Series b = a;
   std::optional<Center> stale = Center::ar;
   stale.reset();  // empty, the value's bytes left as they were

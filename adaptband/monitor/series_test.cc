@@ -23,15 +23,15 @@ using stream::kNumberMax;
 using stream::kNumberMin;
 using stream::Number;
 
-BandOptions optionsOf(double coverage, const char* center, const char* seasons) {
-  BandOptions options;
+Settings optionsOf(double coverage, const char* center, const char* seasons) {
+  Settings options;
   options.coverage = coverage;
   options.center = centerByName(center);
-  if (seasons != nullptr) options.seasons = readSeasons(seasons).seasons;
+  if (seasons != nullptr) options.seasons = readSeasons(seasons).value.value_or(SeasonList{});
   return options;
 }
 
-Series freshOf(const BandOptions& options) {
+Series freshOf(const Settings& options) {
   Series series;
   series.predictor = makeAdaptiveBand(options).value();
   return series;
@@ -79,7 +79,7 @@ using Stream = std::function<Number(std::mt19937_64&, int)>;
 // Every state that numbers take a series to is sound, under options of
 // every kind: each center, seasons known or found, coverages near both ends.
 TEST(Series, EveryStateNumbersReachIsSound) {
-  const BandOptions optionSets[] = {
+  const Settings optionSets[] = {
       optionsOf(0.9, "auto", nullptr),      optionsOf(0.5, "auto", nullptr),
       optionsOf(0.99, "auto", nullptr),     optionsOf(0.9, "last", nullptr),
       optionsOf(0.9, "smooth", nullptr),    optionsOf(0.9, "holt", nullptr),
@@ -95,7 +95,7 @@ TEST(Series, EveryStateNumbersReachIsSound) {
       [](std::mt19937_64&, int t) -> Number { return t % 2 == 0 ? kNumberMax : kNumberMin; },
       seasonal40,
   };
-  for (const BandOptions& options : optionSets) {
+  for (const Settings& options : optionSets) {
     const Series fresh = freshOf(options);
     for (std::size_t s = 0; s < sizeof streams / sizeof streams[0]; ++s) {
       std::mt19937_64 random(s);
@@ -107,10 +107,10 @@ TEST(Series, EveryStateNumbersReachIsSound) {
       for (int t = 0; t < count; ++t) {
         takeNumber(series, streams[s](random, t));
         ASSERT_TRUE(isSound(series, fresh.predictor)) << "stream " << s << ", number " << t;
-        if (!series.predictor.seasonsKnown) {
+        if (!series.predictor.season.seasonsKnown) {
           periodFound = std::max(periodFound, series.predictor.season.found.holt.period);
         }
-        longFound = std::max(longFound, series.predictor.longPeriod);
+        longFound = std::max(longFound, series.predictor.season.longPeriod);
       }
       // The seasonal stream's period, found and then taken as a season: the
       // states with a season in use were among those checked; and the
@@ -119,16 +119,16 @@ TEST(Series, EveryStateNumbersReachIsSound) {
           !options.seasons.count && (!options.center || options.center == Center::seasonal);
       if (s == 0 && looks) {
         EXPECT_EQ(periodFound, 12);
-        ASSERT_TRUE(series.predictor.shortTaken);
+        ASSERT_TRUE(series.predictor.season.shortTaken);
         EXPECT_EQ(series.predictor.season.known.period[0], 12);
       }
       if (s == 5 && looks) {
-        ASSERT_FALSE(series.predictor.seasonsKnown);
+        ASSERT_FALSE(series.predictor.season.seasonsKnown);
         EXPECT_EQ(series.predictor.season.found.holt.period, 40);
       }
       // And the weekly stream's week, a long period: the seasons it turns
       // into were checked too.
-      if (s == 1 && series.predictor.findsLong) {
+      if (s == 1 && series.predictor.season.findsLong) {
         EXPECT_EQ(longFound, 168);
       }
     }
@@ -184,7 +184,7 @@ struct Damage {
 PeriodFinder& finderOf(Series& s) { return s.predictor.season.found.finder; }
 SeasonalHolt& holtOf(Series& s) { return s.predictor.season.found.holt; }
 FourierHolt& knownOf(Series& s) { return s.predictor.season.known; }
-LongPeriodFinder& longOf(Series& s) { return s.predictor.longFinder; }
+LongPeriodFinder& longOf(Series& s) { return s.predictor.season.longFinder; }
 
 const Damage kDamages[] = {
     // The series and the predictor's own fields.
@@ -193,28 +193,29 @@ const Damage kDamages[] = {
     {"started a byte of 2", Needs::any, [](Series& s) { putByte(s.predictor.started, 2); }},
     {"calibrating a byte of 255", Needs::any,
      [](Series& s) { putByte(s.predictor.calibrating, 255); }},
-    {"shortTaken a byte of 2", Needs::any, [](Series& s) { putByte(s.predictor.shortTaken, 2); }},
+    {"shortTaken a byte of 2", Needs::any,
+     [](Series& s) { putByte(s.predictor.season.shortTaken, 2); }},
     {"a short period taken with the seasons found", Needs::found,
-     [](Series& s) { s.predictor.shortTaken = true; }},
+     [](Series& s) { s.predictor.season.shortTaken = true; }},
     {"a short period taken past the longest taken", Needs::known,
      [](Series& s) {
-       s.predictor.shortTaken = true;
-       knownOf(s).period[0] = kLongestShortTaken + 1;
+       s.predictor.season.shortTaken = true;
+       knownOf(s).period[0] = config::kLongestShortTaken + 1;
      }},
     {"a short period taken of a NaN length", Needs::known,
      [](Series& s) {
-       s.predictor.shortTaken = true;
+       s.predictor.season.shortTaken = true;
        knownOf(s).period[0] = std::nan("");
      }},
     {"a short period taken of a broken length", Needs::known,
      [](Series& s) {
-       s.predictor.shortTaken = true;
+       s.predictor.season.shortTaken = true;
        knownOf(s).period[0] = 12.5;
      }},
     {"seasonsKnown a byte of 2", Needs::any,
-     [](Series& s) { putByte(s.predictor.seasonsKnown, 2); }},
+     [](Series& s) { putByte(s.predictor.season.seasonsKnown, 2); }},
     {"seasonsKnown flipped (the other state of the union read)", Needs::any,
-     [](Series& s) { flip(s.predictor.seasonsKnown); }},
+     [](Series& s) { flip(s.predictor.season.seasonsKnown); }},
     {"the fixed center's flag a byte of 2", Needs::any,
      [](Series& s) { putFixed(s.predictor, 2, 0); }},
     {"a fixed center of no name", Needs::any, [](Series& s) { putFixed(s.predictor, 1, 7); }},
@@ -231,10 +232,11 @@ const Damage kDamages[] = {
      }},
     {"another alpha", Needs::any, [](Series& s) { s.predictor.alpha = 0.2; }},
     {"a NaN penalty", Needs::any, [](Series& s) { s.predictor.penalty = std::nan(""); }},
-    {"numbers seen past the refit", Needs::any, [](Series& s) { s.predictor.seen = kRefitAt + 1; }},
+    {"numbers seen past the refit", Needs::any,
+     [](Series& s) { s.predictor.seen = config::kRefitAt + 1; }},
     {"numbers seen below 0", Needs::any, [](Series& s) { s.predictor.seen = -1; }},
     {"numbers since the weights at their renewal", Needs::any,
-     [](Series& s) { s.predictor.sinceWeights = kWeightsEvery; }},
+     [](Series& s) { s.predictor.sinceWeights = config::kWeightsEvery; }},
     {"numbers since the weights next to overflow", Needs::any,
      [](Series& s) { s.predictor.sinceWeights = INT_MAX; }},
     {"numbers since the weights below 0", Needs::any,
@@ -253,7 +255,7 @@ const Damage kDamages[] = {
     {"the calibrator's numbers observed past its warm-up", Needs::any,
      [](Series& s) {
        putInCalibrator(s.predictor, calibratorPlaces(s.predictor).observed,
-                       kCalibratorWarmup.numbers + 1);
+                       config::kCalibratorWarmup.numbers + 1);
      }},
     // The scales, the smoothed centers, the autoregression, the bands.
     {"the differences' scale started a byte of 2", Needs::any,
@@ -264,7 +266,7 @@ const Damage kDamages[] = {
     {"a level of another rate", Needs::any, [](Series& s) { s.predictor.smooth.minRate = 0.5; }},
     {"a Holt of another rate", Needs::any, [](Series& s) { s.predictor.holt.trendRate = 0.5; }},
     {"an autoregression past its solve", Needs::any,
-     [](Series& s) { s.predictor.ar.sinceSolve = kSolveEvery; }},
+     [](Series& s) { s.predictor.ar.sinceSolve = config::kSolveEvery; }},
     {"an autoregression next to overflow", Needs::any,
      [](Series& s) { s.predictor.ar.sinceSolve = INT_MAX; }},
     {"an autoregression below 0", Needs::any, [](Series& s) { s.predictor.ar.sinceSolve = -1; }},
@@ -275,16 +277,21 @@ const Damage kDamages[] = {
     {"a band of another weight", Needs::any, [](Series& s) { s.predictor.bands.weight[1] = 0.5; }},
     {"a band of another cap", Needs::any, [](Series& s) { s.predictor.bands.cap[3] = 1e300; }},
     // The long period's finder, and the period it found.
-    {"findsLong a byte of 2", Needs::any, [](Series& s) { putByte(s.predictor.findsLong, 2); }},
-    {"findsLong flipped", Needs::any, [](Series& s) { flip(s.predictor.findsLong); }},
+    {"findsLong a byte of 2", Needs::any,
+     [](Series& s) { putByte(s.predictor.season.findsLong, 2); }},
+    {"findsLong flipped", Needs::any, [](Series& s) { flip(s.predictor.season.findsLong); }},
     {"a long period its finder does not hold", Needs::any,
-     [](Series& s) { s.predictor.longPeriod = s.predictor.longFinder.period + 168; }},
+     [](Series& s) { s.predictor.season.longPeriod = s.predictor.season.longFinder.period + 168; }},
     {"a long period found, and no seasons taken from it", Needs::found,
-     [](Series& s) { s.predictor.longPeriod = s.predictor.longFinder.period = 168; }},
+     [](Series& s) { s.predictor.season.longPeriod = s.predictor.season.longFinder.period = 168; }},
     {"a long period past the longest", Needs::any,
-     [](Series& s) { s.predictor.longPeriod = s.predictor.longFinder.period = 1 << 20; }},
+     [](Series& s) {
+       s.predictor.season.longPeriod = s.predictor.season.longFinder.period = 1 << 20;
+     }},
     {"a long period below 0", Needs::any,
-     [](Series& s) { s.predictor.longPeriod = s.predictor.longFinder.period = -168; }},
+     [](Series& s) {
+       s.predictor.season.longPeriod = s.predictor.season.longFinder.period = -168;
+     }},
     {"a level past the largest", Needs::any, [](Series& s) { longOf(s).level = 1e30; }},
     {"a NaN level", Needs::any, [](Series& s) { longOf(s).level = std::nan(""); }},
     {"an infinite block sum", Needs::any, [](Series& s) { longOf(s).rings[1].sum = HUGE_VAL; }},
@@ -410,8 +417,9 @@ const Damage kDamages[] = {
     {"seasons known with cycles summed below none", Needs::known,
      [](Series& s) { knownOf(s).cyclesSummed[0] = kNotSumming - 1; }},
     {"seasons known with more cycles summed than learnt", Needs::known,
-     [](Series&
-            s) { knownOf(s).cyclesSummed[0] = static_cast<std::int32_t>(knownOf(s).cycles[0] + 1); }},
+     [](Series& s) {
+       knownOf(s).cyclesSummed[0] = static_cast<std::int32_t>(knownOf(s).cycles[0] + 1);
+     }},
 };
 
 // Each field a file may damage, made out of its range in a fresh series and
@@ -419,7 +427,7 @@ const Damage kDamages[] = {
 // sound. And every such series is sound before the damage.
 TEST(Series, ADamagedSeriesIsNotSound) {
   const struct {
-    BandOptions options;
+    Settings options;
     Stream stream;
     int count;
   } cases[] = {
@@ -431,15 +439,15 @@ TEST(Series, ADamagedSeriesIsNotSound) {
       {optionsOf(0.9, "auto", "12:2"), seasonal, 600},
   };
   for (const auto& c : cases) {
-    const BandOptions& options = c.options;
+    const Settings& options = c.options;
     const Series fresh = freshOf(options);
     Series used = fresh;
     std::mt19937_64 random(1);
     for (int t = 0; t < c.count; ++t) takeNumber(used, c.stream(random, t));
     if (!options.seasons.count && !options.center) {
       if (c.count == kWeeks) {
-        ASSERT_EQ(used.predictor.longPeriod, 168) << "a long period found";
-      } else if (used.predictor.shortTaken) {
+        ASSERT_EQ(used.predictor.season.longPeriod, 168) << "a long period found";
+      } else if (used.predictor.season.shortTaken) {
         ASSERT_EQ(used.predictor.season.known.period[0], 12) << "a short period taken";
       } else {
         ASSERT_EQ(used.predictor.season.found.holt.period, 40) << "a period found";
@@ -448,7 +456,7 @@ TEST(Series, ADamagedSeriesIsNotSound) {
     for (const bool isUsed : {false, true}) {
       const Series& before = isUsed ? used : fresh;
       ASSERT_TRUE(isSound(before, fresh.predictor));
-      const bool known = before.predictor.seasonsKnown;
+      const bool known = before.predictor.season.seasonsKnown;
       for (const Damage& damage : kDamages) {
         if ((damage.needs == Needs::found && known) || (damage.needs == Needs::known && !known)) {
           continue;
@@ -467,17 +475,17 @@ TEST(Series, ADamagedSeriesIsNotSound) {
 // A series of one run's options is not sound under another's: the check
 // holds the loaded state to the options it is loaded under.
 TEST(Series, ASeriesOfOtherOptionsIsNotSound) {
-  const BandOptions optionSets[] = {
+  const Settings optionSets[] = {
       optionsOf(0.9, "auto", nullptr),  optionsOf(0.95, "auto", nullptr),
       optionsOf(0.9, "last", nullptr),  optionsOf(0.9, "seasonal", nullptr),
       optionsOf(0.9, "auto", "24"),     optionsOf(0.9, "auto", "24:3"),
       optionsOf(0.9, "auto", "24,168"), optionsOf(0.9, "auto", "24.5"),
   };
-  for (const BandOptions& options : optionSets) {
+  for (const Settings& options : optionSets) {
     Series series = freshOf(options);
     std::mt19937_64 random(3);
     for (int t = 0; t < 100; ++t) takeNumber(series, seasonal(random, t));
-    for (const BandOptions& other : optionSets) {
+    for (const Settings& other : optionSets) {
       EXPECT_EQ(isSound(series, freshOf(other).predictor), &other == &options);
     }
   }

@@ -34,13 +34,31 @@ static_assert(kHarmonicsAt + 4 * kMostPeriods <= kPeriodsAt &&
                   kChecksumAt + 8 == kStateHeaderSize,
               "the header's fields in their places");
 
+// The settings as the header holds them: the center by its number, -1 for
+// auto (a file may hold any number there).
+struct HeaderSettings {
+  double coverage = 0;
+  int center = -1;
+  int decimals = -1;
+  SeasonList seasons;
+};
+
+HeaderSettings headerSettingsOf(const Settings& settings) {
+  HeaderSettings held;
+  held.coverage = settings.coverage;
+  held.center = settings.center ? index(*settings.center) : -1;
+  held.decimals = settings.decimals;
+  held.seasons = settings.seasons;
+  return held;
+}
+
 struct Header {
   std::uint32_t version = kStateVersionWithoutCheckpoint;
   StateKind kind = StateKind::single;
   std::uint64_t byteOrder = kByteOrder;
   std::uint32_t seriesSize = sizeof(Series);
   std::uint32_t layout = kStateLayout;
-  StateSettings settings;
+  HeaderSettings settings;
   std::uint64_t count = 0;
   std::uint64_t checksum = 0;
 };
@@ -443,12 +461,12 @@ class MemoryReader {
   std::string fault_;  // memory does not fail
 };
 
-Header headerFor(StateKind kind, const StateSettings& settings, std::uint64_t count,
+Header headerFor(StateKind kind, const Settings& settings, std::uint64_t count,
                  bool checkpointKept = false) {
   Header header;
   header.version = checkpointKept ? kStateVersion : kStateVersionWithoutCheckpoint;
   header.kind = kind;
-  header.settings = settings;
+  header.settings = headerSettingsOf(settings);
   header.count = count;
   return header;
 }
@@ -480,7 +498,7 @@ std::string seasonsText(const SeasonList& seasons) {
   return text;
 }
 
-std::string settingsText(const StateSettings& settings) {
+std::string settingsText(const HeaderSettings& settings) {
   std::string text = "coverage " + shortestText(settings.coverage) + ", center ";
   text += settings.center < 0 || settings.center >= kCenters
               ? std::string(settings.center < 0 ? "auto" : "unknown")
@@ -499,7 +517,7 @@ bool sameSeasons(const SeasonList& a, const SeasonList& b) {
   return true;
 }
 
-bool sameSettings(const StateSettings& a, const StateSettings& b) {
+bool sameSettings(const HeaderSettings& a, const HeaderSettings& b) {
   return std::memcmp(&a.coverage, &b.coverage, sizeof a.coverage) == 0 && a.center == b.center &&
          a.decimals == b.decimals && sameSeasons(a.seasons, b.seasons);
 }
@@ -592,8 +610,8 @@ Opened openHeader(Reader& reader, const std::string& path) {
 
 // Opens FILE and checks its header against what this run would save.
 template <typename Reader>
-Opened openState(Reader& reader, const std::string& path, StateKind kind,
-                 const StateSettings& settings, const Checkpoint* checkpoint) {
+Opened openState(Reader& reader, const std::string& path, StateKind kind, const Settings& settings,
+                 const Checkpoint* checkpoint) {
   Opened opened = openHeader(reader, path);
   if (opened.result.kind != LoadResult::Kind::loaded) return opened;
   opened.result.kind = LoadResult::Kind::refused;
@@ -618,8 +636,9 @@ Opened openState(Reader& reader, const std::string& path, StateKind kind,
     why = "was saved by a build whose series have another layout";
   } else if (header.settings.seasons.count < 0 || header.settings.seasons.count > kMostPeriods) {
     why = "is corrupt (" + std::to_string(header.settings.seasons.count) + " seasons)";
-  } else if (!sameSettings(header.settings, settings)) {
-    why = "was saved with " + settingsText(header.settings) + ", not " + settingsText(settings);
+  } else if (!sameSettings(header.settings, ours.settings)) {
+    why =
+        "was saved with " + settingsText(header.settings) + ", not " + settingsText(ours.settings);
   } else if (std::memcmp(bytes, ourBytes, kStateHeaderSize) != 0) {
     // Only the bytes between the fields are left: this adaptband writes zeros.
     why = "is corrupt (its header holds bytes where zeros belong)";
@@ -648,16 +667,9 @@ LoadResult truncated(Reader& reader, const std::string& path) {
   return refused(path, reader.fault().empty() ? "is truncated" : reader.fault());
 }
 
-// The predictor of a fresh series of a run with these options: the one a
-// loaded series is checked against. Nothing for options no run has.
-std::optional<AdaptiveBand> madeFor(const StateSettings& settings) {
-  if (settings.center < -1 || settings.center >= kCenters) return std::nullopt;
-  BandOptions options;
-  options.coverage = settings.coverage;
-  if (settings.center >= 0) options.center = static_cast<Center>(settings.center);
-  options.seasons = settings.seasons;
-  return makeAdaptiveBand(options);
-}
+// The predictor of a fresh series of a run with these settings: the one a
+// loaded series is checked against. Nothing for settings no run has.
+std::optional<AdaptiveBand> madeFor(const Settings& settings) { return makeAdaptiveBand(settings); }
 
 bool soundUnder(const Series& series, const std::optional<AdaptiveBand>& made) {
   return made && isSound(series, *made);
@@ -673,15 +685,14 @@ LoadResult unsound(const std::string& path, const std::string& key) {
 
 }  // namespace
 
-std::string saveSingle(const std::string& path, const StateSettings& settings,
-                       const Series& series) {
+std::string saveSingle(const std::string& path, const Settings& settings, const Series& series) {
   StateWriter writer(path, headerFor(StateKind::single, settings, 1));
   writer.putSeries(series);
   return writer.finish();
 }
 
-std::string saveKeyed(const std::string& path, const StateSettings& settings,
-                      const KeyedBands& keys, const Checkpoint& checkpoint) {
+std::string saveKeyed(const std::string& path, const Settings& settings, const KeyedBands& keys,
+                      const Checkpoint& checkpoint) {
   StateWriter writer(path, headerFor(StateKind::keyed, settings, keys.size(), checkpoint.kept));
   writer.putCheckpoint(checkpoint);
   keys.visitOldestFirst([&writer](std::string_view key, const Series& series) {
@@ -693,7 +704,7 @@ std::string saveKeyed(const std::string& path, const StateSettings& settings,
   return writer.finish();
 }
 
-LoadResult loadSingle(const std::string& path, const StateSettings& settings, Series& series) {
+LoadResult loadSingle(const std::string& path, const Settings& settings, Series& series) {
   StateReader reader(path);
   const Opened opened = openState(reader, path, StateKind::single, settings, nullptr);
   if (opened.result.kind != LoadResult::Kind::loaded) return opened.result;
@@ -709,7 +720,7 @@ LoadResult loadSingle(const std::string& path, const StateSettings& settings, Se
   return result;
 }
 
-LoadResult loadKeyed(const std::string& path, const StateSettings& settings, KeyedBands& keys,
+LoadResult loadKeyed(const std::string& path, const Settings& settings, KeyedBands& keys,
                      Checkpoint* checkpoint) {
   StateReader reader(path);
   const Opened opened = openState(reader, path, StateKind::keyed, settings, checkpoint);
@@ -779,7 +790,7 @@ std::string checkSavable(const std::string& path) {
   return closeError == 0 ? "" : systemFault("close", made.name, closeError);
 }
 
-std::string singleStateBytes(const StateSettings& settings, const Series& series) {
+std::string singleStateBytes(const Settings& settings, const Series& series) {
   Header header = headerFor(StateKind::single, settings, 1);
   std::string bytes(kStateHeaderSize + sizeof series, '\0');
   auto* out = reinterpret_cast<unsigned char*>(&bytes[0]);
@@ -791,7 +802,7 @@ std::string singleStateBytes(const StateSettings& settings, const Series& series
 }
 
 LoadResult loadSingleBytes(const std::string& bytes, const std::string& name,
-                           const StateSettings& settings, Series& series) {
+                           const Settings& settings, Series& series) {
   MemoryReader reader(bytes);
   const Opened opened = openState(reader, name, StateKind::single, settings, nullptr);
   if (opened.result.kind != LoadResult::Kind::loaded) return opened.result;
@@ -806,7 +817,7 @@ LoadResult loadSingleBytes(const std::string& bytes, const std::string& name,
   return result;
 }
 
-std::optional<StateSettings> settingsOfState(const std::string& bytes) {
+std::optional<Settings> settingsOfState(const std::string& bytes) {
   if (bytes.size() < kStateHeaderSize) return std::nullopt;
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   if (std::memcmp(in, kMagic, sizeof kMagic) != 0) return std::nullopt;
@@ -814,7 +825,14 @@ std::optional<StateSettings> settingsOfState(const std::string& bytes) {
   if (header.version < kStateVersionWithoutCheckpoint || header.version > kStateVersion ||
       header.byteOrder != kByteOrder)
     return std::nullopt;
-  return header.settings;
+  const HeaderSettings& held = header.settings;
+  if (held.center < -1 || held.center >= kCenters) return std::nullopt;
+  Settings settings;
+  settings.coverage = held.coverage;
+  if (held.center >= 0) settings.center = static_cast<Center>(held.center);
+  settings.decimals = held.decimals;
+  settings.seasons = held.seasons;
+  return settings;
 }
 
 std::uint64_t stateChecksum(const unsigned char* file, std::size_t size) {

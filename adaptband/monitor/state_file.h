@@ -37,7 +37,7 @@
 #include "adaptband/monitor/keyed_bands.h"
 #include "adaptband/monitor/keyed_line.h"
 #include "adaptband/monitor/series.h"
-#include "adaptband/season/season_list.h"
+#include "adaptband/rule/settings.h"
 
 namespace adaptband {
 
@@ -55,15 +55,6 @@ constexpr std::size_t kStateHeaderSize = 128;
 
 enum class StateKind : std::uint32_t { single = 1, keyed = 2 };
 
-// The options the saved bands depend on: a state is resumed only with the
-// same ones.
-struct StateSettings {
-  double coverage = 0;
-  int center = -1;  // a Center's number, -1 for auto
-  int decimals = -1;
-  SeasonList seasons;  // none: the seasonal center finds a period
-};
-
 // The checkpoint of a keyed state (checkpoint.h): kept by a run with
 // --checkpoint-field, whose states are of version 3; field is empty until
 // a line is taken.
@@ -75,14 +66,14 @@ struct Checkpoint {
 struct LoadResult {
   enum class Kind { loaded, absent, refused };
   Kind kind = Kind::absent;
-  std::string fault;  // for refused: one line, after "adaptband: "
+  std::string fault;  // for refused: one line, after "adaptband: ", as a ValueRead's error
 };
 
 // Save: "" once FILE holds the state, else one line naming what failed.
-std::string saveSingle(const std::string& path, const StateSettings& settings,
-                       const Series& series);
-std::string saveKeyed(const std::string& path, const StateSettings& settings,
-                      const KeyedBands& keys, const Checkpoint& checkpoint = {});
+// A state is resumed only under the settings it was saved with.
+std::string saveSingle(const std::string& path, const Settings& settings, const Series& series);
+std::string saveKeyed(const std::string& path, const Settings& settings, const KeyedBands& keys,
+                      const Checkpoint& checkpoint = {});
 
 // Whether a state can be saved at path, asked before anything is read: ""
 // once a temporary file was made beside it and removed, else one line (no
@@ -91,11 +82,11 @@ std::string checkSavable(const std::string& path);
 
 // Load: absent when FILE does not exist (a first run), loaded into series
 // or keys (keys must be empty), or refused.
-LoadResult loadSingle(const std::string& path, const StateSettings& settings, Series& series);
+LoadResult loadSingle(const std::string& path, const Settings& settings, Series& series);
 // A state of version 3 is loaded only into a checkpoint (whose field it
 // sets), and refused without one: a run without --checkpoint-field would
 // save it without the line it ends at.
-LoadResult loadKeyed(const std::string& path, const StateSettings& settings, KeyedBands& keys,
+LoadResult loadKeyed(const std::string& path, const Settings& settings, KeyedBands& keys,
                      Checkpoint* checkpoint = nullptr);
 
 // The checkpoint of a state file whatever its options, the whole file
@@ -111,13 +102,13 @@ CheckpointRead readCheckpoint(const std::string& path);
 // The same state file as bytes in memory, for a program that keeps the state
 // itself (the Python package): the bytes saveSingle writes, and their load,
 // checked as loadSingle checks a file (name stands for the path in a fault).
-std::string singleStateBytes(const StateSettings& settings, const Series& series);
+std::string singleStateBytes(const Settings& settings, const Series& series);
 LoadResult loadSingleBytes(const std::string& bytes, const std::string& name,
-                           const StateSettings& settings, Series& series);
+                           const Settings& settings, Series& series);
 
 // The options a state file's header holds, to load it under: nothing when
 // the bytes do not start with a whole header of this version.
-std::optional<StateSettings> settingsOfState(const std::string& bytes);
+std::optional<Settings> settingsOfState(const std::string& bytes);
 
 // The checksum a state file of these bytes holds (the field of the
 // checksum itself left out of it): for tools and tests that make files.

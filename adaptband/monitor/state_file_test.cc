@@ -36,7 +36,7 @@ class StateFile : public testing::Test {
     fresh_.predictor = *makeAdaptiveBand(0.9, std::nullopt);
     // As a run makes it: a series saved from it is then its bytes, as they are.
     clearPadding(fresh_);
-    settings_ = {0.9, -1, 2, {}};
+    settings_ = {0.9, std::nullopt, {}, 2};
   }
   void TearDown() override {
     (void)unlink(path_.c_str());
@@ -60,7 +60,7 @@ class StateFile : public testing::Test {
   std::string folder_;
   std::string path_;
   Series fresh_;
-  StateSettings settings_;
+  Settings settings_;
 };
 
 bool sameBytes(const Series& a, const Series& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -83,20 +83,20 @@ TEST_F(StateFile, BytesInMemoryAreTheFilesBytes) {
   Series loaded = fresh_;
   ASSERT_EQ(loadSingleBytes(file, "given", settings_, loaded).kind, LoadResult::Kind::loaded);
   EXPECT_TRUE(sameBytes(loaded, saved));
-  const std::optional<StateSettings> read = settingsOfState(file);
+  const std::optional<Settings> read = settingsOfState(file);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->coverage, 0.9);
-  EXPECT_EQ(read->center, -1);
+  EXPECT_FALSE(read->center.has_value());
   EXPECT_EQ(read->decimals, 2);
   EXPECT_FALSE(settingsOfState(file.substr(0, kStateHeaderSize - 1)));
 
   std::string flipped = file;
   flipped[kStateHeaderSize + 40] = static_cast<char>(flipped[kStateHeaderSize + 40] ^ 1);
-  StateSettings other = settings_;
+  Settings other = settings_;
   other.coverage = 0.8;
   const struct {
     std::string bytes;
-    StateSettings settings;
+    Settings settings;
     std::string fault;
   } cases[] = {
       {"", settings_, "state file given is truncated (no whole header); left as it is"},
@@ -193,6 +193,27 @@ TEST_F(StateFile, DamagedFilesAreRefusedAndLeftAlone) {
   }
 }
 
+// The center is kept in the header by its number: saved with one, a state
+// loads with it alone.
+TEST_F(StateFile, TheCenterIsASettingOfTheState) {
+  Settings fixed = settings_;
+  fixed.center = Center::ar;
+  Series series = fresh_;
+  series.predictor = *makeAdaptiveBand(fixed);
+  for (int i = 0; i < 10; ++i) takeNumber(series, (i * 37) % 101);
+  clearPadding(series);  // as a save writes it
+  ASSERT_EQ(saveSingle(path_, fixed, series), "");
+  EXPECT_EQ(static_cast<unsigned char>(bytes()[40]), index(Center::ar));
+  Series loaded = fresh_;
+  EXPECT_EQ(loadSingle(path_, fixed, loaded).kind, LoadResult::Kind::loaded);
+  EXPECT_TRUE(sameBytes(loaded, series));
+  const LoadResult other = loadSingle(path_, settings_, loaded);
+  EXPECT_EQ(other.kind, LoadResult::Kind::refused);
+  EXPECT_NE(other.fault.find("was saved with coverage 0.9, center ar, decimals 2"),
+            std::string::npos)
+      << other.fault;
+}
+
 TEST_F(StateFile, ForeignNewerOtherKindAndOtherOptionsAreNamed) {
   ASSERT_EQ(saveSingle(path_, settings_, seriesAfter(10)), "");
   const std::string saved = bytes();
@@ -201,13 +222,15 @@ TEST_F(StateFile, ForeignNewerOtherKindAndOtherOptionsAreNamed) {
 
   EXPECT_NE(loadKeyed(path_, settings_, keys).fault.find("holds a single series (no --keyed)"),
             std::string::npos);
-  EXPECT_NE(loadSingle(path_, {0.95, -1, 2, {}}, series).fault.find("was saved with coverage 0.9"),
+  EXPECT_NE(loadSingle(path_, {0.95, std::nullopt, {}, 2}, series)
+                .fault.find("was saved with coverage 0.9"),
             std::string::npos);
-  EXPECT_NE(loadSingle(path_, {0.9, -1, 3, {}}, series).fault.find("decimals 2, seasons none, not"),
+  EXPECT_NE(loadSingle(path_, {0.9, std::nullopt, {}, 3}, series)
+                .fault.find("decimals 2, seasons none, not"),
             std::string::npos);
 
-  StateSettings seasonal = settings_;
-  seasonal.seasons = readSeasons("24,365.25:3").seasons;
+  Settings seasonal = settings_;
+  seasonal.seasons = *readSeasons("24,365.25:3").value;
   EXPECT_NE(loadSingle(path_, seasonal, series)
                 .fault.find("seasons none, not coverage 0.9, center auto, decimals 2, seasons "
                             "24:12,365.25:3"),
@@ -307,8 +330,8 @@ TEST_F(StateFile, AnUnsoundSeriesIsRefusedThoughItsChecksumHolds) {
 // Bytes a tool put together from a series of other options, under a
 // header of these: the header agrees, the series does not.
 TEST_F(StateFile, ASeriesOfOtherOptionsIsRefused) {
-  StateSettings seasonal = settings_;
-  seasonal.seasons = readSeasons("24").seasons;
+  Settings seasonal = settings_;
+  seasonal.seasons = *readSeasons("24").value;
   ASSERT_EQ(saveSingle(path_, seasonal, seriesAfter(30)), "");
   Series into = fresh_;
   EXPECT_EQ(loadSingle(path_, seasonal, into).fault,
@@ -488,7 +511,7 @@ TEST_F(StateFile, CheckpointComesBackWithTheKeys) {
   EXPECT_EQ(read.field, "4711");
   EXPECT_EQ(read.series, 2u);
   // Other options: the checkpoint is told all the same.
-  StateSettings other = settings_;
+  Settings other = settings_;
   other.coverage = 0.5;
   KeyedBands refusedInto(fresh_, 10);
   EXPECT_EQ(loadKeyed(path_, other, refusedInto, &checkpoint).kind, LoadResult::Kind::refused);

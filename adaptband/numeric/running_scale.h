@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "adaptband/numeric/config.h"
 #include "stream/loaded_bytes.h"
 
 namespace adaptband {
@@ -20,13 +21,10 @@ struct RunningScale {
   double count = 0;   // magnitudes added while warming up
 };
 
-// The weight of the newest magnitude, and the cap in means (a mean below 1
-// counts as 1 for the cap: the numbers are whole).
-constexpr double kScaleWeight = 1.0 / 32;
-constexpr double kScaleCap = 16;
-// A mean below this is no distance between whole numbers: it is taken as 0,
-// so that bands around exact forecasts close to width 0.
-constexpr double kScaleFloor = 1.0 / 64;
+// The weight of the newest magnitude and the cap in means are
+// config::kScaleWeight and config::kScaleCap unless given (a mean below 1
+// counts as 1 for the cap: the numbers are whole); a mean below
+// config::kScaleFloor is taken as 0.
 
 // The mean, at least 1: a divisor.
 inline double divisor(const RunningScale& scale) { return std::max(1.0, scale.mean); }
@@ -35,8 +33,8 @@ inline double divisor(const RunningScale& scale) { return std::max(1.0, scale.me
 // unless given), or 1 / n for the n-th magnitude while that is larger: the
 // mean starts as the plain mean of the first magnitudes. Inline: it runs for every band on
 // every number.
-inline void addMagnitude(RunningScale& scale, double x, double weight = kScaleWeight,
-                         double cap = kScaleCap) {
+inline void addMagnitude(RunningScale& scale, double x, double weight = config::kScaleWeight,
+                         double cap = config::kScaleCap) {
   const double magnitude = std::fabs(x);
   if (!scale.started) {
     scale.mean = magnitude;
@@ -53,7 +51,7 @@ inline void addMagnitude(RunningScale& scale, double x, double weight = kScaleWe
     }
     scale.mean += w * (capped - scale.mean);
   }
-  if (scale.mean < kScaleFloor) scale.mean = 0;
+  if (scale.mean < config::kScaleFloor) scale.mean = 0;
 }
 
 // Whether a scale filled from bytes (a saved one) holds bools that are

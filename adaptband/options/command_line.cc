@@ -10,6 +10,8 @@
 namespace adaptband {
 namespace {
 
+static_assert(Settings{}.coverage == cli::kDefaultCoverage, "one default coverage");
+
 constexpr int kVersionOption = 1000;
 constexpr int kCenterOption = 1001;
 constexpr int kSeasonOption = 1002;
@@ -32,11 +34,8 @@ const struct option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-Command usageError(std::string error) {
-  Command command;
-  command.action = Command::Action::usageError;
-  command.error = std::move(error);
-  return command;
+stream::ValueRead<Command> usageError(std::string error) {
+  return stream::refusal<Command>(std::move(error));
 }
 
 }  // namespace
@@ -53,8 +52,12 @@ std::string usage() {
          "  -c, --coverage P   the share of bands that hold the next number,\n"
          "                     0 < P < 1 (default 0.9)\n"
          "      --center NAME  the point forecast the band is built around: auto (the\n"
-         "                     default: last, seasonal and ar, mixed by their recent\n"
-         "                     scores), last, smooth, holt, seasonal or ar\n"
+         "                     default: " +
+         mixedCenterNames() +
+         ", mixed by their recent\n"
+         "                     scores), " +
+         centerNames() +
+         "\n"
          "      --season P[,P...]  the periods of the seasons, when known (12 for\n"
          "                     monthly data, 24,168 for hourly); P:K draws one with K\n"
          "                     harmonics (default: half of P, at most 36)\n" +
@@ -63,7 +66,7 @@ std::string usage() {
          "      --version      show the version and exit\n";
 }
 
-Command readCommandLine(int argc, char* const argv[]) {
+stream::ValueRead<Command> readCommandLine(int argc, char* const argv[]) {
   Command command;
   opterr = 0;  // the faults are told here, one line each
   optind = 0;  // a fresh scan, also when called again
@@ -75,26 +78,26 @@ Command readCommandLine(int argc, char* const argv[]) {
       case 'c': {
         const cli::ValueRead<double> coverage = cli::readCoverage(optarg);
         if (!coverage.value) return usageError(coverage.error);
-        command.coverage = *coverage.value;
+        command.settings.coverage = *coverage.value;
         break;
       }
       case kCenterOption: {
         if (std::strcmp(optarg, "auto") == 0) {
-          command.center.reset();
+          command.settings.center.reset();
           break;
         }
         const std::optional<Center> center = centerByName(optarg);
         if (!center) {
-          return usageError(std::string("unknown center '") + optarg +
-                            "' (auto, last, smooth, holt, seasonal or ar)");
+          return usageError(std::string("unknown center '") + optarg + "' (auto, " + centerNames() +
+                            ")");
         }
-        command.center = center;
+        command.settings.center = center;
         break;
       }
       case kSeasonOption: {
         SeasonRead read = readSeasons(optarg);
-        if (!read.error.empty()) return usageError(read.error);
-        command.seasons = read.seasons;
+        if (!read.value) return usageError(std::move(read.error));
+        command.settings.seasons = *read.value;
         break;
       }
       case 'h':
@@ -124,7 +127,8 @@ Command readCommandLine(int argc, char* const argv[]) {
   if (optind < argc) return usageError(std::string("unexpected argument '") + argv[optind] + "'");
   std::string fault = checkMonitorOptions(command.monitor);
   if (!fault.empty()) return usageError(std::move(fault));
-  return command;
+  command.settings.decimals = command.monitor.decimals;
+  return {command, ""};
 }
 
 }  // namespace adaptband

@@ -6,24 +6,23 @@
 #include <string>
 
 #include "adaptband/options/monitor_options.h"
-#include "adaptband/rule/adaptive_band.h"
+#include "adaptband/rule/settings.h"
 #include "adaptband/season/season_list.h"
 #include "cli/option_value.h"
+#include "stream/value_read.h"
 
 namespace adaptband {
 
 struct Command {
-  enum class Action { run, help, version, usageError };
+  enum class Action { run, help, version };
   Action action = Action::run;
-  double coverage = cli::kDefaultCoverage;
-  std::optional<Center> center;  // empty: auto, every center mixed
-  SeasonList seasons;            // --season: the periods known, if any
+  Settings settings;  // -c, --center, --season, and --decimals as monitor has it
   MonitorOptions monitor;
-  std::string error;  // for usageError: one line naming the fault
 };
 
-// Reads the options (argv[0] is the program's name).
-Command readCommandLine(int argc, char* const argv[]);
+// Reads the options (argv[0] is the program's name): the command, or the
+// line that names the fault of its usage.
+stream::ValueRead<Command> readCommandLine(int argc, char* const argv[]);
 
 // The help text, for --help.
 std::string usage();

@@ -10,7 +10,7 @@ namespace {
 
 using Action = Command::Action;
 
-Command read(std::vector<std::string> words) {
+stream::ValueRead<Command> read(std::vector<std::string> words) {
   words.insert(words.begin(), "adaptband");
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -47,21 +47,29 @@ TEST(CommandLine, ReadsTheOptions) {
       {{"--version"}, Action::version, 0.9, std::nullopt},
   };
   for (const auto& c : cases) {
-    const Command command = read(c.words);
-    EXPECT_EQ(command.action, c.action) << shown(c.words) << command.error;
-    EXPECT_EQ(command.coverage, c.coverage) << shown(c.words);
-    EXPECT_EQ(command.center, c.center) << shown(c.words);
+    const stream::ValueRead<Command> got = read(c.words);
+    ASSERT_TRUE(got.value) << shown(c.words) << got.error;
+    const Command& command = *got.value;
+    EXPECT_EQ(got.error, "") << shown(c.words);
+    EXPECT_EQ(command.action, c.action) << shown(c.words);
+    EXPECT_EQ(command.settings.coverage, c.coverage) << shown(c.words);
+    EXPECT_EQ(command.settings.center, c.center) << shown(c.words);
   }
 }
 
 TEST(CommandLine, ReadsTheSeasons) {
-  EXPECT_EQ(read({}).seasons.count, 0);
-  const Command command = read({"--season", "24,168:4", "-c", "0.8"});
-  EXPECT_EQ(command.action, Action::run) << command.error;
-  ASSERT_EQ(command.seasons.count, 2);
-  EXPECT_EQ(command.seasons.periods[1], 168);
-  EXPECT_EQ(command.seasons.harmonics[1], 4);
-  EXPECT_EQ(read({"--season=12", "--season=4"}).seasons.periods[0], 4);  // the last one counts
+  ASSERT_TRUE(read({}).value);
+  EXPECT_EQ(read({}).value->settings.seasons.count, 0);
+  const stream::ValueRead<Command> got = read({"--season", "24,168:4", "-c", "0.8"});
+  ASSERT_TRUE(got.value) << got.error;
+  const Command& command = *got.value;
+  EXPECT_EQ(command.action, Action::run);
+  ASSERT_EQ(command.settings.seasons.count, 2);
+  EXPECT_EQ(command.settings.seasons.periods[1], 168);
+  EXPECT_EQ(command.settings.seasons.harmonics[1], 4);
+  const stream::ValueRead<Command> last = read({"--season=12", "--season=4"});
+  ASSERT_TRUE(last.value) << last.error;
+  EXPECT_EQ(last.value->settings.seasons.periods[0], 4);  // the last one counts
 }
 
 TEST(CommandLine, NamesWhatIsWrong) {
@@ -96,16 +104,20 @@ TEST(CommandLine, NamesWhatIsWrong) {
       {{"-c", "0.5", "--", "-c"}, "unexpected argument '-c'"},
   };
   for (const auto& c : cases) {
-    const Command command = read(c.words);
-    EXPECT_EQ(command.action, Action::usageError) << shown(c.words);
-    EXPECT_EQ(command.error, c.error) << shown(c.words);
+    const stream::ValueRead<Command> got = read(c.words);
+    EXPECT_FALSE(got.value) << shown(c.words);
+    EXPECT_EQ(got.error, c.error) << shown(c.words);
   }
 }
 
 TEST(CommandLine, ReadsAgainFromTheStart) {
-  EXPECT_EQ(read({"-c", "0.5", "-x"}).action, Action::usageError);
-  EXPECT_EQ(read({"-c", "0.5"}).coverage, 0.5);
-  EXPECT_EQ(read({}).action, Action::run);
+  EXPECT_FALSE(read({"-c", "0.5", "-x"}).value);
+  const stream::ValueRead<Command> again = read({"-c", "0.5"});
+  ASSERT_TRUE(again.value) << again.error;
+  EXPECT_EQ(again.value->settings.coverage, 0.5);
+  const stream::ValueRead<Command> plain = read({});
+  ASSERT_TRUE(plain.value) << plain.error;
+  EXPECT_EQ(plain.value->action, Action::run);
 }
 
 TEST(CommandLine, UsageNamesEveryOption) {

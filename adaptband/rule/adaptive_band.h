@@ -1,158 +1,38 @@
-// AdaptiveBand: the rule of adaptband. Five centers forecast the next number
-// (the last number, a level that is the mean since the last jump and then a
-// smoothed one, Holt's level and trend, Holt-Winters with a period found
-// online, and a short autoregression of the differences); bands around them
-// are calibrated on their own; the bands are mixed by how well each has
-// scored recently, never with the number to come; and the mixed band is
-// calibrated by the shared BandCalibrator, which carries the coverage bound.
+// AdaptiveBand: the rule of adaptband. The centers of the table in
+// center_table.h forecast the next number (the last number, a level that is
+// the mean since the last jump and then a smoothed one, Holt's level and
+// trend, the seasonal center of the SeasonModel, and a short autoregression
+// of the differences); bands around them are calibrated on their own; the
+// bands are mixed by how well each has scored recently, never with the
+// number to come; and the mixed band is calibrated by the shared
+// BandCalibrator, which carries the coverage bound.
 #ifndef ADAPTBAND_RULE_ADAPTIVE_BAND_H_
 #define ADAPTBAND_RULE_ADAPTIVE_BAND_H_
 
 #include <cstddef>
 #include <optional>
-#include <string_view>
 #include <type_traits>
 
 #include "adaptband/centers/autoregression.h"
 #include "adaptband/centers/smoothing.h"
 #include "adaptband/numeric/running_scale.h"
 #include "adaptband/rule/band_set.h"
-#include "adaptband/rule/expert_band.h"
+#include "adaptband/rule/center_table.h"
+#include "adaptband/rule/config.h"
 #include "adaptband/rule/mixture.h"
-#include "adaptband/season/fourier_season.h"
-#include "adaptband/season/long_period_finder.h"
-#include "adaptband/season/period_finder.h"
-#include "adaptband/season/season_list.h"
-#include "adaptband/season/seasonal_holt.h"
+#include "adaptband/rule/settings.h"
+#include "adaptband/season/season_model.h"
 #include "conformal/band_calibrator.h"
 #include "stream/band.h"
 #include "stream/number.h"
 
 namespace adaptband {
 
-// The centers, and the bands around them, each band's scale following its
-// center's errors at a speed. Mixed (auto): the last value with a steady
-// band and a quick one (for streams whose volatility changes), the
-// seasonal center with one of medium speed, and the autoregression with a
-// steady one and two relative ones (steady and medium), whose widths follow
-// the size of the numbers (see relativeUnit): a rate or a count whose
-// errors grow with its level, as a multiplicative error model has it (on
-// the short series `unemployment` and `elnino` they won 5 to 9% of the
-// interval score; where the errors do not grow so, the mixture leaves them
-// out). Holt and the smoothed level take part only when chosen alone: the
-// seasonal center is Holt's level and trend with a season added, and
-// without a season found it forecasts as Holt does; and on every stream
-// measured these few bands did nearly as well as ten, at a fraction of the
-// cost. With one center fixed, the first two bands (one steady, one quick)
-// are built around it and the others weigh nothing.
-enum class Center { last, smooth, holt, seasonal, ar };
-constexpr int kCenters = 5;
-enum class Speed { steady, medium, quick };
-struct BandKind {
-  Center center;
-  Speed speed;
-  bool relative = false;  // in units of the numbers' size, not of 1
-};
-constexpr BandKind kBandKinds[] = {
-    {Center::last, Speed::steady},     {Center::last, Speed::quick},
-    {Center::seasonal, Speed::medium}, {Center::ar, Speed::steady},
-    {Center::ar, Speed::steady, true}, {Center::ar, Speed::medium, true},
-};
-static_assert(sizeof kBandKinds / sizeof kBandKinds[0] == kExperts, "one mixture weight a band");
-static_assert(kSetBands == kExperts, "one band of the set a mixture weight");
-static_assert(kBandKinds[0].speed == Speed::steady && kBandKinds[1].speed == Speed::quick &&
-                  !kBandKinds[0].relative && !kBandKinds[1].relative,
-              "a fixed center takes the first two bands");
-// A relative band's unit is the size of the last number, |y|, but never
-// below a quarter of the numbers' mean size (a running mean of |y| at rate
-// 1/64) nor below 1: a count that falls near 0 between peaks (sunspots)
-// keeps bands as wide as a quarter of its usual level, not of that trough.
-constexpr double kSizeRate = 1.0 / 64;
-constexpr double kSmallestSizeShare = 1.0 / 4;
-// The band whose scale tells each center's jumps: its quick one, if any
-// (the smoothed level and Holt, not updated when mixed, have none: their
-// entries are not used). The autoregression, mixed, has no quick band: its
-// jumps are told by a scale of its errors of the quick bands' speed kept
-// for that alone (AdaptiveBand::arJumpScale; its entry here is not used).
-// Told by its steady band's, whose scale follows a noisier stretch over
-// hundreds of numbers, the errors of a stormier day or a weekend were
-// taken for jumps and its levels restarted for nothing: over seeds 1 to
-// 20 at P = 0.9, hourly readings told their day and week 331.74 so,
-// 328.63 now, alone 419.86 and 417.32, the shift followed by a storm
-// 315.16 and 310.34.
-constexpr int kJumpBands[kCenters] = {1, 0, 0, 2, 3};
-constexpr int kFixedJumpBand = 1;
-constexpr double kBandScaleWeights[3] = {1.0 / 512, 1.0 / 64, 1.0 / 16};  // by speed
-// A lone large error enters the steady and medium scales capped at 8
-// scales, the quick one at 16: heavy tails move the slower bands less.
-constexpr double kBandScaleCaps[3] = {8, 8, 16};
-// Handicaps in the mixture, so that a band wins only by scoring clearly
-// better: 5% for a band whose scale moves fast (on a steady stream its width
-// only adds noise). The centers that fit parameters pay nothing: on short
-// series the autoregression forecasts best, and a handicap held it back.
-constexpr double kSpeedHandicaps[3] = {0, 0, 0.05};
-// The calibrator's step: 1/64 of its scale, and its scale a share of the
-// mixed band's width plus how far the numbers fall outside it (see
-// calibratorWidthShare). The bands it calibrates already follow the
-// stream, so the steps are small where numbers fall near the band (a
-// steady answer on steady streams) and large where misses fall far (heavy
-// tails). The bound allows 2 (3 * 64 + 1) = 386 misses beyond alpha' T;
-// the scale does not enter it. A side may narrow in by up to 8 scales.
-constexpr int kCalibratorStepShift = 6;
-constexpr conformal::SideLimits kCalibratorLimits{3, 8, false};
-// So small a step takes hundreds of numbers to settle: the offsets count 48
-// times their distance at the first number, fading to plain after 392
-// numbers, so that short streams are calibrated early. The warm-up scales
-// distances, not the ticks the bound counts: the 386 stands.
-constexpr conformal::Warmup kCalibratorWarmup{48, 400};
-// The centers that fit parameters (the season, the autoregression) have
-// seen enough numbers by the 32nd: the bands' scales then start their plain
-// means over again, so that the large errors of an unfitted center do not
-// widen its band for hundreds of numbers.
-constexpr int kRefitAt = 32;
-// The autoregression's bands weigh nothing before the 16th number: its fit
-// has seen too few, and its three bands outweighed the last number's two
-// (`nile`, 100 numbers: 694 to 716 with the relative bands, 685 so).
-constexpr int kAutoregressionJoinsAt = 16;
-static_assert(kAutoregressionJoinsAt <= kRefitAt, "seen counts up to kRefitAt");
-// The weights change slowly (their sums forget 1% a number): they are
-// worked out anew every few numbers, which saves most of their cost.
-constexpr int kWeightsEvery = 8;
-
-// The share of the mixed band's width in the calibrator's scale: an eighth
-// down to alpha = 0.1, more for rarer misses (a quarter at 0.05, a half
-// from 0.025 down), which come too seldom to move small steps far enough.
+static_assert(kExperts == kBands && kSetBands == kBands,
+              "one mixture weight and one band of the set a band of the table");
+// The share of the mixed band's width in the calibrator's scale (see
+// config::kWidthShareOfAlpha).
 double calibratorWidthShare(double alpha);
-
-// A center by its name; "auto" (mix them all) gives nothing, as does an
-// unknown name: see centerNames.
-std::optional<Center> centerByName(std::string_view name);
-const char* centerName(Center center);
-
-// A short period found (up to kLongestShortTaken: a week of days, a year of
-// months, a day of hours) and kept for kCyclesBeforeShort whole cycles is
-// taken as a season, as if it were given: its Fourier season replaces
-// Holt-Winters, and the other centers add its step. Longer short periods
-// (a year of weeks is 52.18) are left to Holt-Winters, whose period the
-// finder may still move.
-constexpr int kLongestShortTaken = 24;
-static_assert(kLongestShortTaken / 2 + kDefaultHarmonics <= kMostHarmonics,
-              "a short season taken and a long one found fit in the harmonics");
-constexpr std::uint64_t kCyclesBeforeShort = 4;
-
-// The seasonal center's state: Holt-Winters with a period found online, or,
-// with the periods given or a long period found, Holt with their Fourier
-// seasons. One or the other, in the same bytes, so that the predictor's
-// size is bounded whatever the periods.
-struct FoundSeason {
-  PeriodFinder finder;
-  SeasonalHolt holt;
-};
-union SeasonState {
-  FoundSeason found;
-  FourierHolt known;
-  SeasonState() : found() {}
-};
 
 struct AdaptiveBand {
   double alpha = 0.1;
@@ -166,15 +46,10 @@ struct AdaptiveBand {
   bool calibrating = false;  // whether the last answer came from the calibrator
 
   RunningScale differenceScale;  // of the differences between numbers
-  bool seasonsKnown = false;     // which of season's states is in use
-  SeasonState season;
-  // Without periods given, and unless a center other than the seasonal one
-  // is fixed, long periods are looked for; the first found (longPeriod)
-  // turns the season's state into Fourier seasons of it.
-  bool findsLong = false;
-  bool shortTaken = false;  // a short period found is the first season in use
-  int longPeriod = 0;
-  LongPeriodFinder longFinder;
+  // The seasonal center's season and the step the other centers add: the
+  // periods given, or looked for (without periods given, unless a center
+  // other than the seasonal one is fixed) and taken once found.
+  SeasonModel season;
   Level smooth;
   Holt holt;
   Autoregression ar;
@@ -187,10 +62,10 @@ struct AdaptiveBand {
   double centers[kCenters] = {};  // forecasts of the next number less the last
   BandSet bands;                  // with each band's offsets for the next number
   Mixture mixture;
-  double weights[kExperts] = {};  // the mixture's, renewed every kWeightsEvery numbers
+  double weights[kExperts] = {};  // the mixture's, renewed every config::kWeightsEvery numbers
   int sinceWeights = 0;
   double size = 0;  // the running mean of |y|, from the first |y|
-  int seen = 0;     // numbers taken, counted up to kRefitAt
+  int seen = 0;     // numbers taken, counted up to config::kRefitAt
   // Renewed with the weights: the units of the autoregression and the
   // period finder (the differences' scale, at least 1) and of the mixture's
   // sums (the least of the bands' scales, at least 1), with reciprocals.
@@ -208,14 +83,9 @@ static_assert(std::is_trivially_copyable_v<AdaptiveBand>, "a predictor is plain 
 constexpr std::size_t kLargestPredictor = 5120;
 static_assert(sizeof(AdaptiveBand) <= kLargestPredictor, "a predictor fits in 5 KiB");
 
-struct BandOptions {
-  double coverage = 0.9;         // 0 < coverage < 1
-  std::optional<Center> center;  // the one center to use; all, mixed, when empty
-  SeasonList seasons;            // the periods known; none: the seasonal center finds one
-};
-
-// A predictor with these options; nothing unless 0 < coverage < 1.
-std::optional<AdaptiveBand> makeAdaptiveBand(const BandOptions& options);
+// A predictor with these settings (their decimals do not enter it);
+// nothing unless 0 < coverage < 1.
+std::optional<AdaptiveBand> makeAdaptiveBand(const Settings& settings);
 
 // A predictor aiming at this coverage (0 < coverage < 1, else nothing),
 // with one center or, without one, all of them mixed, its seasonal center
@@ -232,8 +102,8 @@ bool isJump(const AdaptiveBand& p, Center c, double dy);
 // learnt (a weekend's first hour) by many of its band's scales while the
 // autoregression, which forecasts from the numbers just before, follows
 // it: restarted there, the level took the step and the fit's sums left it
-// out, and the season never learnt it (hourly readings told their day and
-// week, over 20 seeds: 336.4 so, 331.9 now).
+// out, and the season never learnt it (on hourly readings told their day
+// and week, restarting on both did better: `tools/seed-eval`).
 bool seasonsJump(const AdaptiveBand& p, double dy);
 
 // Takes the next number and returns the band for the number after it.

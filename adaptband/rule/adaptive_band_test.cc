@@ -29,18 +29,6 @@ TEST(AdaptiveBand, TakesOnlyCoveragesStrictlyBetweenZeroAndOne) {
   EXPECT_TRUE(makeAdaptiveBand(0.9, Center::holt).has_value());
 }
 
-TEST(AdaptiveBand, CentersByName) {
-  const char* names[] = {"last", "smooth", "holt", "seasonal", "ar"};
-  for (int i = 0; i < kCenters; ++i) {
-    const std::optional<Center> center = centerByName(names[i]);
-    ASSERT_TRUE(center.has_value()) << names[i];
-    EXPECT_EQ(static_cast<int>(*center), i);
-    EXPECT_STREQ(centerName(*center), names[i]);
-  }
-  for (const char* name : {"auto", "", "Last", "lastx", "mean"})
-    EXPECT_FALSE(centerByName(name)) << name;
-}
-
 TEST(AdaptiveBand, FirstAnswerIsTheNumberLessAndPlusOne) {
   const struct {
     Number y;
@@ -113,7 +101,7 @@ TEST(AdaptiveBand, TheAutoregressionJoinsTheMixtureAtTheSixteenthNumber) {
     for (int i = 0; i < kExperts; ++i) {
       if (kBandKinds[i].center == Center::ar) arWeight += p.weights[i];
     }
-    if (t + 1 < kAutoregressionJoinsAt) {
+    if (t + 1 < config::kAutoregressionJoinsAt) {
       ASSERT_EQ(arWeight, 0) << "number " << t + 1;
     }
   }
@@ -162,15 +150,16 @@ TEST(AdaptiveBand, LongSeasonsKnownOrFoundNarrowTheBand) {
         400 * std::sin(2 * 3.141592653589793 * t / 168) - (t % 168 >= 120 ? 600 : 0);
     numbers.push_back(static_cast<Number>(std::lround(10000 + day + week + noise(random))));
   }
-  BandOptions options;
-  options.seasons = readSeasons("24,168").seasons;
+  Settings options;
+  options.seasons = *readSeasons("24,168").value;
   AdaptiveBand known = makeAdaptiveBand(options).value();
   AdaptiveBand found = made(0.9);
   AdaptiveBand plain = makeAdaptiveBand(0.9, Center::last).value();
   const std::vector<HalfRun> runs = secondHalf({&known, &found, &plain}, numbers);
-  EXPECT_EQ(found.longPeriod, 168);
+  EXPECT_EQ(stage(found.season), SeasonModel::Stage::longFound);
+  EXPECT_EQ(found.season.longPeriod, 168);
   // The day, found first, is kept beside the week.
-  ASSERT_TRUE(found.shortTaken);
+  ASSERT_TRUE(found.season.shortTaken);
   ASSERT_EQ(found.season.known.periods, 2);
   EXPECT_EQ(found.season.known.period[0], 24);
   EXPECT_EQ(found.season.known.period[1], 168);
@@ -212,8 +201,8 @@ TEST(AdaptiveBand, TheSeasonsRestartOnlyAtAJumpTheAutoregressionSeesToo) {
       {"the autoregression alone: the seasons never restart", Center::ar, 100, false},
   };
   for (const Case& c : cases) {
-    BandOptions options;
-    options.seasons = readSeasons("24").seasons;
+    Settings options;
+    options.seasons = *readSeasons("24").value;
     options.center = c.center;
     AdaptiveBand p = makeAdaptiveBand(options).value();
     p.bands.started = true;
@@ -278,22 +267,26 @@ TEST(AdaptiveBand, ShortPeriodsFoundAreTakenAsSeasons) {
   for (const auto& c : cases) {
     AdaptiveBand predictor = makeAdaptiveBand(0.9, c.center).value();
     for (Number y : seasonalStream(c.period, 2000, 3)) nextBand(predictor, y);
-    const int taken = predictor.shortTaken ? static_cast<int>(predictor.season.known.period[0]) : 0;
+    const int taken =
+        predictor.season.shortTaken ? static_cast<int>(predictor.season.known.period[0]) : 0;
     EXPECT_EQ(taken, c.taken) << "period " << c.period;
-    EXPECT_EQ(predictor.seasonsKnown, c.taken != 0) << "period " << c.period;
+    EXPECT_EQ(stage(predictor.season), c.taken != 0             ? SeasonModel::Stage::shortTaken
+                                       : c.center == Center::ar ? SeasonModel::Stage::none
+                                                                : SeasonModel::Stage::looking)
+        << "period " << c.period;
   }
 }
 
 TEST(AdaptiveBand, AShortSeasonFoundNarrowsTheBandNearlyAsMuchAsOneGiven) {
   // 600 numbers, as a monthly series of fifty years.
   const std::vector<Number> numbers = seasonalStream(12, 600, 5);
-  BandOptions options;
-  options.seasons = readSeasons("12").seasons;
+  Settings options;
+  options.seasons = *readSeasons("12").value;
   AdaptiveBand known = makeAdaptiveBand(options).value();
   AdaptiveBand found = made(0.9);
   AdaptiveBand unseasoned = made(0.9, Center::ar);
   const std::vector<HalfRun> runs = secondHalf({&known, &found, &unseasoned}, numbers);
-  ASSERT_TRUE(found.shortTaken);
+  ASSERT_TRUE(found.season.shortTaken);
   EXPECT_LT(runs[1].width, 1.1 * runs[0].width);
   EXPECT_LT(runs[1].width, 0.7 * runs[2].width);
   EXPECT_NEAR(runs[1].held, 0.9, 0.05);
@@ -334,12 +327,12 @@ TEST(AdaptiveBand, BoundHoldsOnHostileStreams) {
            }},
           {"any 64-bit numbers", [](int, std::mt19937_64& r) { return static_cast<Number>(r()); }},
       };
-  const SeasonList seasonLists[] = {SeasonList{}, readSeasons("7,24,168:10,10080:3").seasons};
+  const SeasonList seasonLists[] = {SeasonList{}, *readSeasons("7,24,168:10,10080:3").value};
   for (const SeasonList& seasons : seasonLists)
     for (double coverage : {0.5, 0.9, 0.99}) {
       for (const auto& [name, next] : streams) {
         std::mt19937_64 random(3);
-        BandOptions options;
+        Settings options;
         options.coverage = coverage;
         options.seasons = seasons;
         AdaptiveBand predictor = makeAdaptiveBand(options).value();

@@ -56,12 +56,12 @@ void update(BandSet& set, double dy, double halfMiscoverage, double penalty,
   static_assert(kSetBands % 2 == 0, "the bands go in pairs");
   // A side's step: kQuantileStep (miss - half miscoverage), miss 1 or 0,
   // a miss beyond the side by more than kMissSlack.
-  const Pair missStep = bothOf(kQuantileStep * (1 - halfMiscoverage));
-  const Pair holdStep = bothOf(kQuantileStep * (0 - halfMiscoverage));
+  const Pair missStep = bothOf(config::kQuantileStep * (1 - halfMiscoverage));
+  const Pair holdStep = bothOf(config::kQuantileStep * (0 - halfMiscoverage));
   const Pair y = bothOf(dy);
   const Pair slack = bothOf(kMissSlack);
   const Pair zero = bothOf(0);
-  const Pair largest = bothOf(kLargestQuantile);
+  const Pair largest = bothOf(config::kLargestQuantile);
   const Pair p = bothOf(penalty);
   for (int i = 0; i < kSetBands; i += 2) {
     const Pair lower = loadPair(set.lower + i);
@@ -80,7 +80,7 @@ void update(BandSet& set, double dy, double halfMiscoverage, double penalty,
     set.count = 1;
     for (int i = 0; i < kSetBands; ++i) {
       const double magnitude = std::fabs(dy - set.center[i]);
-      set.scale[i] = magnitude < kScaleFloor ? 0 : magnitude / set.unit[i];
+      set.scale[i] = magnitude < config::kScaleFloor ? 0 : magnitude / set.unit[i];
     }
     return;
   }
@@ -88,7 +88,7 @@ void update(BandSet& set, double dy, double halfMiscoverage, double penalty,
   if (!set.warm) errorWeights(set, w);
   const double* const weight = set.warm ? set.weight : w;
   const Pair one = bothOf(1);
-  const Pair floor = bothOf(kScaleFloor);
+  const Pair floor = bothOf(config::kScaleFloor);
   for (int i = 0; i < kSetBands; i += 2) {
     const Pair error = y - loadPair(set.center + i);
     const Pair magnitude = error < zero ? -error : error;

@@ -16,11 +16,12 @@
 
 #include "adaptband/numeric/pair.h"
 #include "adaptband/numeric/running_scale.h"
+#include "adaptband/rule/center_table.h"
 #include "adaptband/rule/expert_band.h"
 
 namespace adaptband {
 
-constexpr int kSetBands = 6;
+constexpr int kSetBands = kBands;  // one a band of the table of centers
 
 struct BandSet {
   double weight[kSetBands] = {};         // each scale's weight on the newest error
@@ -58,7 +59,7 @@ inline void answerOffsets(BandSet& set) {
 // taken in units.
 inline bool isJump(const BandSet& set, int i, double dy) {
   return set.started &&
-         std::fabs(dy - set.center[i]) > kJump * std::max(1.0, set.scale[i] * set.unit[i]);
+         std::fabs(dy - set.center[i]) > config::kJump * std::max(1.0, set.scale[i] * set.unit[i]);
 }
 
 // The scales start their plain means over, each as it stands counting as

@@ -19,7 +19,8 @@ ExpertBand makeExpertBand(double halfMiscoverage, double scaleWeight, double sca
   band.scaleWeight = scaleWeight;
   band.scaleCap = scaleCap;
   const double start = normalQuantile(1 - halfMiscoverage) * kSqrtHalfPi;
-  band.lowerQuantile = band.upperQuantile = std::max(0.0, std::min(kLargestQuantile, start));
+  band.lowerQuantile = band.upperQuantile =
+      std::max(0.0, std::min(config::kLargestQuantile, start));
   return band;
 }
 

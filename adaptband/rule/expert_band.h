@@ -10,12 +10,10 @@
 #include <cmath>
 
 #include "adaptband/numeric/running_scale.h"
+#include "adaptband/rule/config.h"
 
 namespace adaptband {
 
-constexpr double kQuantileStep = 0.003;
-constexpr double kLargestQuantile = 32;
-constexpr double kJump = 6;
 // The numbers are whole and a band answers whole bounds, each the nearest
 // to its side: a number within half a unit beyond a side is inside the
 // answer. A side counts a miss only beyond that, so that the bands hold
@@ -24,10 +22,10 @@ constexpr double kJump = 6;
 constexpr double kMissSlack = 0.5;
 
 struct ExpertBand {
-  double scaleWeight = kScaleWeight;  // how fast the scale follows the errors
-  double scaleCap = kScaleCap;        // and how much of a lone large one it takes
-  RunningScale scale;                 // of the center's errors
-  double lowerQuantile = 0;           // offsets in scales
+  double scaleWeight = config::kScaleWeight;  // how fast the scale follows the errors
+  double scaleCap = config::kScaleCap;        // and how much of a lone large one it takes
+  RunningScale scale;                         // of the center's errors
+  double lowerQuantile = 0;                   // offsets in scales
   double upperQuantile = 0;
 };
 
@@ -52,7 +50,7 @@ inline Offsets offsets(const ExpertBand& band, double center) {
 // Whether dy, the new number less the last, is a jump for this center:
 // beyond kJump of the scale of its errors.
 inline bool isJump(const RunningScale& scale, double center, double dy) {
-  return scale.started && std::fabs(dy - center) > kJump * divisor(scale);
+  return scale.started && std::fabs(dy - center) > config::kJump * divisor(scale);
 }
 
 inline bool isJump(const ExpertBand& band, double center, double dy) {
@@ -67,10 +65,10 @@ inline void update(ExpertBand& band, Offsets answered, double center, double dy,
                    double halfMiscoverage) {
   const double lowerMiss = dy < answered.lower - kMissSlack ? 1.0 : 0.0;
   const double upperMiss = dy > answered.upper + kMissSlack ? 1.0 : 0.0;
-  band.lowerQuantile += kQuantileStep * (lowerMiss - halfMiscoverage);
-  band.upperQuantile += kQuantileStep * (upperMiss - halfMiscoverage);
-  band.lowerQuantile = std::max(0.0, std::min(kLargestQuantile, band.lowerQuantile));
-  band.upperQuantile = std::max(0.0, std::min(kLargestQuantile, band.upperQuantile));
+  band.lowerQuantile += config::kQuantileStep * (lowerMiss - halfMiscoverage);
+  band.upperQuantile += config::kQuantileStep * (upperMiss - halfMiscoverage);
+  band.lowerQuantile = std::max(0.0, std::min(config::kLargestQuantile, band.lowerQuantile));
+  band.upperQuantile = std::max(0.0, std::min(config::kLargestQuantile, band.upperQuantile));
   addMagnitude(band.scale, dy - center, band.scaleWeight, band.scaleCap);
 }
 

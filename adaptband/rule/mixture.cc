@@ -3,21 +3,16 @@
 #include <algorithm>
 
 #include "adaptband/numeric/pair.h"
+#include "adaptband/rule/config.h"
 
 namespace adaptband {
-namespace {
-
-constexpr double kDiscount = 0.99;  // a memory of about 100 numbers
-// Added to every sum: scores near 0 (a constant stream) weigh alike.
-constexpr double kLossFloor = 1;
-
-}  // namespace
+static_assert(config::kWeightPower == 32, "the weights' ratios squared five times");
 
 void addScores(Mixture& mixture, const double scores[kExperts], const double handicaps[kExperts],
                double perUnit) {
   static_assert(kExperts % 2 == 0, "the sums go in pairs");
   const Pair inverse = bothOf(perUnit);
-  const Pair discount = bothOf(kDiscount);
+  const Pair discount = bothOf(config::kMixtureDiscount);
   for (int i = 0; i < kExperts; i += 2) {
     const Pair loss = discount * loadPair(mixture.losses + i) +
                       loadPair(scores + i) * inverse * loadPair(handicaps + i);
@@ -33,8 +28,8 @@ void weights(const Mixture& mixture, const bool inUse[kExperts], double out[kExp
   }
   // Two at a time, the bands not in use weighing 0 (their ratio held at 1,
   // as every ratio of a band in use is, so that nothing overflows).
-  const Pair top = bothOf(best + kLossFloor);
-  const Pair floor = bothOf(kLossFloor);
+  const Pair top = bothOf(best + config::kLossFloor);
+  const Pair floor = bothOf(config::kLossFloor);
   Pair sum = bothOf(0);
   for (int i = 0; i < kExperts; i += 2) {
     const Pair ratio = atMost(bothOf(1), top / (loadPair(mixture.losses + i) + floor));

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 
+#include "adaptband/rule/center_table.h"
+
 namespace adaptband {
 
-constexpr int kExperts = 6;
+constexpr int kExperts = kBands;  // one a band of the table of centers
 
 struct Mixture {
   double losses[kExperts] = {};

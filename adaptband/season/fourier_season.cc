@@ -8,18 +8,9 @@
 namespace adaptband {
 namespace {
 
-constexpr double kFirstCycleRate = 2;
-// A harmonic fitted over a single cycle holds the noise of the numbers at
-// its frequency, which for numbers that wander (a level, noise that
-// carries over) is many times their mean square per number: its share in
-// the season counts it so, kOneCycleNoise times what a step would take.
-constexpr double kOneCycleNoise = 16;
-// From two cycles on, a fitted harmonic's noise is told by how far each
-// cycle's fit moved it, averaged over the harmonics within this many
-// places of it (the noise changes slowly with the frequency, and one
-// harmonic's few cycles tell it poorly).
-constexpr int kNoiseNeighbours = 4;
-constexpr double kErrorSquareRate = 1.0 / 64;
+// The cycles Holt-Winters learnt that a short period taken carries over, at
+// most (a count, held within the 32 bits of cycles).
+constexpr std::uint64_t kMostCycles = 1000000;
 
 // Whether the frequency k / period is one of the first harmonics of an
 // earlier period of the list.
@@ -52,7 +43,7 @@ void setGains(FourierHolt& holt) {
     // Per cycle 1 / (c + 1) of it is closed so (at most 1 - e^-2 in the
     // first), as a plain mean of the cycles would.
     const double share = std::max(holt.seasonRate, 1.0 / (static_cast<double>(holt.cycles[p]) + 1));
-    rate[p] = std::min(kFirstCycleRate, -std::log1p(-share));
+    rate[p] = std::min(config::kFirstCycleRate, -std::log1p(-share));
     // A period fitted over its cycles learns nothing step by step.
     if (holt.cyclesSummed[p] >= 1) rate[p] = 0;
   }
@@ -75,11 +66,11 @@ double noiseOf(const FourierHolt& holt, int h) {
   const int p = holt.periodOf[h];
   const int m = holt.cyclesSummed[p];
   if (m < 1) return holt.gain[h] * holt.errorSquare;
-  if (m == 1) return kOneCycleNoise * baseGain(holt, h) * holt.errorSquare;
+  if (m == 1) return config::kOneCycleNoise * baseGain(holt, h) * holt.errorSquare;
   double sum = 0;
   int count = 0;
-  const int first = std::max(0, h - kNoiseNeighbours);
-  const int last = std::min(holt.harmonics - 1, h + kNoiseNeighbours);
+  const int first = std::max(0, h - config::kNoiseNeighbours);
+  const int last = std::min(holt.harmonics - 1, h + config::kNoiseNeighbours);
   for (int g = first; g <= last; ++g) {
     if (holt.periodOf[g] != p) continue;
     sum += holt.cycleNoise[g];
@@ -87,10 +78,6 @@ double noiseOf(const FourierHolt& holt, int h) {
   }
   return sum / count / m;
 }
-
-// The multiples of its noise a period's harmonics may be shrunk by (see
-// setShrink), the first the plain estimate.
-constexpr double kNoiseMultiples[] = {1, 0.5, 0.75, 1.5, 2, 3, 4};
 
 // Stein's unbiased estimate of the squared error of a harmonic of value x
 // (two numbers, noise of mean square v in all) shrunk to
@@ -111,15 +98,15 @@ double squareOf(const FourierHolt& holt, int h) {
 // The multiple of kNoiseMultiples whose risk over period p's harmonics is
 // least; the first where none is (a risk not a number).
 double noiseMultiple(const FourierHolt& holt, int p, const Shrinkable harmonic[]) {
-  double multiple = kNoiseMultiples[0];
+  double multiple = config::kNoiseMultiples[0];
   double least = 0;
-  for (const double c : kNoiseMultiples) {
+  for (const double c : config::kNoiseMultiples) {
     double risk = 0;
     for (int h = holt.firstHarmonic[p]; h < holt.firstHarmonic[p + 1]; ++h) {
       const Shrinkable& x = harmonic[h];
       risk += x.square > c * x.noise ? x.noise + c * c * x.spent : x.square - x.noise;
     }
-    if (c == kNoiseMultiples[0] || risk < least) {
+    if (c == config::kNoiseMultiples[0] || risk < least) {
       least = risk;
       multiple = c;
     }
@@ -136,9 +123,8 @@ double noiseMultiple(const FourierHolt& holt, int p, const Shrinkable harmonic[]
 // estimate tells least: a smooth daily cycle of few harmonics among 36
 // shrinks its many harmonics of noise harder than the plain estimate does
 // (which leaves each a fifth of its noise), a weekly one with a weekend's
-// steps keeps more of its many real ones. Over 20 seeded streams each,
-// 0.4% off the interval score on 5-minute readings, 1.0% on hourly ones
-// told their periods.
+// steps keeps more of its many real ones (`tools/seed-eval` on 5-minute
+// and hourly readings told their periods).
 void setShrink(FourierHolt& holt) {
   holt.sinceShrink = 0;
   Shrinkable harmonic[kMostHarmonics];
@@ -248,7 +234,7 @@ void takeSums(FourierHolt& holt, int p) {
 // draw its harmonics, or, once it has learnt kCyclesFitted, end (a short
 // period never sums).
 void cycleEnd(FourierHolt& holt, int p) {
-  if (holt.cycles[p] >= kCyclesFitted || holt.period[p] <= kLongestLearntStepwise) {
+  if (holt.cycles[p] >= config::kCyclesFitted || holt.period[p] <= config::kLongestLearntStepwise) {
     holt.cyclesSummed[p] = kNotSumming;
     return;
   }
@@ -308,7 +294,7 @@ FourierHolt makeFourierHolt(const SeasonList& seasons, double levelRate, double 
     holt.period[p] = period;
     holt.firstHarmonic[p] = static_cast<std::int8_t>(holt.harmonics);
     // A long period's sums begin with its first cycle, at the next number.
-    holt.cyclesSummed[p] = period > kLongestLearntStepwise ? 0 : kNotSumming;
+    holt.cyclesSummed[p] = period > config::kLongestLearntStepwise ? 0 : kNotSumming;
     for (int k = 1; k <= seasons.harmonics[p] && holt.harmonics < kMostHarmonics; ++k) {
       if (heardBefore(seasons, p, k)) continue;
       const int h = holt.harmonics++;
@@ -337,7 +323,7 @@ double forecast(const FourierHolt& holt) {
 double longSeasonAhead(const FourierHolt& holt) {
   double season = 0;
   for (int p = 0; p < holt.periods; ++p) {
-    if (!(holt.period[p] > kLongestLearntStepwise)) continue;
+    if (!(holt.period[p] > config::kLongestLearntStepwise)) continue;
     for (int h = holt.firstHarmonic[p]; h < holt.firstHarmonic[p + 1]; ++h) {
       season += holt.shrink[h] * holt.value[h];
     }
@@ -348,7 +334,7 @@ double longSeasonAhead(const FourierHolt& holt) {
 double longSeasonBehind(const FourierHolt& holt) {
   double season = 0;
   for (int p = 0; p < holt.periods; ++p) {
-    if (!(holt.period[p] > kLongestLearntStepwise)) continue;
+    if (!(holt.period[p] > config::kLongestLearntStepwise)) continue;
     for (int h = holt.firstHarmonic[p]; h < holt.firstHarmonic[p + 1]; ++h) {
       season += holt.shrink[h] * back(holt, h);
     }
@@ -358,7 +344,7 @@ double longSeasonBehind(const FourierHolt& holt) {
 
 bool hasUnfittedLongSeason(const FourierHolt& holt) {
   for (int p = 0; p < holt.periods; ++p) {
-    if (holt.period[p] > kLongestLearntStepwise && holt.cycles[p] == 0) return true;
+    if (holt.period[p] > config::kLongestLearntStepwise && holt.cycles[p] == 0) return true;
   }
   return false;
 }
@@ -390,7 +376,7 @@ void startSeason(FourierHolt& holt, int which, const double* means, int n, int b
     // A block mean holds a harmonic times its averaging's gain; from half
     // a turn a block on, block means cannot tell it from a slower one.
     const double gain = std::sin(omega * block / 2) / (block * std::sin(omega / 2));
-    if (!(gain > 0.5) || !(omega * block < exact::kPi)) continue;
+    if (!(gain > config::kLeastBlockGain) || !(omega * block < exact::kPi)) continue;
     double a = 0;
     double b = 0;
     for (int j = 0; j < used; ++j) {
@@ -474,7 +460,7 @@ void update(FourierHolt& holt, double dy, bool jumped) {
     // may hold anything): an infinity would stay, and NaN would leave every
     // share 0 for good.
     const double square = seasonError * seasonError;
-    const double mean = holt.errorSquare + kErrorSquareRate * (square - holt.errorSquare);
+    const double mean = holt.errorSquare + config::kErrorSquareRate * (square - holt.errorSquare);
     holt.errorSquare = std::isfinite(mean) ? mean : square;
   }
   // The next number's season is the harmonics turned one step.
@@ -496,7 +482,7 @@ void update(FourierHolt& holt, double dy, bool jumped) {
     }
   }
   if (cycleEnded) setGains(holt);
-  if (++holt.sinceShrink >= kShrinkEvery) setShrink(holt);
+  if (++holt.sinceShrink >= config::kShrinkEvery) setShrink(holt);
 }
 
 bool isSound(const FourierHolt& holt, const FourierHolt& made) {
@@ -516,7 +502,7 @@ bool isSound(const FourierHolt& holt, const FourierHolt& made) {
       return false;
     }
   }
-  if (holt.sinceShrink < 0 || holt.sinceShrink >= kShrinkEvery) return false;
+  if (holt.sinceShrink < 0 || holt.sinceShrink >= config::kShrinkEvery) return false;
   for (int p = 0; p < kMostPeriods; ++p) {
     if (!(holt.period[p] == made.period[p])) return false;
     if (p < holt.periods && !(holt.intoCycle[p] >= 0 && holt.intoCycle[p] < holt.period[p])) {
@@ -524,12 +510,37 @@ bool isSound(const FourierHolt& holt, const FourierHolt& made) {
     }
     const std::int32_t summed = holt.cyclesSummed[p];
     if (p < holt.periods && summed != kNotSumming &&
-        !(holt.period[p] > kLongestLearntStepwise && summed >= 0 &&
-          static_cast<std::uint32_t>(summed) <= std::min(holt.cycles[p], kCyclesFitted))) {
+        !(holt.period[p] > config::kLongestLearntStepwise && summed >= 0 &&
+          static_cast<std::uint32_t>(summed) <= std::min(holt.cycles[p], config::kCyclesFitted))) {
       return false;
     }
   }
   return true;
+}
+
+FourierHolt fromPhases(const SeasonalHolt& found, FourierHolt holt) {
+  const int period = found.period;
+  double mean = 0;
+  for (int j = 0; j < period; ++j) mean += found.season[j];
+  mean /= period;
+  for (int h = 0; h < holt.harmonics; ++h) {
+    const double omega = 2 * exact::kPi * holt.harmonicNumber[h] / period;
+    double a = 0;
+    double b = 0;
+    for (int j = 0; j < period; ++j) {
+      const double x = found.season[(found.phase + j) % period] - mean;
+      a += x * std::cos(omega * j);
+      b += x * std::sin(omega * j);
+    }
+    const double share = (2 * holt.harmonicNumber[h] == period ? 1.0 : 2.0) / period;
+    holt.value[h] = a * share;
+    holt.quadrature[h] = b * share;
+  }
+  holt.relative = found.relative + mean;
+  holt.trend = found.trend;
+  holt.slow = holt.relative;
+  holt.cycles[0] = static_cast<std::uint32_t>(std::min<std::uint64_t>(found.cycles, kMostCycles));
+  return holt;
 }
 
 }  // namespace adaptband

@@ -23,29 +23,21 @@
 
 #include <cstdint>
 
+#include "adaptband/season/config.h"
 #include "adaptband/season/season_list.h"
+#include "adaptband/season/seasonal_holt.h"
 
 namespace adaptband {
 
-// Numbers between two workings out of the harmonics' shares.
-constexpr int kShrinkEvery = 16;
-// Periods up to this length (a day of hours) learn their harmonics step by
-// step, an error at a time. A longer one, for its first kCyclesFitted
-// cycles, is fitted at the end of each cycle by least squares over all its
-// whole cycles so far (a plain mean of what each cycle showed), and learns
-// step by step after: on a season of hundreds of numbers, steps taken
-// number by number are drawn mostly by the last few hundred, and after two
-// or three cycles missed the season by four times more than the fit.
-constexpr int kLongestLearntStepwise = 24;
-constexpr std::uint32_t kCyclesFitted = 50;
 constexpr std::int32_t kNotSumming = -1;
 
 struct FourierHolt {
-  double levelRate = 0.1;
-  double trendRate = 0.001;
-  double seasonRate = 0.02;  // each period's rate per cycle, once its first cycles are learnt
-  double slowRate = 0.5;     // 1 / the longest period
-  double relative = 0;       // the deseasonalised level less the last number
+  double levelRate = config::kSeasonalLevelRate;
+  double trendRate = config::kSeasonalTrendRate;
+  double seasonRate =
+      config::kSeasonalSeasonRate;  // each period's, once its first cycles are learnt
+  double slowRate = 0.5;            // 1 / the longest period
+  double relative = 0;              // the deseasonalised level less the last number
   double trend = 0;
   double slow = 0;                         // the slow level less the last number
   int harmonics = 0;                       // in use
@@ -121,6 +113,13 @@ bool hasUnfittedLongSeason(const FourierHolt& holt);
 // the period), and are left as they are.
 void startSeason(FourierHolt& holt, int which, const double* means, int n, int block, int since,
                  double unit);
+
+// A holt of one short period (holt, made for Holt-Winters' period) that
+// goes on from Holt-Winters (found): each harmonic the projection of the
+// phases' terms (less their mean) on it, the levels and trend Holt-Winters',
+// the mean of the terms in the level, and the cycles it learnt (at most a
+// million) the period's.
+FourierHolt fromPhases(const SeasonalHolt& found, FourierHolt holt);
 
 // A holt of new seasons (after) that goes on from before: it keeps
 // before's levels and trend and, for each period p of after that goes on

@@ -368,8 +368,9 @@ TEST(FourierHolt, TheFitLeavesAJumpOut) {
 
 TEST(FourierHolt, TheFitEndsAfterItsCycles) {
   FourierHolt holt = makeFourierHolt(seasons({{30, 2}}), 0.1, 0.001, 0.02);
-  for (std::uint32_t t = 0; t < 30 * kCyclesFitted; ++t) update(holt, t % 30 == 0 ? 29 : -1, false);
-  EXPECT_EQ(holt.cycles[0], kCyclesFitted);
+  for (std::uint32_t t = 0; t < 30 * config::kCyclesFitted; ++t)
+    update(holt, t % 30 == 0 ? 29 : -1, false);
+  EXPECT_EQ(holt.cycles[0], config::kCyclesFitted);
   EXPECT_EQ(holt.cyclesSummed[0], kNotSumming);
   EXPECT_GT(holt.gain[0], 0.0f);  // steps again, at the season's rate
 }

@@ -7,39 +7,17 @@ namespace {
 
 constexpr double kQuantum = 16;  // ring units a scale
 constexpr double kLargestUnit = 127;
-constexpr std::uint32_t kStepSpan = 32;
-constexpr std::uint64_t kSettled = 16384;
-constexpr double kStepWeight = 1.0 / kStepSpan;
+constexpr double kStepWeight = 1.0 / config::kLongStepSpan;
 constexpr std::uint32_t kHeldBelow = 1u << 31;
 constexpr std::uint32_t kHeldStep = 1u << 30;
-// A peak shows twice in the ring, and is at least kShortestLag blocks out
+// A peak shows twice in the ring, and is at least kLongShortestLag blocks out
 // (a shorter one is found to a fraction of a block at a finer size).
 constexpr int kLongestLag = kBlocksKept / 2;
 constexpr int kLagsSummed = 40;  // at least kLongestLag + 2, a multiple of 8
 static_assert(kLagsSummed >= kLongestLag + 2 && kLagsSummed % 8 == 0, "the lags summed");
-constexpr int kShortestLag = 4;
-constexpr double kSeasonStrength = 0.3;
-constexpr double kProminence = 0.5;
-constexpr double kNearBest = 0.8;
-// Looks in a row whose rough periods agree within kAgreement before one is
-// trusted.
-constexpr int kAgreeing = 1;
-constexpr double kAgreement = 0.1;
-constexpr int kAgreementSpan = 8;
-// The exact period: pairs a period apart at least kFewestPairs, at the
-// lags next to it too.
-constexpr int kFewestPairs = 8;
-constexpr int kLongestExactLag = kBlocksKept - kFewestPairs - kExactLags;
-constexpr double kExactWeight = 1.0 / 8;
-constexpr std::uint32_t kExactWarmUp = 4;
+constexpr int kLongestExactLag = kBlocksKept - config::kLongFewestPairs - kExactLags;
 // A ring is first looked at half full.
 constexpr std::uint32_t kFirstLook = kBlocksKept / 2;
-constexpr double kDip = 1.5;
-constexpr double kLowDip = 1.2;
-constexpr double kClearDip = 4;
-constexpr std::uint8_t kRefusalLooks = 32;
-constexpr double kDeeper = 2;
-constexpr double kExactSlack = 1.5;  // blocks
 
 // The ring's differences, oldest first.
 // Returns how many: all kBlocksKept once the ring is full.
@@ -56,9 +34,9 @@ int unpack(const BlockRing& ring, double (&x)[kBlocksKept]) {
 
 // The rough period of one ring (its last n), in numbers, 0 for none that
 // is long:
-// among the autocorrelation's local peaks that rise above kSeasonStrength
-// of the variance and kProminence of it above the lowest value at a shorter
-// lag, the highest, or a shorter one within kNearBest of it at most 0.6 of
+// among the autocorrelation's local peaks that rise above kLongSeasonStrength
+// of the variance and kLongProminence of it above the lowest value at a shorter
+// lag, the highest, or a shorter one within kLongNearBest of it at most 0.6 of
 // its lag (a season shows at its multiples too); placed between lags by the
 // parabola through the peak and its neighbours.
 double roughOfRing(const BlockRing& ring, int n, int size) {
@@ -108,22 +86,22 @@ double roughOfRing(const BlockRing& ring, int n, int size) {
     offset[lag] =
         curve < 0 ? std::max(-0.5, std::min(0.5, 0.5 * (r[lag - 1] - r[lag + 1]) / curve)) : 0;
     height[lag] = r[lag] - 0.25 * (r[lag - 1] - r[lag + 1]) * offset[lag];
-    qualifies[lag] =
-        peak && height[lag] > kSeasonStrength * r[0] && height[lag] - lowest > kProminence * r[0];
+    qualifies[lag] = peak && height[lag] > config::kLongSeasonStrength * r[0] &&
+                     height[lag] - lowest > config::kLongProminence * r[0];
     if (qualifies[lag] && (best == 0 || height[lag] > height[best])) best = lag;
     lowest = std::min(lowest, r[lag]);
   }
   for (bool shorter = best != 0; shorter;) {
     shorter = false;
-    for (int lag = 2; 10 * lag <= 6 * best; ++lag) {
-      if (qualifies[lag] && height[lag] >= kNearBest * height[best]) {
+    for (int lag = 2; 10 * lag <= config::kShorterTenths * best; ++lag) {
+      if (qualifies[lag] && height[lag] >= config::kLongNearBest * height[best]) {
         best = lag;
         shorter = true;
         break;
       }
     }
   }
-  if (best < kShortestLag) return 0;
+  if (best < config::kLongShortestLag) return 0;
   const double rough = (best + offset[best]) * blockSize(size);
   return rough >= kShortestLongPeriod ? rough : 0;
 }
@@ -147,7 +125,7 @@ double squaredGap(const double (&x)[kBlocksKept], int n, int lag) {
 // parabola through the least mean square gap and its neighbours. 0 while
 // the gaps are too few or their least lies at the edge of the lags (they
 // then move to it); -1 when they have moved more than kExactLags / 2 from
-// rough, or no clear dip shows (the edges' mean less than kDip times the least):
+// rough, or no clear dip shows (the edges' mean less than kLongDip times the least):
 // no period near rough.
 int exactPeriod(LongPeriodFinder& finder, const double (&x)[kBlocksKept], int n, double rough,
                 int size, bool& clear) {
@@ -155,9 +133,10 @@ int exactPeriod(LongPeriodFinder& finder, const double (&x)[kBlocksKept], int n,
   const int block = blockSize(size);
   const int centre = static_cast<int>(std::lround(rough / block));
   const int first = centre - kExactLags / 2;
-  if (first + kExactLags + kExactLags / 2 > n - kFewestPairs) return 0;  // too few pairs yet
-  // Kept while the rough period stays within kAgreement (it wanders a little).
-  const int slack = std::max(kExactLags / 2, static_cast<int>(kAgreement * centre));
+  if (first + kExactLags + kExactLags / 2 > n - config::kLongFewestPairs)
+    return 0;  // too few pairs yet
+  // Kept while the rough period stays within kLongAgreement (it wanders a little).
+  const int slack = std::max(kExactLags / 2, static_cast<int>(config::kLongAgreement * centre));
   if (std::abs(first - finder.firstExact) > slack || finder.exactCount == 0 ||
       finder.exactSize != size) {
     finder.exactSize = static_cast<std::uint8_t>(size);
@@ -165,7 +144,7 @@ int exactPeriod(LongPeriodFinder& finder, const double (&x)[kBlocksKept], int n,
     finder.exactCount = 0;
   }
   if (finder.exactCount < 0xffffffffu) ++finder.exactCount;
-  const double weight = std::max(kExactWeight, 1.0 / finder.exactCount);
+  const double weight = std::max(config::kLongExactWeight, 1.0 / finder.exactCount);
   for (int j = 0; j < kExactLags; ++j) {
     const double g = squaredGap(x, n, finder.firstExact + j);
     finder.exactSquare[j] += weight * (g - finder.exactSquare[j]);
@@ -175,8 +154,9 @@ int exactPeriod(LongPeriodFinder& finder, const double (&x)[kBlocksKept], int n,
     if (finder.exactSquare[j] < finder.exactSquare[least]) least = j;
   }
   const double edge = (finder.exactSquare[0] + finder.exactSquare[kExactLags - 1]) / 2;
-  clear = least > 0 && least < kExactLags - 1 && edge >= kClearDip * finder.exactSquare[least];
-  if (finder.exactCount < kExactWarmUp && !clear) return 0;
+  clear = least > 0 && least < kExactLags - 1 &&
+          edge >= config::kLongClearDip * finder.exactSquare[least];
+  if (finder.exactCount < config::kLongExactWarmUp && !clear) return 0;
   // The lags move one on toward the least (the gaps they share are kept),
   // so that it lies in their middle; at an edge, it is looked at again.
   while (least != kExactLags / 2) {
@@ -196,8 +176,8 @@ int exactPeriod(LongPeriodFinder& finder, const double (&x)[kBlocksKept], int n,
   }
   const double edgeMean = (finder.exactSquare[0] + finder.exactSquare[kExactLags - 1]) / 2;
   const double lowEdge = std::min(finder.exactSquare[0], finder.exactSquare[kExactLags - 1]);
-  if (edgeMean < kDip * finder.exactSquare[least] ||
-      lowEdge < kLowDip * finder.exactSquare[least]) {
+  if (edgeMean < config::kLongDip * finder.exactSquare[least] ||
+      lowEdge < config::kLongLowDip * finder.exactSquare[least]) {
     return -1;
   }
   const double* v = finder.exactSquare + least;
@@ -253,8 +233,8 @@ bool deeperThanShort(const LongPeriodFinder& finder, const double (&x)[kBlocksKe
   if (multiple < 2 || std::abs(period - multiple * p) > 1) return true;
   const long lag = std::lround(static_cast<double>(period) / block);
   const long before = std::lround(static_cast<double>(period - p) / block);
-  if (before < 1 || before == lag || lag > n - kFewestPairs) return true;
-  return squaredGap(x, n, static_cast<int>(lag)) * kDeeper <=
+  if (before < 1 || before == lag || lag > n - config::kLongFewestPairs) return true;
+  return squaredGap(x, n, static_cast<int>(lag)) * config::kLongDeeper <=
          squaredGap(x, n, static_cast<int>(before));
 }
 
@@ -279,15 +259,17 @@ void choosePeriod(LongPeriodFinder& finder, int looked, const double (&x)[kBlock
   int size = -1;
   for (int s = 0; s < kBlockSizes; ++s) {
     const double rough = finder.rings[s].rough;
-    if (rough == 0 || finder.agreed[s] < kAgreeing) continue;
+    if (rough == 0 || finder.agreed[s] < config::kLongAgreeing) continue;
     const int whole = static_cast<int>(std::lround(rough));
-    if (std::abs(finder.refused - whole) <= kAgreement * whole) continue;
+    if (std::abs(finder.refused - whole) <= config::kLongAgreement * whole) continue;
     if (size < 0 || finder.agreed[s] > finder.agreed[size]) size = s;
   }
   if (size >= 0) {
     const double rough = finder.rings[size].rough;
     const int whole = static_cast<int>(std::lround(rough));
-    const auto near = [&](int refused) { return std::abs(refused - whole) <= kAgreement * whole; };
+    const auto near = [&](int refused) {
+      return std::abs(refused - whole) <= config::kLongAgreement * whole;
+    };
     const bool tryHalf = size > 0 && rough / 2 >= kShortestLongPeriod && !near(finder.refusedHalf);
     const double target = tryHalf ? rough / 2 : rough;
     const int exactSize = exactSizeFor(target);
@@ -296,7 +278,7 @@ void choosePeriod(LongPeriodFinder& finder, int looked, const double (&x)[kBlock
     const int exact = exactPeriod(finder, x, n, target, exactSize, clear);
     if (exact == 0) return;  // not yet known
     const int block = blockSize(exactSize);
-    if (exact > 0 && std::fabs(exact - target) <= kExactSlack * block &&
+    if (exact > 0 && std::fabs(exact - target) <= config::kLongExactSlack * block &&
         !mayBeAlias(finder, exact, exactSize) && deeperThanShort(finder, x, n, exact, block)) {
       propose(finder, exact, exactSize == 0 ? 0 : block / 4, clear && finder.period == 0);
     } else {
@@ -309,10 +291,10 @@ void choosePeriod(LongPeriodFinder& finder, int looked, const double (&x)[kBlock
   }
 }
 
-// Refusals are forgotten after kRefusalLooks looks at the size of the
+// Refusals are forgotten after kLongRefusalLooks looks at the size of the
 // gaps: the stream may have changed.
 void forgetRefusals(LongPeriodFinder& finder, int looked) {
-  if (looked == finder.exactSize && ++finder.sinceRefusal >= kRefusalLooks) {
+  if (looked == finder.exactSize && ++finder.sinceRefusal >= config::kLongRefusalLooks) {
     finder.refused = 0;
     finder.refusedHalf = 0;
     finder.sinceRefusal = 0;
@@ -324,14 +306,15 @@ void look(LongPeriodFinder& finder, int size) {
   double x[kBlocksKept];
   const int n = unpack(ring, x);
   const double rough = roughOfRing(ring, n, size);
-  const bool agrees =
-      rough != 0 && ring.rough != 0 && std::fabs(rough - ring.rough) <= kAgreement * ring.rough;
+  const bool agrees = rough != 0 && ring.rough != 0 &&
+                      std::fabs(rough - ring.rough) <= config::kLongAgreement * ring.rough;
   std::uint8_t& agreed = finder.agreed[size];
   agreed = agrees ? static_cast<std::uint8_t>(std::min(agreed + 1, 255)) : 0;
   forgetRefusals(finder, size);
-  // Agreeing looks are averaged (the last kAgreementSpan of them).
+  // Agreeing looks are averaged (the last kLongAgreementSpan of them).
   ring.rough = static_cast<float>(
-      agrees ? ring.rough + (rough - ring.rough) / std::min<int>(agreed + 1, kAgreementSpan)
+      agrees ? ring.rough +
+                   (rough - ring.rough) / std::min<int>(agreed + 1, config::kLongAgreementSpan)
              : rough);
   choosePeriod(finder, size, x, n);
 }
@@ -339,7 +322,7 @@ void look(LongPeriodFinder& finder, int size) {
 // Whether some size's looks agree on a rough period.
 bool roughFound(const LongPeriodFinder& finder) {
   for (int size = 1; size < kBlockSizes; ++size) {
-    if (finder.agreed[size] >= kAgreeing && finder.rings[size].rough != 0) return true;
+    if (finder.agreed[size] >= config::kLongAgreeing && finder.rings[size].rough != 0) return true;
   }
   return false;
 }
@@ -362,7 +345,8 @@ void takeBlock(LongPeriodFinder& finder, int size, double mean) {
   const double d = mean - ring.lastMean;
   ring.lastMean = mean;
   // Plain means of the first differences, then running ones.
-  const double weight = ring.blocks >= kStepSpan ? kStepWeight : 1.0 / (ring.blocks + 1.0);
+  const double weight =
+      ring.blocks >= config::kLongStepSpan ? kStepWeight : 1.0 / (ring.blocks + 1.0);
   ring.meanStep = static_cast<float>(ring.meanStep + weight * (d - ring.meanStep));
   const double e = d - ring.meanStep;
   ring.scale = static_cast<float>(ring.scale + weight * (std::fabs(e) - ring.scale));
@@ -375,13 +359,14 @@ void takeBlock(LongPeriodFinder& finder, int size, double mean) {
   if (size == 0) {
     // Blocks of 4 only make a rough period found at a coarser size exact:
     // their ring is looked at only while there is one.
-    if (ring.blocks % kCheckEvery == 0 && roughFound(finder)) lookExact(finder);
+    if (ring.blocks % config::kCheckEvery == 0 && roughFound(finder)) lookExact(finder);
     return;
   }
   // Once the stream has run a while, blocks of 16 are looked at half as
   // often: they come four times as often as the next size's.
-  const std::uint32_t every =
-      size == 1 && finder.seen > kSettled ? 2 * kCheckEvery : kCheckEvery;  // powers of 2
+  const std::uint32_t every = size == 1 && finder.seen > config::kLongSettled
+                                  ? 2 * config::kCheckEvery
+                                  : config::kCheckEvery;  // powers of 2
   if ((ring.blocks & (every - 1)) == 0) look(finder, size);
 }
 
@@ -405,7 +390,7 @@ bool isSound(const LongPeriodFinder& finder) {
         !(ring.scale >= 0) || ring.blocks >= kHeldBelow) {
       return false;
     }
-    // roughOfRing: a peak at kShortestLag to kLongestLag blocks, placed
+    // roughOfRing: a peak at kLongShortestLag to kLongestLag blocks, placed
     // within half a block, and at least kShortestLongPeriod.
     const double longestRough = (kLongestLag + 0.5) * blockSize(size);
     if (ring.rough != 0 && !(ring.rough >= kShortestLongPeriod && ring.rough <= longestRough)) {

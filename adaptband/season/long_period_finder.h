@@ -33,7 +33,6 @@ namespace adaptband {
 constexpr int kShortestLongPeriod = kLongestPeriod + 1;
 constexpr int kBlockSizes = 5;  // 4, 16, 64, 256 and 1024 numbers
 constexpr int kBlocksKept = 64;
-constexpr int kCheckEvery = 16;  // blocks of a size between two looks at its ring (a power of 2)
 // The lags next to the rough period, in blocks of 4, whose block-mean
 // differences are compared for the exact period.
 constexpr int kExactLags = 5;
@@ -79,7 +78,7 @@ void endBlocks(LongPeriodFinder& finder);
 // differences' running scale. Inline, its common case: one sum and one
 // addition; a block ends every 4 numbers.
 inline void addDifference(LongPeriodFinder& finder, double x) {
-  finder.level += std::max(-kClippedDifference, std::min(kClippedDifference, x));
+  finder.level += std::max(-config::kClippedDifference, std::min(config::kClippedDifference, x));
   finder.rings[0].sum += finder.level;
   if (++finder.seen % 4 == 0) endBlocks(finder);
 }

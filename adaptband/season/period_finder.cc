@@ -8,16 +8,7 @@
 namespace adaptband {
 namespace {
 
-constexpr double kDiscount16 = 0.9394;  // (1 - 1/256)^16: a memory of about 256 numbers
-constexpr double kSeasonStrength = 0.3;
-constexpr double kProminence = 0.5;
-constexpr double kNearBest = 0.9;
-constexpr std::uint32_t kNearSpan = 128;
-constexpr double kNearWeight = 1.0 / kNearSpan;
-constexpr std::uint32_t kNearWarmUp = 16;
-constexpr std::uint64_t kWarmUp = 32;
-constexpr std::uint64_t kSettled = 1024;
-constexpr std::uint64_t kSettledEvery = 16;
+constexpr double kNearWeight = 1.0 / config::kShortNearSpan;
 
 double autocorrelation(const PeriodFinder& finder, int lag) { return finder.products[kLags - lag]; }
 
@@ -65,9 +56,10 @@ void addSeasonalDifferences(PeriodFinder& finder) {
   const stream::Number y = numberBack(finder, 0);
   // A plain mean of the first ones, then a running mean.
   if (finder.nearCount < 0xffffffffu) ++finder.nearCount;
-  // Past kNearSpan, 1 / nearCount is below kNearWeight: no division.
-  const double weight =
-      finder.nearCount > kNearSpan ? kNearWeight : std::max(kNearWeight, 1.0 / finder.nearCount);
+  // Past kShortNearSpan, 1 / nearCount is below kNearWeight: no division.
+  const double weight = finder.nearCount > config::kShortNearSpan
+                            ? kNearWeight
+                            : std::max(kNearWeight, 1.0 / finder.nearCount);
   for (int j = 0; j < kNearLags; ++j) {
     const int lag = finder.firstNear + j;
     if (lag < 2 || lag > kLongestPeriod || finder.seen <= static_cast<std::uint64_t>(lag)) continue;
@@ -84,7 +76,7 @@ double nearVariance(const PeriodFinder& finder, int j) {
 // The lag next to the rough period whose seasonal differences vary least,
 // the current period kept while it is within 10% of it.
 int exactPeriod(const PeriodFinder& finder) {
-  if (finder.nearCount < kNearWarmUp) return finder.rough;
+  if (finder.nearCount < config::kShortNearWarmUp) return finder.rough;
   int best = -1;
   for (int j = 0; j < kNearLags; ++j) {
     const int lag = finder.firstNear + j;
@@ -97,14 +89,14 @@ int exactPeriod(const PeriodFinder& finder) {
   for (int j = 0; j < best; ++j) {
     const int lag = finder.firstNear + j;
     if (lag < 2 || lag > kLongestPeriod) continue;
-    if (nearVariance(finder, j) <= nearVariance(finder, best) / kNearBest) {
+    if (nearVariance(finder, j) <= nearVariance(finder, best) / config::kShortNearBest) {
       best = j;
       break;
     }
   }
   const int current = finder.period - finder.firstNear;
   if (current >= 0 && current <= best && finder.period >= 2 &&
-      nearVariance(finder, current) <= nearVariance(finder, best) / kNearBest) {
+      nearVariance(finder, current) <= nearVariance(finder, best) / config::kShortNearBest) {
     return finder.period;
   }
   return finder.firstNear + best;
@@ -133,18 +125,19 @@ void choosePeriod(PeriodFinder& finder) {
 void addSeasonal(PeriodFinder& finder) {
   addSeasonalDifferences(finder);
   if (finder.seen % kPeriodEvery != 0) return;
-  // Once the stream is known, only one block in kSettledEvery enters the
+  // Once the stream is known, only one block in kShortSettledEvery enters the
   // sums, and the period is chosen after it: a season changes rarely, and
   // the sums cost a pass over every lag for every difference of the block.
   // The sums keep their weights per block, so they then remember
-  // kSettledEvery times as many numbers.
-  if (finder.seen > kSettled && finder.seen % (kSettledEvery * kPeriodEvery) != 0) {
+  // kShortSettledEvery times as many numbers.
+  if (finder.seen > config::kShortSettled &&
+      finder.seen % (config::kShortSettledEvery * kPeriodEvery) != 0) {
     dropBlock(finder);
     return;
   }
   addBlock(finder);
-  for (double& sum : finder.products) sum *= kDiscount16;
-  if (finder.seen >= kWarmUp) choosePeriod(finder);
+  for (double& sum : finder.products) sum *= config::kShortDiscount16;
+  if (finder.seen >= config::kShortWarmUp) choosePeriod(finder);
 }
 
 void lastDifferences(const PeriodFinder& finder, double (&out)[kLongestPeriod]) {
@@ -166,7 +159,8 @@ int roughPeriod(const PeriodFinder& finder) {
   for (int lag = 2; lag <= longest; ++lag) {
     const double r = autocorrelation(finder, lag);
     const bool peak = r >= autocorrelation(finder, lag - 1) && r > autocorrelation(finder, lag + 1);
-    qualifies[lag] = peak && r > kSeasonStrength * variance && r - lowest > kProminence * variance;
+    qualifies[lag] = peak && r > config::kShortSeasonStrength * variance &&
+                     r - lowest > config::kShortProminence * variance;
     if (qualifies[lag] && (best == 0 || r > autocorrelation(finder, best))) best = lag;
     lowest = std::min(lowest, r);
   }
@@ -174,9 +168,9 @@ int roughPeriod(const PeriodFinder& finder) {
   for (bool shorter = best != 0; shorter;) {
     shorter = false;
     int candidate = 0;
-    for (int lag = 2; 10 * lag <= 6 * best; ++lag) {
+    for (int lag = 2; 10 * lag <= config::kShorterTenths * best; ++lag) {
       if (!qualifies[lag] ||
-          autocorrelation(finder, lag) < kNearBest * autocorrelation(finder, best)) {
+          autocorrelation(finder, lag) < config::kShortNearBest * autocorrelation(finder, best)) {
         continue;
       }
       if (candidate == 0 || autocorrelation(finder, lag) > autocorrelation(finder, candidate)) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "adaptband/season/config.h"
 #include "stream/number.h"
 
 namespace adaptband {
@@ -22,8 +23,6 @@ constexpr int kLags = kLongestPeriod + 2;
 constexpr int kPeriodEvery = 16;
 // The lags next to the rough period whose seasonal differences are compared.
 constexpr int kNearLags = 5;
-// Differences beyond 8 scales count as 8.
-constexpr double kClippedDifference = 8;
 
 struct PeriodFinder {
   // The differences, normalised and clipped, oldest first: the kLags - 1
@@ -60,7 +59,7 @@ inline void addNumber(PeriodFinder& finder, stream::Number y, double x) {
   ++finder.seen;
   if (finder.seen == 1) return;
   finder.history[kLags - 1 + finder.pending] =
-      std::max(-kClippedDifference, std::min(kClippedDifference, x));
+      std::max(-config::kClippedDifference, std::min(config::kClippedDifference, x));
   ++finder.pending;
   if (finder.rough != 0 || finder.seen % kPeriodEvery == 0) addSeasonal(finder);
 }

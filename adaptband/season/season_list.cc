@@ -22,11 +22,7 @@ bool plainDecimal(const char* from, const char* to, bool fraction) {
   return at == to;
 }
 
-SeasonRead fault(std::string error) {
-  SeasonRead read;
-  read.error = std::move(error);
-  return read;
-}
+SeasonRead fault(std::string error) { return stream::refusal<SeasonList>(std::move(error)); }
 
 // The periods not told their harmonics share what the told ones leave:
 // each its default, or, where those pass the budget, equal shares of it (a
@@ -65,8 +61,7 @@ int defaultHarmonics(double period) {
 }
 
 SeasonRead readSeasons(const char* text) {
-  SeasonRead read;
-  SeasonList& list = read.seasons;
+  SeasonList list;
   int harmonics = 0;  // told
   bool told[kMostPeriods] = {};
   const std::string all(text);
@@ -108,7 +103,7 @@ SeasonRead readSeasons(const char* text) {
   if (!shareHarmonics(list, told, kMostHarmonics - harmonics))
     return fault("at most " + std::to_string(kMostHarmonics) +
                  " harmonics in all the seasons, and at least one a season");
-  return read;
+  return {list, ""};
 }
 
 }  // namespace adaptband

@@ -5,7 +5,7 @@
 #ifndef ADAPTBAND_SEASON_SEASON_LIST_H_
 #define ADAPTBAND_SEASON_SEASON_LIST_H_
 
-#include <string>
+#include "stream/value_read.h"
 
 namespace adaptband {
 
@@ -28,10 +28,8 @@ struct SeasonList {
 // rounded down, at most kDefaultHarmonics.
 int defaultHarmonics(double period);
 
-struct SeasonRead {
-  SeasonList seasons;
-  std::string error;  // empty when the text was read; else what is wrong
-};
+// The seasons read, or the line that says why the text was refused.
+using SeasonRead = stream::ValueRead<SeasonList>;
 
 // Reads "P[:K],..." (no blanks). At most kMostPeriods periods and
 // kMostHarmonics harmonics in all: the periods not told theirs get their

@@ -35,10 +35,12 @@ TEST(SeasonList, ReadsPeriodsAndHarmonics) {
   for (const auto& c : cases) {
     const SeasonRead read = readSeasons(c.text);
     ASSERT_EQ(read.error, "") << c.text;
-    ASSERT_EQ(read.seasons.count, static_cast<int>(c.periods.size())) << c.text;
-    for (int i = 0; i < read.seasons.count; ++i) {
-      EXPECT_EQ(read.seasons.periods[i], c.periods[static_cast<std::size_t>(i)]) << c.text;
-      EXPECT_EQ(read.seasons.harmonics[i], c.harmonics[static_cast<std::size_t>(i)]) << c.text;
+    ASSERT_TRUE(read.value.has_value()) << c.text;
+    const SeasonList& seasons = *read.value;
+    ASSERT_EQ(seasons.count, static_cast<int>(c.periods.size())) << c.text;
+    for (int i = 0; i < seasons.count; ++i) {
+      EXPECT_EQ(seasons.periods[i], c.periods[static_cast<std::size_t>(i)]) << c.text;
+      EXPECT_EQ(seasons.harmonics[i], c.harmonics[static_cast<std::size_t>(i)]) << c.text;
     }
   }
 }
@@ -67,7 +69,11 @@ TEST(SeasonList, NamesWhatIsWrong) {
       {"200:20,300:20,400:9", "at most 48 harmonics in all the seasons"},
       {"168:47,8760,24", "at most 48 harmonics in all the seasons, and at least one a season"},
   };
-  for (const auto& c : cases) EXPECT_EQ(readSeasons(c.text).error, c.error) << c.text;
+  for (const auto& c : cases) {
+    const SeasonRead read = readSeasons(c.text);
+    EXPECT_FALSE(read.value.has_value()) << c.text;
+    EXPECT_EQ(read.error, c.error) << c.text;
+  }
 }
 
 }  // namespace

@@ -9,14 +9,15 @@
 
 #include <cstdint>
 
+#include "adaptband/season/config.h"
 #include "adaptband/season/period_finder.h"
 
 namespace adaptband {
 
 struct SeasonalHolt {
-  double levelRate = 0.1;
-  double trendRate = 0.005;
-  double seasonRate = 0.2;
+  double levelRate = config::kSeasonalLevelRate;
+  double trendRate = config::kSeasonalTrendRate;
+  double seasonRate = config::kSeasonalSeasonRate;
   double relative = 0;  // the deseasonalised level less the last number
   double trend = 0;
   double season[kLongestPeriod] = {};
