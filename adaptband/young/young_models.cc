@@ -61,10 +61,10 @@ void step(EtsModel& model, double y) {
 bool refitsAt(std::int64_t count) {
   if (count == kFirstYoungRefit) return true;
   if (count < 16 || count > kLongestYoungHistory) return false;
-  // 2^k or 3 x 2^(k-1).
+  // 4, 5, 6 or 7 x 2^k: each refit a fifth to a quarter more numbers than the last.
   std::int64_t c = count;
-  while (c % 2 == 0) c /= 2;
-  return c == 1 || c == 3;
+  while (c % 2 == 0 && c > 7) c /= 2;
+  return c >= 4 && c <= 7;
 }
 
 YoungModels youngModels(int period, int most) {

@@ -1,11 +1,18 @@
 // YoungModels: ETS models fitted by maximum likelihood on the whole history
 // of a young series, and run as fixed filters between refits. It keeps the
-// first kLongestYoungHistory numbers; after numbers 12, 16, 24, 32, 48, 64,
-// 96, 128, 192 and 256 (a schedule that thins out: at 2^k and 1.5 x 2^k)
-// it fits the family of ets_family.h on all of them and keeps the
-// kYoungMembers forms of least AICc, weighted by their AICc weights. Between
-// refits, and for good after the last, each member only moves its state by
-// each number (constant cost: a few dozen operations a member).
+// first kLongestYoungHistory numbers; after number 12, then after 16, 20,
+// 24, 28, 32, 40, 48, 56, 64, 80, ... 224 and 256 (4, 5, 6 or 7 x 2^k: a
+// schedule that thins out, each refit a fifth to a quarter more numbers
+// than the last) it fits the family of ets_family.h on all of them and
+// keeps the kYoungMembers forms of least AICc, weighted by their AICc
+// weights. Between refits, and for good after the last, each member only
+// moves its state by each number: a few dozen operations a member, and the
+// history is no longer read.
+//
+// The cost of a refit at n numbers is at most (forms) x kMostEvaluations
+// passes over n numbers (ets_fit.h); over the whole schedule, 18 refits
+// of at most 15 fits of at most 1,500 passes each, most far fewer (see young_eval
+// for the time taken).
 //
 // The fits run on the numbers divided by their mean magnitude at the refit
 // (the scale), so that numbers near the 64-bit limits fit as well as small
@@ -16,8 +23,8 @@
 // oneStepLaw). The band is the raw model band: uncalibrated.
 //
 // Trivially copyable, with no pointers: a state saved as its bytes loads as
-// itself. sizeof(YoungModels) is 2,896 bytes on x86-64 (the history 2,048 of
-// them).
+// itself. sizeof(YoungModels) is 3,712 bytes on x86-64 (the history 2,048 of
+// them, each member 264).
 #ifndef ADAPTBAND_YOUNG_YOUNG_MODELS_H_
 #define ADAPTBAND_YOUNG_YOUNG_MODELS_H_
 
@@ -29,7 +36,7 @@ namespace adaptband {
 
 // The numbers kept, and so the last refit; the members kept from a refit.
 constexpr int kLongestYoungHistory = 256;
-constexpr int kYoungMembers = 3;
+constexpr int kYoungMembers = 6;
 // The first refit.
 constexpr int kFirstYoungRefit = 12;
 

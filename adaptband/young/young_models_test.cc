@@ -19,7 +19,8 @@ TEST(YoungModels, RefitsOnTheSchedule) {
   for (std::int64_t count = 0; count <= 1024; ++count) {
     if (refitsAt(count)) refits.push_back(count);
   }
-  EXPECT_EQ(refits, (std::vector<std::int64_t>{12, 16, 24, 32, 48, 64, 96, 128, 192, 256}));
+  EXPECT_EQ(refits, (std::vector<std::int64_t>{12, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112,
+                                               128, 160, 192, 224, 256}));
 }
 
 TEST(YoungModels, ReadyFromTheFirstRefit) {
