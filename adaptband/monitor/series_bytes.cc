@@ -86,11 +86,21 @@ constexpr Field kArFields[] = {
     ADAPTBAND_FIELD(Autoregression, fromSlowest),  ADAPTBAND_FIELD(Autoregression, sinceSolve),
 };
 
+constexpr Field kBandSetFields[] = {
+    ADAPTBAND_FIELD(BandSet, weight),        ADAPTBAND_FIELD(BandSet, cap),
+    ADAPTBAND_FIELD(BandSet, scale),         ADAPTBAND_FIELD(BandSet, unit),
+    ADAPTBAND_FIELD(BandSet, lowerQuantile), ADAPTBAND_FIELD(BandSet, upperQuantile),
+    ADAPTBAND_FIELD(BandSet, center),        ADAPTBAND_FIELD(BandSet, lower),
+    ADAPTBAND_FIELD(BandSet, upper),         ADAPTBAND_FIELD(BandSet, started),
+    ADAPTBAND_FIELD(BandSet, count),         ADAPTBAND_FIELD(BandSet, warm),
+};
+
 constexpr std::size_t kScaleAt[] = {offsetof(AdaptiveBand, differenceScale),
                                     offsetof(AdaptiveBand, arJumpScale)};
 constexpr std::size_t kLevelAt = offsetof(AdaptiveBand, smooth);
 constexpr std::size_t kHoltAt = offsetof(AdaptiveBand, holt);
 constexpr std::size_t kArAt = offsetof(AdaptiveBand, ar);
+constexpr std::size_t kBandSetAt = offsetof(AdaptiveBand, bands);
 #pragma GCC diagnostic pop
 
 // Whether fields, in order, tile a type of size bytes and alignment
@@ -114,7 +124,8 @@ static_assert(tiles(kBandFields, sizeof(AdaptiveBand), alignof(AdaptiveBand)),
 static_assert(tiles(kScaleFields, sizeof(RunningScale), alignof(RunningScale)) &&
                   tiles(kLevelFields, sizeof(Level), alignof(Level)) &&
                   tiles(kHoltFields, sizeof(Holt), alignof(Holt)) &&
-                  tiles(kArFields, sizeof(Autoregression), alignof(Autoregression)),
+                  tiles(kArFields, sizeof(Autoregression), alignof(Autoregression)) &&
+                  tiles(kBandSetFields, sizeof(BandSet), alignof(BandSet)),
               "every field of the parts in their lists, in order");
 
 // Zeros the bytes of a type at base that none of its fields covers.
@@ -136,6 +147,7 @@ void zeroPadding(unsigned char* series) {
   zeroGaps(band + kLevelAt, kLevelFields, sizeof(Level));
   zeroGaps(band + kHoltAt, kHoltFields, sizeof(Holt));
   zeroGaps(band + kArAt, kArFields, sizeof(Autoregression));
+  zeroGaps(band + kBandSetAt, kBandSetFields, sizeof(BandSet));
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ const struct option kOptions[] = {
     {"max-keys", required_argument, nullptr, kMaxKeysOption},
     {"state", required_argument, nullptr, kStateOption},
     {"save-every", required_argument, nullptr, kSaveEveryOption},
+    {"format", required_argument, nullptr, kFormatOption},
+    {"input", required_argument, nullptr, kInputOption},
+    {"next-band", no_argument, nullptr, kNextBandOption},
+    {"prometheus", required_argument, nullptr, kPrometheusOption},
+    {"prometheus-every", required_argument, nullptr, kPrometheusEveryOption},
+    {"stale-after", required_argument, nullptr, kStaleAfterOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -42,6 +48,9 @@ std::string usage() {
   return "Usage: adaptband [-c P] [--center NAME] [--season P[,P...]] [--decimals D]\n"
          "                 [--check] [--keyed] [--max-keys N]\n"
          "                 [--state FILE [--save-every SECONDS]]\n"
+         "                 [--input plain|influx] [--format plain|graphite|influx]\n"
+         "                 [--next-band] [--prometheus FILE [--prometheus-every SECONDS]]\n"
+         "                 [--stale-after SECONDS]\n"
          "Reads whole numbers, one per line, and answers each with a band LOWER UPPER\n"
          "that holds the next number a share P of the time.\n"
          "\n"
@@ -103,7 +112,13 @@ Command readCommandLine(int argc, char* const argv[]) {
       case kKeyedOption:
       case kMaxKeysOption:
       case kStateOption:
-      case kSaveEveryOption: {
+      case kSaveEveryOption:
+      case kFormatOption:
+      case kInputOption:
+      case kNextBandOption:
+      case kPrometheusOption:
+      case kPrometheusEveryOption:
+      case kStaleAfterOption: {
         std::string fault = readMonitorOption(option, optarg, command.monitor);
         if (!fault.empty()) return usageError(std::move(fault));
         break;
