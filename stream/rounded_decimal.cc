@@ -129,9 +129,8 @@ RoundedDecimal readRoundedDecimal(std::string_view text, unsigned decimals) {
       anyNonZero(dropped) ? RoundedDecimal::Kind::rounded : RoundedDecimal::Kind::exact;
   if (!value.negative) return {kind, static_cast<Number>(magnitude)};
   // -2^63 is the one magnitude whose negation is not a positive Number.
-  const Number nbr = magnitude == std::uint64_t{1} << 63
-                         ? INT64_MIN
-                         : -static_cast<Number>(magnitude);
+  const Number nbr =
+      magnitude == std::uint64_t{1} << 63 ? INT64_MIN : -static_cast<Number>(magnitude);
   return {kind, nbr};
 }
 

@@ -138,9 +138,8 @@ TEST(AdaptbandRecords, TheLineProtocolIsReadAFieldASeries) {
       "cpu,host=a usage=9.5,idle=80i 1700000020000000000\n";
   const Finished run = adaptband({"--input", "influx", "--decimals", "1", "--check"}, input);
   ASSERT_TRUE(run.exitedWith(0)) << run.describe();
-  const std::vector<std::string> usage = linesOf(adaptband({"--decimals", "1", "--check"},
-                                                           "1.5\n2.2\n9.5\n")
-                                                     .out);
+  const std::vector<std::string> usage =
+      linesOf(adaptband({"--decimals", "1", "--check"}, "1.5\n2.2\n9.5\n").out);
   const std::vector<std::string> idle =
       linesOf(adaptband({"--decimals", "1", "--check"}, "98\n97\n80\n").out);
   ASSERT_EQ(usage.size(), 3u);
@@ -156,14 +155,14 @@ TEST(AdaptbandRecords, TheLineProtocolIsReadAFieldASeries) {
             "adaptband: 1 reading was rounded to 1 decimals (half to even)\n");
   const Finished records =
       adaptband({"--input=influx", "--format=influx", "--decimals", "1"}, input);
-  EXPECT_EQ(linesOf(records.out)[3],
-            "cpu_band,host=a,field=idle value=97.0," +
-                [&] {
-                  const std::vector<std::string> b = wordsOf(idle[0]);
-                  return "lower=" + b[0] + ",upper=" + b[1];
-                }() +
-                "," + (wordsOf(idle[1])[2] == "out" ? "out=1i" : "out=0i") +
-                " 1700000010000000000");
+  EXPECT_EQ(
+      linesOf(records.out)[3], "cpu_band,host=a,field=idle value=97.0," +
+                                   [&] {
+                                     const std::vector<std::string> b = wordsOf(idle[0]);
+                                     return "lower=" + b[0] + ",upper=" + b[1];
+                                   }() +
+                                   "," + (wordsOf(idle[1])[2] == "out" ? "out=1i" : "out=0i") +
+                                   " 1700000010000000000");
 }
 
 TEST(AdaptbandRecords, AKeyGoneQuietGetsOneStaleRecord) {
@@ -237,7 +236,8 @@ TEST(AdaptbandRecords, BadRecordOptionsAreRefused) {
   } cases[] = {
       {{"--format", "json"}, "adaptband: the format must be plain, graphite or influx, not 'json'"},
       {{"--input", "csv"}, "adaptband: the input must be plain or influx, not 'csv'"},
-      {{"--format", "graphite"}, "adaptband: option '--format' needs '--keyed' or '--input influx'"},
+      {{"--format", "graphite"},
+       "adaptband: option '--format' needs '--keyed' or '--input influx'"},
       {{"--keyed", "--next-band"},
        "adaptband: option '--next-band' needs '--format graphite' or '--format influx'"},
       {{"--prometheus", "x.prom"},

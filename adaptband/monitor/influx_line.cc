@@ -23,7 +23,8 @@ std::size_t partEnd(std::string_view text, std::size_t at, std::string_view stop
 std::size_t valueEnd(std::string_view text, std::size_t at) {
   if (at < text.size() && text[at] == '"') {
     ++at;
-    while (at < text.size() && text[at] != '"') at += text[at] == '\\' ? std::size_t{2} : std::size_t{1};
+    while (at < text.size() && text[at] != '"')
+      at += text[at] == '\\' ? std::size_t{2} : std::size_t{1};
     return at < text.size() ? at + 1 : std::string_view::npos;
   }
   while (at < text.size() && text[at] != ',' && text[at] != ' ') ++at;

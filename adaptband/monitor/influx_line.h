@@ -25,11 +25,11 @@ struct InfluxField {
 struct InfluxLine {
   enum class Kind { line, blank, malformed };
   Kind kind = Kind::malformed;
-  std::string_view series;                // MEASUREMENT[,TAGS], escapes kept
-  std::string_view measurement;           // up to the first unescaped comma
-  std::string_view tags;                  // after that comma, or empty
-  std::vector<InfluxField> numbers;       // the fields that hold numbers
-  std::optional<stream::Number> time;     // in nanoseconds, when given
+  std::string_view series;             // MEASUREMENT[,TAGS], escapes kept
+  std::string_view measurement;        // up to the first unescaped comma
+  std::string_view tags;               // after that comma, or empty
+  std::vector<InfluxField> numbers;    // the fields that hold numbers
+  std::optional<stream::Number> time;  // in nanoseconds, when given
 };
 
 // Splits a line; an empty line or a comment ("#...") is blank. The fields

@@ -24,7 +24,7 @@
 namespace adaptband {
 
 struct WatchedKey {
-  std::string key;  // the table's key (see tableKey)
+  std::string key;                                 // the table's key (see tableKey)
   std::size_t seriesEnd = std::string::npos;       // a line-protocol name: its blank
   std::size_t measurementEnd = std::string::npos;  //   and the end of its measurement
   stream::Number reading = 0;

@@ -13,7 +13,6 @@
 namespace adaptband {
 namespace {
 
-
 // The length of the UTF-8 sequence at text[at], or 0 when none starts there.
 std::size_t utf8Length(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);

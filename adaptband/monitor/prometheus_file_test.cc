@@ -67,7 +67,9 @@ TEST(PrometheusFile, LabelValuesStayValidUtf8) {
   } cases[] = {
       {"plain.key", "plain.key"},
       {"caf\xc3\xa9", "caf\xc3\xa9"},
-      {"a\xff" "b", "a?b"},
+      {"a\xff"
+       "b",
+       "a?b"},
       {"\xc3", "?"},
       {"\xe0\x80\x80", "???"},  // overlong
       {"\xed\xa0\x80", "???"},  // a surrogate

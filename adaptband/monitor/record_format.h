@@ -47,12 +47,12 @@ std::string tableKey(const SeriesName& name);
 
 struct Record {
   SeriesName name;
-  std::string_view rest;           // passed through by plain
-  stream::Number reading = 0;      // in the run's units
+  std::string_view rest;                // passed through by plain
+  stream::Number reading = 0;           // in the run's units
   std::optional<stream::Band> checked;  // the band it was checked against
   Verdict verdict = Verdict::none;
-  stream::Band next;                    // the band for the next reading
-  stream::Number nanoseconds = 0;       // the reading's time
+  stream::Band next;               // the band for the next reading
+  stream::Number nanoseconds = 0;  // the reading's time
 };
 
 class RecordWriter {

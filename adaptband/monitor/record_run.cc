@@ -43,7 +43,8 @@ std::optional<stream::Number> timeOfRest(std::string_view rest) {
   std::size_t end = begin;
   while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
   if (end == begin) return std::nullopt;
-  const stream::RoundedDecimal read = stream::readRoundedDecimal(rest.substr(begin, end - begin), 9);
+  const stream::RoundedDecimal read =
+      stream::readRoundedDecimal(rest.substr(begin, end - begin), 9);
   if (read.kind != stream::RoundedDecimal::Kind::exact &&
       read.kind != stream::RoundedDecimal::Kind::rounded) {
     return std::nullopt;
@@ -140,9 +141,8 @@ bool RecordRun::tellQuiet(stream::Number nanoseconds, AnswerOutput& output) {
   return room;
 }
 
-bool RecordRun::takeReading(const SeriesName& name, std::string_view rest,
-                            std::string_view number, std::string_view line,
-                            stream::Number nanoseconds, Taken& taken) {
+bool RecordRun::takeReading(const SeriesName& name, std::string_view rest, std::string_view number,
+                            std::string_view line, stream::Number nanoseconds, Taken& taken) {
   const Reading reading = readReading(number, options_.decimals, *taken.counts);
   if (reading.missing) return true;
   if (reading.read.kind != stream::ScaledRead::Kind::number) {
