@@ -197,6 +197,11 @@ TEST(AdaptbandRecords, ThePrometheusFileHoldsEveryKey) {
                                  "web01.cpu 90 1700000000\nweb01.cpu 95 1700000060\n"
                                  "web02 7 1700000060.5\n");
   ASSERT_TRUE(run.exitedWith(0)) << run.describe();
+  // The answers are those of a run without the file.
+  EXPECT_EQ(run.out, adaptband({"--keyed", "--decimals", "2", "--check"},
+                               "web01.cpu 90 1700000000\nweb01.cpu 95 1700000060\n"
+                               "web02 7 1700000060.5\n")
+                         .out);
   const std::vector<std::string> answers = linesOf(run.out);
   ASSERT_EQ(answers.size(), 3u);
   const std::vector<std::string> first = wordsOf(answers[0]);
@@ -227,6 +232,33 @@ TEST(AdaptbandRecords, ThePrometheusFileHoldsEveryKey) {
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err, "adaptband: cannot write " + link + ": it is a symbolic link\n");
   (void)::unlink(link.c_str());
+}
+
+TEST(AdaptbandRecords, ThePrometheusFileIsReplacedWhileLinesComeNoOftenerThanAsked) {
+  const std::string path = scratch_files::pathFor("adaptband_records.", ".prom");
+  (void)::unlink(path.c_str());
+  const auto run = [&](const char* every) {
+    Launch launch(programs::adaptband.path);
+    launch.arguments = {"--keyed", "--prometheus", path, "--prometheus-every", every};
+    testing_child::Child child = testing_child::start(launch);
+    // Each answer read back before the next line: the lines come apart in time.
+    std::string seen;
+    for (const char* line : {"a 1 100\n", "b 2 100\n", "c 3 100\n"}) {
+      EXPECT_TRUE(testing_child::writeText(child.in, line));
+      EXPECT_NE(testing_child::readLine(child.out), "");
+      ::usleep(20000);
+      seen = scratch_files::slurp(path);
+    }
+    const Finished finished = testing_child::finish(child);
+    EXPECT_TRUE(finished.exitedWith(0)) << finished.describe();
+    return seen;  // the file before the end of input
+  };
+  // Every millisecond: the third line finds the first two written.
+  EXPECT_NE(run("0.001").find("adaptband_reading{key=\"b\"} 2\n"), std::string::npos);
+  // Every hour: only the first exposition, with no keys, before the end.
+  EXPECT_EQ(run("3600").find("adaptband_reading{"), std::string::npos);
+  EXPECT_NE(scratch_files::slurp(path).find("adaptband_reading{key=\"c\"} 3\n"), std::string::npos);
+  (void)::unlink(path.c_str());
 }
 
 TEST(AdaptbandRecords, BadRecordOptionsAreRefused) {
