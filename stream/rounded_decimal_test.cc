@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
+
+#include "stream/decimal_number.h"
 
 namespace stream {
 namespace {
@@ -89,6 +92,47 @@ TEST(RoundedDecimal, ReadsAndRoundsHalfToEven) {
     const RoundedDecimal read = readRoundedDecimal(c.text, c.decimals);
     EXPECT_EQ(read.kind, c.kind) << "'" << c.text << "' at " << c.decimals;
     EXPECT_EQ(read.nbr, c.nbr) << "'" << c.text << "' at " << c.decimals;
+  }
+}
+
+// A value with up to three digits more than the decimals, read exactly by
+// parseDecimal, then divided by 1000 in whole numbers, half to even.
+Number dividedHalfToEven(Number scaled) {
+  Number quotient = scaled / 1000;
+  const Number remainder = scaled % 1000;
+  const Number twice = 2 * (remainder < 0 ? -remainder : remainder);
+  const bool odd = quotient % 2 != 0;
+  if (twice > 1000 || (twice == 1000 && odd)) quotient += scaled < 0 ? -1 : 1;
+  return quotient;
+}
+
+TEST(RoundedDecimal, AgreesWithTheExactReadingDividedInWholeNumbers) {
+  std::mt19937_64 draw(20270104);
+  for (int i = 0; i < 20000; ++i) {
+    const unsigned decimals = static_cast<unsigned>(draw() % 6);
+    const unsigned places = decimals + static_cast<unsigned>(draw() % 4);
+    std::string text = draw() % 2 == 0 ? "-" : "";
+    text += std::to_string(draw() % 100000);
+    if (places > 0) {
+      text += '.';
+      for (unsigned p = 0; p < places; ++p) text += static_cast<char>('0' + draw() % 10);
+    }
+    const DecimalParse exact = parseDecimal(text, decimals + 3);
+    ASSERT_EQ(exact.kind, DecimalParse::Kind::number) << text;
+    const RoundedDecimal read = readRoundedDecimal(text, decimals);
+    const Number want = dividedHalfToEven(exact.nbr);
+    EXPECT_EQ(read.nbr, want) << text << " at " << decimals;
+    EXPECT_EQ(read.kind,
+              exact.nbr % 1000 == 0 ? RoundedDecimal::Kind::exact : RoundedDecimal::Kind::rounded)
+        << text << " at " << decimals;
+    // The same value in exponent form reads the same.
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos && point + 1 < text.size()) {
+      std::string shifted = text;
+      shifted.erase(point, 1);
+      shifted += "e-" + std::to_string(text.size() - point - 1);
+      EXPECT_EQ(readRoundedDecimal(shifted, decimals).nbr, want) << shifted;
+    }
   }
 }
 

@@ -2,8 +2,6 @@
 
 #include <time.h>
 
-#include <cmath>
-
 #include "adaptband/monitor/keyed_line.h"
 #include "adaptband/monitor/prometheus_file.h"
 #include "adaptband/monitor/series.h"
@@ -55,7 +53,6 @@ std::optional<stream::Number> timeOfRest(std::string_view rest) {
 }  // namespace
 
 struct RecordRun::Taken {
-  const InputWatch* watch;
   KeyedBands* keys;
   std::uint64_t* changes;
   AnswerOutput* output;
@@ -220,7 +217,7 @@ void RecordRun::takeInfluxLine(std::string_view line, Taken& taken) {
 
 void RecordRun::take(stream::LineReader& reader, const InputWatch* watch, KeyedBands& keys,
                      std::uint64_t& changes, AnswerOutput& output, ReadingCounts& counts) {
-  Taken taken{watch, &keys, &changes, &output, &counts};
+  Taken taken{&keys, &changes, &output, &counts};
   bool forgetting = keys.forgotten() > 0;
   while (const auto line = reader.nextLine()) {
     // A line cut short by a signal is not taken.
