@@ -83,6 +83,14 @@ ValueRead<double> readSavePeriod(std::string_view text) {
           refusal("the seconds between saves", "a number from 0.001 to 31536000 (a year)", text)};
 }
 
+ValueRead<double> readPeriod(const std::string& name, std::string_view text) {
+  const std::optional<double> value = readDecimal(text);
+  if (value && *value >= kShortestSavePeriodSeconds && *value <= kLongestSavePeriodSeconds) {
+    return {value, ""};
+  }
+  return {std::nullopt, refusal(name, "a number from 0.001 to 31536000 (a year)", text)};
+}
+
 ValueRead<int> readDecimals(std::string_view text) {
   const ValueRead<std::uint64_t> count = readCount("the decimals", text, 0, stream::kMostDecimals);
   if (!count.value) return {std::nullopt, count.error};

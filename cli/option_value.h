@@ -55,6 +55,11 @@ ValueRead<double> readTimeout(std::string_view text);
 // kShortestSavePeriodSeconds to kLongestSavePeriodSeconds.
 ValueRead<double> readSavePeriod(std::string_view text);
 
+// A period in seconds (between writes of a file, before a key is stale),
+// from kShortestSavePeriodSeconds to kLongestSavePeriodSeconds, with the
+// option's name for the message.
+ValueRead<double> readPeriod(const std::string& name, std::string_view text);
+
 // The digits after the point of --decimals: a whole number from 0 to
 // stream::kMostDecimals.
 ValueRead<int> readDecimals(std::string_view text);

@@ -113,15 +113,17 @@ TEST(AdaptbandMonitor, SkippedDecimalLinesGetOneWordEach) {
        "adaptband: line 1: '37.25' is a decimal number; lines like it are skipped (--decimals D "
        "reads D digits after the point)\n"},
       {{"--decimals", "1"},
-       "x\n4.25\n4.5\n4.75\n",
+       "x\n1e400\n4.5\n",
        "4.4 4.6\n",
-       "adaptband: line 2: '4.25' has more than 1 digits after the point; lines like it are "
-       "skipped\n"},
+       "adaptband: line 2: '1e400' is out of range (beyond 64 bits in units of 10^-1); lines like "
+       "it are skipped\n"
+       "adaptband: 1 reading was refused (beyond 64 bits in units of 10^-1)\n"},
       {{"--decimals=2"},
        "92233720368547758.08\n1\n",
        "0.99 1.01\n",
        "adaptband: line 1: '92233720368547758.08' is out of range (beyond 64 bits in units of "
-       "10^-2); lines like it are skipped\n"},
+       "10^-2); lines like it are skipped\n"
+       "adaptband: 1 reading was refused (beyond 64 bits in units of 10^-2)\n"},
       {{"--decimals", "18"},
        "-9.223372036854775808\n",
        "-9.223372036854775808 -9.223372036854775807\n",
@@ -238,7 +240,7 @@ TEST(AdaptbandMonitor, KeyedBadLinesAreNamedOnceAndChangeNothing) {
   const std::string longKey(256, 'k');
   const std::string longestKey(255, 'k');
   const Finished finished =
-      adaptband({"--keyed", "--decimals", "1"}, "a 1\n" + longKey + " 5\nb\nb x\n\na 1.25\n" +
+      adaptband({"--keyed", "--decimals", "1"}, "a 1\n" + longKey + " 5\nb\nb x\n\na 1e99\n" +
                                                     longKey + " 6\nb\na 2\n" + longestKey + " 7\n");
   const std::vector<std::string> aAlone = linesOf(adaptband({"--decimals", "1"}, "1\n2\n").out);
   ASSERT_EQ(aAlone.size(), 2u);
@@ -247,8 +249,9 @@ TEST(AdaptbandMonitor, KeyedBadLinesAreNamedOnceAndChangeNothing) {
             "adaptband: line 2: a key longer than 255 bytes; lines like it are skipped\n"
             "adaptband: line 3: no number after the key; lines like it are skipped\n"
             "adaptband: line 4: 'b x' is not a number; lines like it are skipped\n"
-            "adaptband: line 6: 'a 1.25' has more than 1 digits after the point; lines like "
-            "it are skipped\n");
+            "adaptband: line 6: 'a 1e99' is out of range (beyond 64 bits in units of 10^-1); "
+            "lines like it are skipped\n"
+            "adaptband: 1 reading was refused (beyond 64 bits in units of 10^-1)\n");
   EXPECT_TRUE(finished.exitedWith(0)) << finished.describe();
 }
 

@@ -376,9 +376,10 @@ TEST(AdaptbandOutput, ASkippedLineIsQuotedWithoutItsEscapes) {
        "a 1\na \x1b]0;owned\x07\n",
        "adaptband: line 2: 'a \\x1b]0;owned\\x07' is not a number; lines like it are skipped\n"},
       {{"--keyed", "--decimals", "1"},
-       "\x1b[2Jk 1.25\n",
-       "adaptband: line 1: '\\x1b[2Jk 1.25' has more than 1 digits after the point; lines like "
-       "it are skipped\n"},
+       "\x1b[2Jk 1e99\n",
+       "adaptband: line 1: '\\x1b[2Jk 1e99' is out of range (beyond 64 bits in units of 10^-1); "
+       "lines like it are skipped\n"
+       "adaptband: 1 reading was refused (beyond 64 bits in units of 10^-1)\n"},
   };
   for (const auto& c : cases) {
     const Finished run = adaptband(c.arguments, c.input);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "adaptband/monitor/answer_output.h"
@@ -11,6 +12,8 @@
 #include "adaptband/monitor/input_watch.h"
 #include "adaptband/monitor/keyed_bands.h"
 #include "adaptband/monitor/keyed_line.h"
+#include "adaptband/monitor/reading_input.h"
+#include "adaptband/monitor/record_run.h"
 #include "adaptband/monitor/series.h"
 #include "adaptband/monitor/series_bytes.h"
 #include "adaptband/monitor/shard.h"
@@ -124,7 +127,8 @@ bool cutShort(const stream::LineReader& reader, const InputWatch* watch) {
 
 // The loop over the lines for one series.
 void takeSingle(stream::LineReader& reader, const InputWatch* watch, Series& series,
-                const MonitorOptions& options, Keeper& keeper, AnswerOutput& output) {
+                const MonitorOptions& options, Keeper& keeper, AnswerOutput& output,
+                ReadingCounts& counts) {
   SkipWarnings warnings(options.decimals, false, output);
   AnswerWriter writer(options.decimals, options.check);
   const bool plain = options.decimals == stream::kWholeNumbers && !options.check;
@@ -132,7 +136,9 @@ void takeSingle(stream::LineReader& reader, const InputWatch* watch, Series& ser
   while (const auto line = reader.nextLine()) {
     if (cutShort(reader, watch)) break;
     ++lineNumber;
-    const stream::ScaledRead read = stream::readScaled(*line, options.decimals);
+    const Reading reading = readReading(*line, options.decimals, counts);
+    const stream::ScaledRead& read = reading.read;
+    if (reading.missing) continue;
     if (read.kind != stream::ScaledRead::Kind::number) {
       warnings.number(read.kind, lineNumber, *line);
       continue;
@@ -161,7 +167,8 @@ void prefetchAhead(const stream::LineReader& reader, const KeyedBands& keys) {
 
 // The loop over the lines of a keyed stream.
 void takeKeyed(stream::LineReader& reader, const InputWatch* watch, KeyedBands& keys,
-               const MonitorOptions& options, Keeper& keeper, AnswerOutput& output) {
+               const MonitorOptions& options, Keeper& keeper, AnswerOutput& output,
+               ReadingCounts& counts) {
   SkipWarnings warnings(options.decimals, true, output);
   AnswerWriter writer(options.decimals, options.check);
   std::uint64_t lineNumber = 0;
@@ -177,7 +184,9 @@ void takeKeyed(stream::LineReader& reader, const InputWatch* watch, KeyedBands& 
     }
     // Another shard's line: dropped without a word.
     if (!inShard(split.key, options.shardIndex, options.shardCount)) continue;
-    const stream::ScaledRead read = stream::readScaled(split.number, options.decimals);
+    const Reading reading = readReading(split.number, options.decimals, counts);
+    const stream::ScaledRead& read = reading.read;
+    if (reading.missing) continue;
     if (read.kind != stream::ScaledRead::Kind::number) {
       warnings.number(read.kind, lineNumber, *line);
       continue;
@@ -216,7 +225,7 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
   clearPadding(initial);  // every series made from it, the same bytes in every run
   std::unique_ptr<Series> single;
   std::unique_ptr<KeyedBands> keys;
-  if (options.keyed) {
+  if (options.keyed || options.input == InputFormat::influx) {
     keys = std::make_unique<KeyedBands>(initial, options.maxKeys);
   } else {
     single = std::make_unique<Series>(initial);
@@ -240,6 +249,14 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
     }
   }
   const std::uint64_t forgottenAtLoad = keys ? keys->forgotten() : 0;
+  std::optional<RecordRun> records;
+  if (writesRecords(options)) {
+    const std::string fault = records.emplace(options).start();
+    if (!fault.empty()) {
+      say(fault);
+      return 2;
+    }
+  }
 
   stream::startUp();
   InputWatch watch;
@@ -256,12 +273,21 @@ int runMonitor(const Command& command, const AdaptiveBand& fresh) {
   stream::LineReader reader(
       output.flushingSource(keeping ? watch.source() : stream::standardInput()));
   const InputWatch* watching = keeping ? &watch : nullptr;
-  if (keys) {
-    takeKeyed(reader, watching, *keys, options, keeper, output);
+  ReadingCounts counts;
+  if (records) {
+    records->take(reader, watching, *keys, keeper.changes, output, counts);
+  } else if (keys) {
+    takeKeyed(reader, watching, *keys, options, keeper, output, counts);
   } else {
-    takeSingle(reader, watching, *single, options, keeper, output);
+    takeSingle(reader, watching, *single, options, keeper, output, counts);
   }
   (void)output.flush();
+  const std::string counted = readingCountsText(counts, options.decimals);
+  if (!counted.empty()) say(counted);
+  if (records) {
+    const std::string fault = records->finish();
+    if (!fault.empty()) say(fault);
+  }
 
   if (keys && keys->forgotten() > 0) {
     const std::string atLoad =

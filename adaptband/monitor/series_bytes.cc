@@ -1,8 +1,11 @@
 #include "adaptband/monitor/series_bytes.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <type_traits>
 
 namespace adaptband {
 namespace {
@@ -95,12 +98,26 @@ constexpr Field kArFields[] = {
     ADAPTBAND_FIELD(Autoregression, fromSlowest),  ADAPTBAND_FIELD(Autoregression, sinceSolve),
 };
 
+constexpr Field kBandSetFields[] = {
+    ADAPTBAND_FIELD(BandSet, weight),        ADAPTBAND_FIELD(BandSet, cap),
+    ADAPTBAND_FIELD(BandSet, scale),         ADAPTBAND_FIELD(BandSet, unit),
+    ADAPTBAND_FIELD(BandSet, lowerQuantile), ADAPTBAND_FIELD(BandSet, upperQuantile),
+    ADAPTBAND_FIELD(BandSet, center),        ADAPTBAND_FIELD(BandSet, lower),
+    ADAPTBAND_FIELD(BandSet, upper),         ADAPTBAND_FIELD(BandSet, started),
+    ADAPTBAND_FIELD(BandSet, count),         ADAPTBAND_FIELD(BandSet, warm),
+};
+
 constexpr std::size_t kScaleAt[] = {offsetof(AdaptiveBand, differenceScale),
                                     offsetof(AdaptiveBand, arJumpScale)};
 constexpr std::size_t kSeasonAt = offsetof(AdaptiveBand, season);
 constexpr std::size_t kLevelAt = offsetof(AdaptiveBand, smooth);
 constexpr std::size_t kHoltAt = offsetof(AdaptiveBand, holt);
 constexpr std::size_t kArAt = offsetof(AdaptiveBand, ar);
+constexpr std::size_t kBandSetAt = offsetof(AdaptiveBand, bands);
+constexpr std::size_t kSeasonKnownAt = offsetof(SeasonModel, seasonsKnown);
+constexpr std::size_t kSeasonStateAt = offsetof(SeasonModel, found);
+constexpr std::size_t kLongFinderAt = offsetof(SeasonModel, longFinder);
+constexpr std::size_t kMixtureAt = offsetof(AdaptiveBand, mixture);
 #pragma GCC diagnostic pop
 
 // Whether fields, in order, tile a type of size bytes and alignment
@@ -125,7 +142,8 @@ static_assert(tiles(kSeasonFields, sizeof(SeasonModel), alignof(SeasonModel)) &&
                   tiles(kScaleFields, sizeof(RunningScale), alignof(RunningScale)) &&
                   tiles(kLevelFields, sizeof(Level), alignof(Level)) &&
                   tiles(kHoltFields, sizeof(Holt), alignof(Holt)) &&
-                  tiles(kArFields, sizeof(Autoregression), alignof(Autoregression)),
+                  tiles(kArFields, sizeof(Autoregression), alignof(Autoregression)) &&
+                  tiles(kBandSetFields, sizeof(BandSet), alignof(BandSet)),
               "every field of the parts in their lists, in order");
 
 // Zeros the bytes of a type at base that none of its fields covers.
@@ -139,6 +157,51 @@ void zeroGaps(unsigned char* base, const Field (&fields)[N], std::size_t size) {
   std::memset(base + end, 0, size - end);
 }
 
+// The bytes of T that its default construction leaves unwritten: made
+// twice, over zeros and over ones, the bytes that differ. Every field of
+// the types it is asked of has an initializer, so these are its padding,
+// however deep (the parts of the seasons and of the mixture, which have
+// no lists of their own).
+template <typename T>
+struct Unwritten {
+  std::array<bool, sizeof(T)> byte{};
+  Unwritten() {
+    alignas(T) unsigned char zeros[sizeof(T)];
+    alignas(T) unsigned char ones[sizeof(T)];
+    std::memset(zeros, 0x00, sizeof zeros);
+    std::memset(ones, 0xff, sizeof ones);
+    static_assert(std::is_trivially_destructible_v<T>, "made in place and left");
+    ::new (static_cast<void*>(zeros)) T;
+    ::new (static_cast<void*>(ones)) T;
+    for (std::size_t i = 0; i < sizeof(T); ++i) byte[i] = zeros[i] != ones[i];
+  }
+};
+
+template <typename T>
+void zeroUnwritten(unsigned char* at) {
+  static const Unwritten<T> unwritten;
+  for (std::size_t i = 0; i < sizeof(T); ++i) {
+    if (unwritten.byte[i]) at[i] = 0;
+  }
+}
+
+// The season's parts: the state of its union in use (the bytes of the
+// union past it zeros), and the long period's finder.
+void zeroSeasonPadding(unsigned char* season) {
+  bool known = false;
+  std::memcpy(&known, season + kSeasonKnownAt, sizeof known);
+  unsigned char* state = season + kSeasonStateAt;
+  if (known) {
+    zeroUnwritten<FourierHolt>(state);
+  } else {
+    zeroUnwritten<FoundSeason>(state);
+    if (sizeof(FourierHolt) > sizeof(FoundSeason)) {
+      std::memset(state + sizeof(FoundSeason), 0, sizeof(FourierHolt) - sizeof(FoundSeason));
+    }
+  }
+  zeroUnwritten<LongPeriodFinder>(season + kLongFinderAt);
+}
+
 void zeroPadding(unsigned char* series) {
   zeroGaps(series, kSeriesFields, sizeof(Series));
   unsigned char* band = series + offsetof(Series, predictor);
@@ -148,6 +211,9 @@ void zeroPadding(unsigned char* series) {
   zeroGaps(band + kLevelAt, kLevelFields, sizeof(Level));
   zeroGaps(band + kHoltAt, kHoltFields, sizeof(Holt));
   zeroGaps(band + kArAt, kArFields, sizeof(Autoregression));
+  zeroGaps(band + kBandSetAt, kBandSetFields, sizeof(BandSet));
+  zeroSeasonPadding(band + kSeasonAt);
+  zeroUnwritten<Mixture>(band + kMixtureAt);
 }
 
 }  // namespace

@@ -19,14 +19,19 @@ Series seriesOf(const Settings& options, int count, std::mt19937_64& random) {
   return series;
 }
 
-// The bytes clearPadding sets to zeros: those it zeros in a series of ones.
-std::vector<bool> paddingMask() {
+// The bytes clearPadding sets to zeros: those it zeros in a series of ones
+// in the season's stage of like (the padding of the season's union is that
+// of the state in use).
+std::vector<bool> paddingMask(const Series& like) {
   Series ones;
   std::memset(static_cast<void*>(&ones), 0xff, sizeof ones);
+  ones.predictor.season.seasonsKnown = like.predictor.season.seasonsKnown;
+  Series before = ones;
   clearPadding(ones);
   const auto* bytes = reinterpret_cast<const unsigned char*>(&ones);
+  const auto* was = reinterpret_cast<const unsigned char*>(&before);
   std::vector<bool> mask(sizeof ones);
-  for (std::size_t i = 0; i < sizeof ones; ++i) mask[i] = bytes[i] == 0;
+  for (std::size_t i = 0; i < sizeof ones; ++i) mask[i] = bytes[i] != was[i];
   return mask;
 }
 
@@ -34,7 +39,7 @@ std::vector<bool> paddingMask() {
 // under options of every kind, and the same fields with other bytes in the
 // padding save the same bytes.
 TEST(SeriesBytes, ClearsThePaddingAndNothingElse) {
-  const std::vector<bool> mask = paddingMask();
+  const std::vector<bool> mask = paddingMask(Series{});
   std::size_t cleared = 0;
   for (const bool padding : mask) cleared += padding;
   EXPECT_GT(cleared, 20u) << "a bool before a double leaves 7 bytes, and there are several";
@@ -52,9 +57,10 @@ TEST(SeriesBytes, ClearsThePaddingAndNothingElse) {
       ASSERT_EQ(takeNumber(cleared_, y).band, takeNumber(kept, y).band) << t;
     }
     Series dirty = kept;
+    const std::vector<bool> padding = paddingMask(kept);
     auto* bytes = reinterpret_cast<unsigned char*>(&dirty);
     for (std::size_t i = 0; i < sizeof dirty; ++i) {
-      if (mask[i]) bytes[i] = static_cast<unsigned char>(0xa5 ^ i);
+      if (padding[i]) bytes[i] = static_cast<unsigned char>(0xa5 ^ i);
     }
     std::vector<unsigned char> fromKept(sizeof(Series));
     std::vector<unsigned char> fromDirty(sizeof(Series));

@@ -31,6 +31,12 @@ const struct option kOptions[] = {
     {"checkpoint-field", required_argument, nullptr, kCheckpointFieldOption},
     {"shard", required_argument, nullptr, kShardOption},
     {"print-checkpoint", no_argument, nullptr, kPrintCheckpointOption},
+    {"format", required_argument, nullptr, kFormatOption},
+    {"input", required_argument, nullptr, kInputOption},
+    {"next-band", no_argument, nullptr, kNextBandOption},
+    {"prometheus", required_argument, nullptr, kPrometheusOption},
+    {"prometheus-every", required_argument, nullptr, kPrometheusEveryOption},
+    {"stale-after", required_argument, nullptr, kStaleAfterOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -44,7 +50,9 @@ std::string usage() {
   return "Usage: adaptband [-c P] [--center NAME] [--season P[,P...]] [--decimals D]\n"
          "                 [--check] [--keyed] [--max-keys N]\n"
          "                 [--state FILE [--save-every SECONDS] [--checkpoint-field N]]\n"
-         "                 [--shard I/N]\n"
+         "                 [--shard I/N] [--input plain|influx] [--format plain|graphite|influx]\n"
+         "                 [--next-band] [--prometheus FILE [--prometheus-every SECONDS]]\n"
+         "                 [--stale-after SECONDS]\n"
          "       adaptband --print-checkpoint --state FILE\n"
          "Reads whole numbers, one per line, and answers each with a band LOWER UPPER\n"
          "that holds the next number a share P of the time.\n"
@@ -114,7 +122,13 @@ stream::ValueRead<Command> readCommandLine(int argc, char* const argv[]) {
       case kSaveEveryOption:
       case kCheckpointFieldOption:
       case kShardOption:
-      case kPrintCheckpointOption: {
+      case kPrintCheckpointOption:
+      case kFormatOption:
+      case kInputOption:
+      case kNextBandOption:
+      case kPrometheusOption:
+      case kPrometheusEveryOption:
+      case kStaleAfterOption: {
         std::string fault = readMonitorOption(option, optarg, command.monitor);
         if (!fault.empty()) return usageError(std::move(fault));
         break;

@@ -1,8 +1,27 @@
 #include "adaptband/options/monitor_options.h"
 
+#include <string_view>
+
 #include "cli/option_value.h"
 
 namespace adaptband {
+namespace {
+
+std::string readFormat(const char* value, MonitorOptions& options) {
+  const std::string_view name(value);
+  if (name == "plain") {
+    options.format = OutputFormat::plain;
+  } else if (name == "graphite") {
+    options.format = OutputFormat::graphite;
+  } else if (name == "influx") {
+    options.format = OutputFormat::influx;
+  } else {
+    return "the format must be plain, graphite or influx, not '" + std::string(name) + "'";
+  }
+  return "";
+}
+
+}  // namespace
 
 std::string readMonitorOption(int code, const char* value, MonitorOptions& options) {
   switch (code) {
@@ -54,6 +73,39 @@ std::string readMonitorOption(int code, const char* value, MonitorOptions& optio
     case kPrintCheckpointOption:
       options.printCheckpoint = true;
       return "";
+    case kFormatOption:
+      return readFormat(value, options);
+    case kInputOption:
+      if (std::string_view(value) == "plain") {
+        options.input = InputFormat::plain;
+      } else if (std::string_view(value) == "influx") {
+        options.input = InputFormat::influx;
+      } else {
+        return std::string("the input must be plain or influx, not '") + value + "'";
+      }
+      return "";
+    case kNextBandOption:
+      options.nextBand = true;
+      return "";
+    case kPrometheusOption:
+      if (*value == '\0') return "the Prometheus file needs a name";
+      options.prometheusPath = value;
+      return "";
+    case kPrometheusEveryOption: {
+      const cli::ValueRead<double> seconds =
+          cli::readPeriod("the seconds between writes of the Prometheus file", value);
+      if (!seconds.value) return seconds.error;
+      options.prometheusEverySeconds = *seconds.value;
+      options.prometheusEveryGiven = true;
+      return "";
+    }
+    case kStaleAfterOption: {
+      const cli::ValueRead<double> seconds =
+          cli::readPeriod("the seconds before a key is stale", value);
+      if (!seconds.value) return seconds.error;
+      options.staleAfterSeconds = *seconds.value;
+      return "";
+    }
     default:
       return "unknown option";
   }
@@ -85,10 +137,26 @@ ShardRead readShard(const char* text) {
 }
 
 std::string checkMonitorOptions(const MonitorOptions& options) {
+  const bool keyed = options.keyed || options.input == InputFormat::influx;
+  if (options.maxKeysGiven && !keyed) return "option '--max-keys' needs '--keyed'";
+  if (options.format != OutputFormat::plain && !keyed) {
+    return "option '--format' needs '--keyed' or '--input influx'";
+  }
+  if (options.nextBand && options.format == OutputFormat::plain) {
+    return "option '--next-band' needs '--format graphite' or '--format influx'";
+  }
+  if (!options.prometheusPath.empty() && !keyed) {
+    return "option '--prometheus' needs '--keyed' or '--input influx'";
+  }
+  if (options.prometheusEveryGiven && options.prometheusPath.empty()) {
+    return "option '--prometheus-every' needs '--prometheus'";
+  }
+  if (options.staleAfterSeconds > 0 && !keyed) {
+    return "option '--stale-after' needs '--keyed' or '--input influx'";
+  }
   if (options.printCheckpoint && options.statePath.empty()) {
     return "option '--print-checkpoint' needs '--state'";
   }
-  if (options.maxKeysGiven && !options.keyed) return "option '--max-keys' needs '--keyed'";
   if (options.checkpointField > 0 && !options.keyed) {
     return "option '--checkpoint-field' needs '--keyed'";
   }
@@ -96,6 +164,13 @@ std::string checkMonitorOptions(const MonitorOptions& options) {
     return "option '--checkpoint-field' needs '--state'";
   }
   if (options.shardGiven && !options.keyed) return "option '--shard' needs '--keyed'";
+  const char* const records = "--input, --format, --next-band, --prometheus or --stale-after";
+  if (writesRecords(options) && options.checkpointField > 0) {
+    return std::string("option '--checkpoint-field' does not go with ") + records;
+  }
+  if (writesRecords(options) && options.shardGiven) {
+    return std::string("option '--shard' does not go with ") + records;
+  }
   if (options.saveEverySeconds > 0 && options.statePath.empty()) {
     return "option '--save-every' needs '--state'";
   }
@@ -118,7 +193,16 @@ std::string monitorUsage() {
          "                     field 1), such as a log's offset, in the state\n"
          "      --print-checkpoint  print the checkpoint of the --state file and exit\n"
          "      --shard I/N    take only the keys of shard I of N (from 0), by the\n"
-         "                     64-bit FNV-1a hash of the key; drop the other lines\n";
+         "                     64-bit FNV-1a hash of the key; drop the other lines\n"
+         "      --input plain|influx  read numbers (or KEY NUMBER [TIME]) or InfluxDB's\n"
+         "                     line protocol, a series for each field\n"
+         "      --format plain|graphite|influx  the records written: the band for the\n"
+         "                     next reading (plain), or each reading's band and verdict\n"
+         "                     as Graphite or InfluxDB lines\n"
+         "      --next-band    graphite and influx records carry the next band too\n"
+         "      --prometheus FILE  keep FILE a Prometheus exposition of every key\n"
+         "      --prometheus-every SECONDS  replace it at most this often (default 15)\n"
+         "      --stale-after SECONDS  one stale record for a key quiet that long\n";
 }
 
 }  // namespace adaptband

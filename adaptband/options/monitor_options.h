@@ -23,7 +23,19 @@ enum MonitorOption {
   kCheckpointFieldOption,
   kShardOption,
   kPrintCheckpointOption,
+  kFormatOption = 1120,
+  kInputOption,
+  kNextBandOption,
+  kPrometheusOption,
+  kPrometheusEveryOption,
+  kStaleAfterOption,
 };
+
+// The records on standard output (--format), and the lines read (--input).
+enum class OutputFormat { plain, graphite, influx };
+enum class InputFormat { plain, influx };
+
+constexpr double kDefaultPrometheusEverySeconds = 15;
 
 constexpr std::size_t kDefaultMaxKeys = 100000;
 constexpr std::size_t kMostKeys = std::size_t{1} << 30;
@@ -46,6 +58,13 @@ struct MonitorOptions {
   std::uint64_t shardCount = 1;  // 1: every key
   bool shardGiven = false;
   bool printCheckpoint = false;  // --print-checkpoint: tell the state's checkpoint, and end
+  OutputFormat format = OutputFormat::plain;
+  InputFormat input = InputFormat::plain;
+  bool nextBand = false;       // graphite and influx records carry the next band
+  std::string prometheusPath;  // empty: no exposition written
+  double prometheusEverySeconds = kDefaultPrometheusEverySeconds;
+  bool prometheusEveryGiven = false;
+  double staleAfterSeconds = 0;  // 0: keys never stale
 };
 
 // The shard of "--shard I/N": I from 0 to N-1, N from 1 to kMostShards.
@@ -55,6 +74,13 @@ struct ShardRead {
   std::string error;
 };
 ShardRead readShard(const char* text);
+
+// Whether the run writes records beyond the plain answers: a format, an
+// input, an exposition or stale keys asked for.
+inline bool writesRecords(const MonitorOptions& options) {
+  return options.format != OutputFormat::plain || options.input != InputFormat::plain ||
+         options.nextBand || !options.prometheusPath.empty() || options.staleAfterSeconds > 0;
+}
 
 // Takes the option with this code and its value (nullptr for a flag);
 // returns "" or one line naming the fault.
