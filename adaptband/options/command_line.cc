@@ -29,6 +29,7 @@ const struct option kOptions[] = {
     {"checkpoint-field", required_argument, nullptr, kCheckpointFieldOption},
     {"shard", required_argument, nullptr, kShardOption},
     {"print-checkpoint", no_argument, nullptr, kPrintCheckpointOption},
+    {"threads", required_argument, nullptr, kThreadsOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -111,7 +112,8 @@ Command readCommandLine(int argc, char* const argv[]) {
       case kSaveEveryOption:
       case kCheckpointFieldOption:
       case kShardOption:
-      case kPrintCheckpointOption: {
+      case kPrintCheckpointOption:
+      case kThreadsOption: {
         std::string fault = readMonitorOption(option, optarg, command.monitor);
         if (!fault.empty()) return usageError(std::move(fault));
         break;

@@ -54,6 +54,13 @@ std::string readMonitorOption(int code, const char* value, MonitorOptions& optio
     case kPrintCheckpointOption:
       options.printCheckpoint = true;
       return "";
+    case kThreadsOption: {
+      const cli::ValueRead<std::uint64_t> threads =
+          cli::readCount("the count of threads", value, 1, kMostThreads);
+      if (!threads.value) return threads.error;
+      options.threads = static_cast<unsigned>(*threads.value);
+      return "";
+    }
     default:
       return "unknown option";
   }
@@ -96,6 +103,10 @@ std::string checkMonitorOptions(const MonitorOptions& options) {
     return "option '--checkpoint-field' needs '--state'";
   }
   if (options.shardGiven && !options.keyed) return "option '--shard' needs '--keyed'";
+  if (options.threads > 1 && !options.keyed) return "option '--threads' needs '--keyed'";
+  if (options.threads > options.maxKeys) {
+    return "option '--threads' needs at least as many '--max-keys' as threads";
+  }
   if (options.saveEverySeconds > 0 && options.statePath.empty()) {
     return "option '--save-every' needs '--state'";
   }
@@ -118,7 +129,9 @@ std::string monitorUsage() {
          "                     field 1), such as a log's offset, in the state\n"
          "      --print-checkpoint  print the checkpoint of the --state file and exit\n"
          "      --shard I/N    take only the keys of shard I of N (from 0), by the\n"
-         "                     64-bit FNV-1a hash of the key; drop the other lines\n";
+         "                     64-bit FNV-1a hash of the key; drop the other lines\n"
+         "      --threads N    split the keys over N threads by the same hash (default 1);\n"
+         "                     the answers come out in the order of the lines\n";
 }
 
 }  // namespace adaptband

@@ -23,6 +23,7 @@ enum MonitorOption {
   kCheckpointFieldOption,
   kShardOption,
   kPrintCheckpointOption,
+  kThreadsOption,
 };
 
 constexpr std::size_t kDefaultMaxKeys = 100000;
@@ -32,6 +33,8 @@ constexpr std::size_t kMostKeys = std::size_t{1} << 30;
 constexpr std::uint64_t kLastCheckpointField = 32768;
 // The most shards of --shard I/N.
 constexpr std::uint64_t kMostShards = std::uint64_t{1} << 32;
+// The most threads of --threads N.
+constexpr std::uint64_t kMostThreads = 256;
 
 struct MonitorOptions {
   int decimals = stream::kWholeNumbers;  // or 0 to 18
@@ -46,6 +49,7 @@ struct MonitorOptions {
   std::uint64_t shardCount = 1;  // 1: every key
   bool shardGiven = false;
   bool printCheckpoint = false;  // --print-checkpoint: tell the state's checkpoint, and end
+  unsigned threads = 1;          // --threads N: the keys split over N threads
 };
 
 // The shard of "--shard I/N": I from 0 to N-1, N from 1 to kMostShards.
