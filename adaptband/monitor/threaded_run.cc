@@ -496,7 +496,8 @@ int runThreaded(const Command& command, const AdaptiveBand& fresh) {
   clearPadding(initial);
   std::vector<std::unique_ptr<Worker>> workers;
   for (unsigned i = 0; i < options.threads; ++i) {
-    const std::size_t share = options.maxKeys / options.threads + (i < options.maxKeys % options.threads ? 1 : 0);
+    const std::size_t share =
+        options.maxKeys / options.threads + (i < options.maxKeys % options.threads ? 1 : 0);
     workers.push_back(std::make_unique<Worker>(initial, share, options));
   }
   Keeper keeper{&options, settingsOf(command), &workers, 0, false, {}};
