@@ -45,8 +45,8 @@ std::vector<std::string> keyedLines(int keys, int count, unsigned seed, bool dec
     level[k] += static_cast<long>(random() % 201) - 100;
     const std::string key = "host" + std::to_string(k) + ".cpu";
     const long v = level[k];
-    std::string number = std::to_string(v / 100) + "." + std::to_string(v % 100 / 10) +
-                         std::to_string(v % 10);
+    std::string number =
+        std::to_string(v / 100) + "." + std::to_string(v % 100 / 10) + std::to_string(v % 10);
     if (v < 0) number = "-" + std::to_string(-v / 100) + "." + std::to_string(-v % 100);
     if (!decimals) number = std::to_string(v);
     const std::string rest = i % 4 == 0 ? "" : " " + std::to_string(1700000000 + i);
@@ -163,8 +163,8 @@ class ThreadsState : public testing::Test {
 // bytes one thread saves.
 TEST_F(ThreadsState, AStateSavedWithThreeThreadsResumesWithAnyCount) {
   const std::vector<std::string> lines = keyedLines(400, 12000, 11, false);
-  const std::vector<std::string> arguments = {"--keyed", "--check", "--checkpoint-field", "3",
-                                              "--state", state_};
+  const std::vector<std::string> arguments = {"--keyed", "--check", "--checkpoint-field",
+                                              "3",       "--state", state_};
   const Finished unbroken = adaptband(arguments, joined(lines, 0, lines.size()));
   ASSERT_TRUE(unbroken.exitedWith(0)) << unbroken.describe();
   ASSERT_EQ(unlink(state_.c_str()), 0);
