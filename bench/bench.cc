@@ -220,6 +220,47 @@ void keyedTable(const std::string& adaptband, const std::string& workDir, int re
   }
 }
 
+// adaptband --keyed --threads N over the 10^5 keys of the keyed table, at
+// 1, 2, 4 and as many threads as the machine has processors. The
+// benchmark itself is pinned to one CPU: each run is let onto every CPU
+// (taskset), so that its threads can spread.
+void threadsTable(const std::string& adaptband, const std::string& workDir, int repetitions) {
+  const long processors = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+  std::vector<unsigned> counts = {1, 2, 4};
+  if (processors > 4) counts.push_back(static_cast<unsigned>(processors));
+  const std::string everyCpu = "0-" + std::to_string(processors - 1);
+  const std::string stream = writeKeyedStream(workDir, kKeyCounts[1]);
+  struct Row {
+    unsigned threads;
+    Command command;
+    Samples samples;
+  };
+  std::vector<Row> rows;
+  for (const unsigned threads : counts) {
+    rows.push_back({threads,
+                    {"adaptband --keyed --threads " + std::to_string(threads),
+                     {"taskset", "-c", everyCpu, adaptband, "--keyed", "--max-keys",
+                      std::to_string(kKeyCounts[2]), "--threads", std::to_string(threads)}},
+                    {}});
+  }
+  for (int repetition = 0; repetition < repetitions; ++repetition) {
+    for (Row& row : rows) row.samples.add(bench::streamThrough(row.command, stream), kKeyedLines);
+  }
+  std::printf(
+      "\n## Threads: adaptband --keyed --max-keys %zu --threads N, %zu lines over %zu keys, on "
+      "any of %ld CPUs\n\n",
+      kKeyCounts[2], kKeyedLines, kKeyCounts[1], processors);
+  std::printf("| threads | seconds | lines per second | ratio to one thread | peak memory KiB |\n");
+  std::printf("|---:|---:|---:|---:|---:|\n");
+  const double one = median(rows[0].samples.seconds);
+  for (const Row& row : rows) {
+    const double seconds = median(row.samples.seconds);
+    std::printf("| %u%s | %.3f | %.0f | %.2f | %.0f |\n", row.threads, mark(row.samples), seconds,
+                static_cast<double>(kKeyedLines) / seconds, one / seconds,
+                median(row.samples.peakKiB));
+  }
+}
+
 bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
 }  // namespace
@@ -286,6 +327,7 @@ int main(int argc, char** argv) {
   }
   const std::string adaptband = programDir + "/adaptband";
   if (chosen("keyed") && executable(adaptband)) keyedTable(adaptband, workDir, repetitions);
+  if (chosen("threads") && executable(adaptband)) threadsTable(adaptband, workDir, repetitions);
   std::printf("\nPeak memory: the child's peak resident set (ru_maxrss from wait4).\n");
   return 0;
 }

@@ -45,10 +45,11 @@ std::uint32_t KeyedBands::find(std::string_view key, std::uint32_t tag) const {
   return kNone;
 }
 
-Series& KeyedBands::seriesOf(std::string_view key) {
+Series& KeyedBands::seriesOf(std::string_view key, std::uint64_t seen) {
   const std::uint32_t tag = tagOf(key);
   const std::uint32_t found = find(key, tag);
   if (found != kNone) {
+    entry(found).seen = seen;
     if (found != newest_) {
       unlink(found);
       append(found);
@@ -56,6 +57,7 @@ Series& KeyedBands::seriesOf(std::string_view key) {
     return *seriesAt(found);
   }
   const std::uint32_t index = newEntry(key, tag);
+  entry(index).seen = seen;
   place(index);
   append(index);
   return *seriesAt(index);

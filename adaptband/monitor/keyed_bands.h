@@ -37,8 +37,10 @@ class KeyedBands {
 
   // The series of key, new from fresh if the key is not kept (forgetting
   // the least recently seen key when maxKeys are kept); it becomes the most
-  // recently seen.
-  Series& seriesOf(std::string_view key);
+  // recently seen. seen, kept beside the key, is a caller's mark of when
+  // (a threaded run puts the line's number there, to merge its tables'
+  // orders of recency when it saves them as one).
+  Series& seriesOf(std::string_view key, std::uint64_t seen = 0);
 
   // Asks memory ahead for what seriesOf(key) will touch: the entry and the
   // series of the key's slot (found by its hash, without waiting for the
@@ -57,9 +59,9 @@ class KeyedBands {
   // The bytes are copied whole, padding too, so that a state saved again
   // is the same bytes. False, and nothing changed, when the key is kept
   // already (a state holds each key once).
-  bool restore(std::string_view key, const Series& series) {
+  bool restore(std::string_view key, const Series& series, std::uint64_t seen = 0) {
     if (find(key, tagOf(key)) != kNone) return false;
-    std::memcpy(static_cast<void*>(&seriesOf(key)), &series, sizeof series);
+    std::memcpy(static_cast<void*>(&seriesOf(key, seen)), &series, sizeof series);
     return true;
   }
 
@@ -80,6 +82,13 @@ class KeyedBands {
       visit(std::string_view(entry(i).key), *seriesAt(i));
     }
   }
+  // The same, with each key's mark: visit(key, series, seen).
+  template <typename Visit>
+  void visitOldestFirstSeen(Visit visit) const {
+    for (std::uint32_t i = oldest_; i != kNone; i = entry(i).newer) {
+      visit(std::string_view(entry(i).key), *seriesAt(i), entry(i).seen);
+    }
+  }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -91,7 +100,8 @@ class KeyedBands {
     std::string key;
     std::uint32_t older = kNone;
     std::uint32_t newer = kNone;
-    std::uint32_t tag = 0;  // the key's hash, cut to 32 bits
+    std::uint32_t tag = 0;   // the key's hash, cut to 32 bits
+    std::uint64_t seen = 0;  // the caller's mark of its last line
   };
   struct Slot {
     std::uint32_t index = kNone;  // of the entry, or kNone when free

@@ -19,6 +19,7 @@
 #include "adaptband/monitor/shard.h"
 #include "adaptband/monitor/state_file.h"
 #include "adaptband/monitor/state_lock.h"
+#include "adaptband/monitor/threaded_run.h"
 #include "stream/decimal_number.h"
 #include "stream/scaled_number.h"
 #include "stream/standard_error.h"
@@ -219,6 +220,7 @@ void takeKeyed(stream::LineReader& reader, const InputWatch* watch, KeyedBands& 
 int runMonitor(const Command& command, const AdaptiveBand& fresh) {
   const MonitorOptions& options = command.monitor;
   if (options.printCheckpoint) return printCheckpoint(options.statePath);
+  if (options.keyed && options.threads > 1) return runThreaded(command, fresh);
   const bool keeping = !options.statePath.empty();
   Series initial;
   initial.predictor = fresh;

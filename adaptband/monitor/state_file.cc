@@ -693,9 +693,17 @@ std::string saveSingle(const std::string& path, const Settings& settings, const 
 
 std::string saveKeyed(const std::string& path, const Settings& settings, const KeyedBands& keys,
                       const Checkpoint& checkpoint) {
-  StateWriter writer(path, headerFor(StateKind::keyed, settings, keys.size(), checkpoint.kept));
+  return saveKeyedFrom(
+      path, settings, keys.size(), [&keys](const PutKey& put) { keys.visitOldestFirst(put); },
+      checkpoint);
+}
+
+std::string saveKeyedFrom(const std::string& path, const Settings& settings, std::uint64_t count,
+                          const std::function<void(const PutKey& put)>& visitOldestFirst,
+                          const Checkpoint& checkpoint) {
+  StateWriter writer(path, headerFor(StateKind::keyed, settings, count, checkpoint.kept));
   writer.putCheckpoint(checkpoint);
-  keys.visitOldestFirst([&writer](std::string_view key, const Series& series) {
+  visitOldestFirst([&writer](std::string_view key, const Series& series) {
     const auto length = static_cast<std::uint32_t>(key.size());
     writer.put(&length, sizeof length);
     writer.put(key.data(), key.size());

@@ -31,8 +31,10 @@
 #define ADAPTBAND_MONITOR_STATE_FILE_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "adaptband/monitor/keyed_bands.h"
 #include "adaptband/monitor/keyed_line.h"
@@ -74,6 +76,13 @@ struct LoadResult {
 std::string saveSingle(const std::string& path, const Settings& settings, const Series& series);
 std::string saveKeyed(const std::string& path, const Settings& settings, const KeyedBands& keys,
                       const Checkpoint& checkpoint = {});
+// The same from keys held elsewhere (the tables of a threaded run): count
+// keys, which visitOldestFirst hands to put one by one, least recently
+// seen first.
+using PutKey = std::function<void(std::string_view key, const Series& series)>;
+std::string saveKeyedFrom(const std::string& path, const Settings& settings, std::uint64_t count,
+                          const std::function<void(const PutKey& put)>& visitOldestFirst,
+                          const Checkpoint& checkpoint = {});
 
 // Whether a state can be saved at path, asked before anything is read: ""
 // once a temporary file was made beside it and removed, else one line (no

@@ -37,6 +37,7 @@ const struct option kOptions[] = {
     {"prometheus", required_argument, nullptr, kPrometheusOption},
     {"prometheus-every", required_argument, nullptr, kPrometheusEveryOption},
     {"stale-after", required_argument, nullptr, kStaleAfterOption},
+    {"threads", required_argument, nullptr, kThreadsOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -128,7 +129,8 @@ stream::ValueRead<Command> readCommandLine(int argc, char* const argv[]) {
       case kNextBandOption:
       case kPrometheusOption:
       case kPrometheusEveryOption:
-      case kStaleAfterOption: {
+      case kStaleAfterOption:
+      case kThreadsOption: {
         std::string fault = readMonitorOption(option, optarg, command.monitor);
         if (!fault.empty()) return usageError(std::move(fault));
         break;

@@ -106,6 +106,13 @@ std::string readMonitorOption(int code, const char* value, MonitorOptions& optio
       options.staleAfterSeconds = *seconds.value;
       return "";
     }
+    case kThreadsOption: {
+      const cli::ValueRead<std::uint64_t> threads =
+          cli::readCount("the count of threads", value, 1, kMostThreads);
+      if (!threads.value) return threads.error;
+      options.threads = static_cast<unsigned>(*threads.value);
+      return "";
+    }
     default:
       return "unknown option";
   }
@@ -171,6 +178,13 @@ std::string checkMonitorOptions(const MonitorOptions& options) {
   if (writesRecords(options) && options.shardGiven) {
     return std::string("option '--shard' does not go with ") + records;
   }
+  if (options.threads > 1 && !options.keyed) return "option '--threads' needs '--keyed'";
+  if (writesRecords(options) && options.threads > 1) {
+    return std::string("option '--threads' does not go with ") + records;
+  }
+  if (options.threads > options.maxKeys) {
+    return "option '--threads' needs at least as many '--max-keys' as threads";
+  }
   if (options.saveEverySeconds > 0 && options.statePath.empty()) {
     return "option '--save-every' needs '--state'";
   }
@@ -202,7 +216,9 @@ std::string monitorUsage() {
          "      --next-band    graphite and influx records carry the next band too\n"
          "      --prometheus FILE  keep FILE a Prometheus exposition of every key\n"
          "      --prometheus-every SECONDS  replace it at most this often (default 15)\n"
-         "      --stale-after SECONDS  one stale record for a key quiet that long\n";
+         "      --stale-after SECONDS  one stale record for a key quiet that long\n"
+         "      --threads N    split the keys over N threads by the same hash (default 1);\n"
+         "                     the answers come out in the order of the lines\n";
 }
 
 }  // namespace adaptband

@@ -29,6 +29,7 @@ enum MonitorOption {
   kPrometheusOption,
   kPrometheusEveryOption,
   kStaleAfterOption,
+  kThreadsOption,
 };
 
 // The records on standard output (--format), and the lines read (--input).
@@ -44,6 +45,8 @@ constexpr std::size_t kMostKeys = std::size_t{1} << 30;
 constexpr std::uint64_t kLastCheckpointField = 32768;
 // The most shards of --shard I/N.
 constexpr std::uint64_t kMostShards = std::uint64_t{1} << 32;
+// The most threads of --threads N.
+constexpr std::uint64_t kMostThreads = 256;
 
 struct MonitorOptions {
   int decimals = stream::kWholeNumbers;  // or 0 to 18
@@ -65,6 +68,7 @@ struct MonitorOptions {
   double prometheusEverySeconds = kDefaultPrometheusEverySeconds;
   bool prometheusEveryGiven = false;
   double staleAfterSeconds = 0;  // 0: keys never stale
+  unsigned threads = 1;          // --threads N: the keys split over N threads
 };
 
 // The shard of "--shard I/N": I from 0 to N-1, N from 1 to kMostShards.
