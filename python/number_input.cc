@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "stream/decimal_number.h"
+#include "stream/rounded_decimal.h"
 #include "stream/scaled_number.h"
 
 namespace numberstream_python {
@@ -48,6 +49,23 @@ Scaled refusedAs(std::string fault) { return {false, 0, std::move(fault)}; }
 
 // text read as the program reads a line, with shown naming the value.
 Scaled readAsProgram(std::string_view text, const std::string& shown, int decimals) {
+  if (decimals != stream::kWholeNumbers) {
+    // As adaptband --decimals D reads a reading: more digits, or an
+    // exponent, rounded to D decimals, half to even.
+    const stream::RoundedDecimal rounded =
+        stream::readRoundedDecimal(text, static_cast<unsigned>(decimals));
+    switch (rounded.kind) {
+      case stream::RoundedDecimal::Kind::exact:
+      case stream::RoundedDecimal::Kind::rounded:
+        return {true, rounded.nbr, ""};
+      case stream::RoundedDecimal::Kind::missing:
+        return refusedAs(shown + " is not a number (drop or fill missing values)");
+      case stream::RoundedDecimal::Kind::outOfRange:
+        return refusedAs(outOfRange(shown, decimals));
+      case stream::RoundedDecimal::Kind::notNumber:
+        return refusedAs(shown + " is not a number");
+    }
+  }
   const stream::ScaledRead read = stream::readScaled(text, decimals);
   switch (read.kind) {
     case stream::ScaledRead::Kind::number:

@@ -25,7 +25,10 @@ Series seriesOf(const Settings& options, int count, std::mt19937_64& random) {
 std::vector<bool> paddingMask(const Series& like) {
   Series ones;
   std::memset(static_cast<void*>(&ones), 0xff, sizeof ones);
+  // The flags clearPadding reads, as like's (a bool of all ones is none).
   ones.predictor.season.seasonsKnown = like.predictor.season.seasonsKnown;
+  std::memcpy(static_cast<void*>(&ones.predictor.fixed), &like.predictor.fixed,
+              sizeof like.predictor.fixed);
   Series before = ones;
   clearPadding(ones);
   const auto* bytes = reinterpret_cast<const unsigned char*>(&ones);

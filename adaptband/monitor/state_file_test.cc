@@ -63,7 +63,15 @@ class StateFile : public testing::Test {
   Settings settings_;
 };
 
-bool sameBytes(const Series& a, const Series& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The same state: the same bytes but for the padding, which a save writes
+// as zeros and memory holds as it was.
+bool sameBytes(const Series& a, const Series& b) {
+  std::vector<unsigned char> left(sizeof(Series));
+  std::vector<unsigned char> right(sizeof(Series));
+  copyWithoutPadding(a, left.data());
+  copyWithoutPadding(b, right.data());
+  return left == right;
+}
 
 // The file with its checksum made right again.
 std::string resummed(std::string file) {

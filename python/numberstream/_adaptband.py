@@ -3,8 +3,8 @@ arrays, series and frames.
 
 The numbers are read as the program reads them: without ``decimals``, whole
 numbers (a float that holds a whole number is that number); with
-``decimals=D``, decimals with up to D digits after the point, each float read
-from its shortest text (the digits ``repr`` shows; a whole float from 2^53 on
+``decimals=D``, decimals (more digits, or an exponent, rounded to D digits
+after the point, half to even), each float read from its shortest text (the digits ``repr`` shows; a whole float from 2^53 on
 as its value), so that a float written to a file with ``print`` and read by
 ``adaptband --decimals D`` is the same number.  The bounds come back as ints without decimals, as the floats nearest
 to the program's decimal answers with them (or, with ``scaled=True``, as the
@@ -247,8 +247,9 @@ class AdaptBand:
         """Takes the next number and returns the band (lower, upper) for the one after it.
 
         Raises TypeError for what is not a number, ValueError for NaN, an
-        infinity, a number out of range or with more digits after the point
-        than ``decimals``; the rule is then left as it was.
+        infinity or a number out of range (with ``decimals``, more digits
+        after the point are rounded, half to even); the rule is then left as
+        it was.
         """
         lower, upper = self._rule.take(_scale_one(x, self._rule.decimals))
         return self._bounds(lower, upper)

@@ -144,9 +144,10 @@ def test_update_refuses_a_bad_number_and_keeps_its_state(value, error, words) ->
     assert band.to_bytes() == before
 
 
-def test_decimals_refuse_more_digits_than_asked() -> None:
-    with pytest.raises(ValueError, match=r"position 1: 1.234 has more than 2 digits"):
-        bands([1.5, 1.234], decimals=2)
+def test_decimals_round_more_digits_half_to_even_as_the_program_does() -> None:
+    # 1.234 to 1.23, 1.235 and 1.245 to the even 1.24, 1.2e1 is 12.
+    rounded = bands([1.5, 1.234, 1.235, 1.245, 1.2e1], decimals=2)
+    assert (rounded == bands([1.5, 1.23, 1.24, 1.24, 12.0], decimals=2)).all()
     with pytest.raises(ValueError, match=r"out of range \(beyond 64 bits in units of 10\^-2\)"):
         bands([2 ** 62], decimals=2)
 

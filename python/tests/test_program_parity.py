@@ -148,3 +148,17 @@ def test_a_state_saved_with_other_options_is_refused_by_the_program(
                           timeout=60, check=False)
     assert done.returncode != 0
     assert b"was saved with coverage 0.8" in done.stderr
+
+
+# Readings with more digits than asked (as collectors write them): the
+# program rounds the text half to even, the package the floats it reads as.
+def test_rounded_readings_are_the_programs(programs: pathlib.Path, evaluation_streams) -> None:
+    total = 0
+    for name, numbers in evaluation_streams.items():
+        texts = [decimal_text(n, 4) for n in numbers]
+        reals = np.array([float(t) for t in texts])
+        theirs = run_adaptband(programs, ["--decimals", "2"],
+                               "".join(t + "\n" for t in texts)).splitlines()
+        scaled = AdaptBand(decimals=2).bands(reals, scaled=True)
+        total += differing(answer_text(scaled, 2), theirs)
+    assert total == 0, f"{total} bounds differ from the program's"
