@@ -25,7 +25,14 @@
 #                  MODEL_LENGTH numbers a generated stream) into
 #                  BUILD/models/, BUILD/evaluate-models.md and, whole,
 #                  MODELS_DOC
-# make bench and make evaluate write their pages only from a clean commit
+#   make peer-eval  the Python package beside statsforecast's AutoETS and
+#                   AutoARIMA and River's conformal wrapper (tools/peer-eval,
+#                   in BUILD/peers-venv with tools/peer-eval-requirements.txt)
+#                   on PEER_SAMPLE series of each group of the corpus in
+#                   CORPUS (all with PEER_SAMPLE=all) and the long streams,
+#                   PEER_JOBS processes; the report goes to BUILD/peers.md and,
+#                   whole, to PEERS_DOC
+# make bench, make evaluate and make peer-eval write their pages only from a clean commit
 # (tools/doc-page check, first); DOC_PAGE_TRIAL=1 writes a trial page, marked
 # not for commit.
 # The test, sanitizer and fuzz builds treat warnings as errors (WERROR=OFF
@@ -33,7 +40,7 @@
 .POSIX:
 MAKEFLAGS += --no-print-directory
 .PHONY: all deps deps-clang deps-bench deps-models deps-python demo test build release sanitize fuzz bench evaluate \
-        install package clean format format-check doc-page-check python-test
+        install package clean format format-check doc-page-check python-test peer-eval
 
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -53,6 +60,9 @@ MODELS_DOC ?= doc/models.md
 CORPUS_DOC ?= doc/evaluation-corpus.md
 # The corpus of real series with the models' scores (doc/evaluate.md).
 CORPUS ?= ../shared/corpus
+PEERS_DOC ?= doc/peers.md
+PEER_SAMPLE ?= 100
+PEER_JOBS ?= 4
 
 all: release
 
@@ -157,6 +167,19 @@ evaluate: doc-page-check release
 	  tools/doc-page models $(BUILD)/evaluate-models.md $(MODELS_DOC) \
 	    "tools/model-eval $(BUILD)/release/bin $(BUILD)/models $(MODEL_LENGTH)"; \
 	fi
+
+# The peers are references for the evaluation only: installed in their own
+# virtualenv, at the versions of the requirements file.
+PEER_ARGS = --corpus $(CORPUS) --bin $(BUILD)/release/bin --jobs $(PEER_JOBS) \
+  --out $(BUILD)/peers $$(if [ "$(PEER_SAMPLE)" != all ]; then echo --sample $(PEER_SAMPLE); fi)
+
+peer-eval: doc-page-check deps-python release
+	python3 -m venv $(BUILD)/peers-venv
+	$(BUILD)/peers-venv/bin/pip install --quiet --upgrade pip
+	$(BUILD)/peers-venv/bin/pip install --quiet -r tools/peer-eval-requirements.txt .
+	$(BUILD)/peers-venv/bin/python tools/peer-eval $(PEER_ARGS) > $(BUILD)/peers.md
+	cat $(BUILD)/peers.md
+	tools/doc-page peers $(BUILD)/peers.md $(PEERS_DOC) "tools/peer-eval" $(PEER_ARGS)
 
 install: release
 	cmake --install $(BUILD)/release --prefix $(PREFIX)

@@ -17,7 +17,7 @@ fail() {
 }
 
 # The committed pages.
-for page in doc/evaluation.md doc/evaluation-corpus.md doc/benchmark.md doc/models.md; do
+for page in doc/evaluation.md doc/evaluation-corpus.md doc/benchmark.md doc/models.md doc/peers.md; do
   [ -f "$source/$page" ] || continue
   "$source/tools/doc-page" verify "$source/$page" || fail "$page is not from a clean commit"
 done
