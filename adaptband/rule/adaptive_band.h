@@ -76,6 +76,25 @@ struct AdaptiveBand {
   } units;
 };
 
+// Where each center whose row says Kept::own keeps its state: its field,
+// which forecasts, learns and is checked by the calls every center has
+// (adaptband/centers/center_number.h). A center without a field here has
+// none: StateOf<c>::field is then not there to name.
+template <Center c>
+struct StateOf {};
+template <>
+struct StateOf<Center::smooth> {
+  static constexpr auto field = &AdaptiveBand::smooth;
+};
+template <>
+struct StateOf<Center::holt> {
+  static constexpr auto field = &AdaptiveBand::holt;
+};
+template <>
+struct StateOf<Center::ar> {
+  static constexpr auto field = &AdaptiveBand::ar;
+};
+
 // A predictor is copied byte for byte (a program holding one per stream
 // may save them as they are): no pointer, nothing on the heap, and a few
 // KiB whatever the seasons.
