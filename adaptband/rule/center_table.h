@@ -100,7 +100,8 @@ constexpr int firstBandOf(Center center) {
   for (int i = 0; i < index(center); ++i) first += kCenterTable[i].bandCount;
   return first;
 }
-constexpr int kBands = firstBandOf(Center::ar) + rowOf(Center::ar).bandCount;
+constexpr int kBands =
+    firstBandOf(kCenterTable[kCenters - 1].center) + kCenterTable[kCenters - 1].bandCount;
 
 // Whether a center has bands of its own: it is updated and forecasts when
 // the centers are mixed.
