@@ -141,7 +141,8 @@ stream::Band firstBand(stream::Number y);
 // are made's, the counts are within the ranges nextBand keeps them in, and
 // each part is sound by its own check. Its doubles may be anything: NaN
 // and infinities reach the answer as a band held at the 64-bit limits.
-// A part added to AdaptiveBand adds its own isSound to the list in it.
+// A part added to AdaptiveBand adds its own isSound to the list in it; a
+// center's state, named by StateOf, is checked by its own as its row says.
 bool isSound(const AdaptiveBand& state, const AdaptiveBand& made);
 
 }  // namespace adaptband
