@@ -23,6 +23,7 @@
 #ifndef ADAPTBAND_CENTERS_AUTOREGRESSION_H_
 #define ADAPTBAND_CENTERS_AUTOREGRESSION_H_
 
+#include "adaptband/centers/center_number.h"
 #include "adaptband/centers/config.h"
 
 namespace adaptband {
@@ -74,6 +75,17 @@ void solve(Autoregression& ar);
 // the last solve as update leaves them: 0 to kSolveEvery - 1 (a count past
 // it would run on to overflow).
 bool isSound(const Autoregression& ar);
+
+// As the rule takes every center (center_number.h): the forecast in scales
+// times the unit, the difference learnt in scales, and sound whatever the
+// options (they make every autoregression alike).
+inline double plainForecast(const Autoregression& ar, double unit) {
+  return forecastInScales(ar) * unit;
+}
+inline void learn(Autoregression& ar, const CenterNumber& n) {
+  update(ar, n.plainInScales, n.jumped);
+}
+inline bool isSound(const Autoregression& ar, const Autoregression&) { return isSound(ar); }
 
 }  // namespace adaptband
 

@@ -260,5 +260,24 @@ TEST(Autoregression, StaysFinite) {
   }
 }
 
+// As the rule calls every center: the autoregression learns the
+// difference in scales (not the one in numbers) with the jump flag, and its
+// forecast in numbers is the one in scales times the unit.
+TEST(Autoregression, LearnsAsTheRuleCallsEveryCenter) {
+  Autoregression ar;
+  Autoregression byUpdate;
+  for (int t = 0; t < 40; ++t) {
+    const double x = (t % 3 == 0 ? 0.8 : -0.3) + 0.01 * t;
+    const bool jumped = t == 25;
+    learn(ar, CenterNumber{1000 * x, x, jumped});
+    update(byUpdate, x, jumped);
+    EXPECT_EQ(plainForecast(ar, 6.5), forecastInScales(byUpdate) * 6.5) << t;
+  }
+  EXPECT_NE(forecastInScales(ar), 0);
+  EXPECT_TRUE(isSound(ar, Autoregression{}));
+  ar.sinceSolve = config::kSolveEvery;
+  EXPECT_FALSE(isSound(ar, Autoregression{}));
+}
+
 }  // namespace
 }  // namespace adaptband

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "adaptband/centers/center_number.h"
 #include "adaptband/centers/config.h"
 
 namespace adaptband {
@@ -44,6 +45,13 @@ void update(Holt& holt, double dy, bool jumped);
 // rates) and, for the level, counts at least the one number it starts from.
 bool isSound(const Level& level, const Level& made);
 bool isSound(const Holt& holt, const Holt& made);
+
+// As the rule takes every center (center_number.h): both forecast and learn
+// the difference less the season's step, in numbers.
+inline double plainForecast(const Level& level, double) { return forecast(level); }
+inline double plainForecast(const Holt& holt, double) { return forecast(holt); }
+inline void learn(Level& level, const CenterNumber& n) { update(level, n.plain, n.jumped); }
+inline void learn(Holt& holt, const CenterNumber& n) { update(holt, n.plain, n.jumped); }
 
 }  // namespace adaptband
 

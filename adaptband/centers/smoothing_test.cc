@@ -45,5 +45,34 @@ TEST(Holt, FollowsALineAndKeepsTheTrendThroughAJump) {
   EXPECT_NEAR(forecast(holt), 7, 1e-9);
 }
 
+// As the rule calls every center: the difference less the season's step,
+// in numbers, and the jump flag, are what the level and Holt learn; the
+// difference in scales is not theirs.
+template <typename Center>
+void learnsThePlainDifference(Center center) {
+  Center byUpdate = center;
+  const double plains[] = {4, -2.5, 7, 100, 3};
+  const bool jumps[] = {false, false, false, true, false};
+  for (int i = 0; i < 5; ++i) {
+    learn(center, CenterNumber{plains[i], -50 * plains[i], jumps[i]});
+    update(byUpdate, plains[i], jumps[i]);
+    EXPECT_EQ(plainForecast(center, 8.0), forecast(byUpdate)) << i;
+  }
+}
+
+TEST(Level, LearnsAsTheRuleCallsEveryCenter) { learnsThePlainDifference(Level{}); }
+
+TEST(Holt, LearnsAsTheRuleCallsEveryCenter) { learnsThePlainDifference(Holt{}); }
+
+TEST(Smoothing, SoundAsMadeWhateverTheFormOfTheCall) {
+  Level level;
+  EXPECT_TRUE(isSound(level, Level{}));
+  level.since = 0;
+  EXPECT_FALSE(isSound(level, Level{}));
+  Holt holt;
+  holt.trendRate *= 2;
+  EXPECT_FALSE(isSound(holt, Holt{}));
+}
+
 }  // namespace
 }  // namespace adaptband

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "adaptband/numeric/pair.h"
@@ -39,31 +40,41 @@ double withStep(const AdaptiveBand& p, double plainForecast) {
   return withSeason(p.season, plainForecast, p.seasonStep);
 }
 
-// A center's forecast of the next number less the last: the centers but
-// the seasonal one forecast the numbers less their season and add its step
-// (the last number's is the step alone).
-inline double forecastOf(const AdaptiveBand& p, Center c) {
-  switch (c) {
-    case Center::last:
-      return p.seasonStep;
-    case Center::smooth:
-      return withStep(p, forecast(p.smooth));
-    case Center::holt:
-      return withStep(p, forecast(p.holt));
-    case Center::seasonal:
-      return forecast(p.season);
-    case Center::ar:
-      return withStep(p, forecastInScales(p.ar) * p.units.difference);
+// Whether the center keeps a state of its own: a field named by StateOf,
+// as its row says (Kept::own).
+template <Center c, typename = void>
+struct HasState : std::false_type {};
+template <Center c>
+struct HasState<c, std::void_t<decltype(StateOf<c>::field)>> : std::true_type {};
+template <std::size_t... I>
+constexpr bool statesAsRowsSay(std::index_sequence<I...>) {
+  return ((HasState<static_cast<Center>(I)>::value == (kCenterTable[I].kept == Kept::own)) && ...);
+}
+static_assert(statesAsRowsSay(std::make_index_sequence<kCenters>{}),
+              "a field named by StateOf for each center kept in its own state, and only for those");
+
+// A center's forecast of the next number less the last: the centers with
+// a state of their own forecast the numbers less their season and add its
+// step (the last number's is the step alone; the seasonal center's is the
+// season's own).
+template <Center c>
+double forecastOf(const AdaptiveBand& p) {
+  constexpr Kept kept = rowOf(c).kept;
+  if constexpr (kept == Kept::step) {
+    return p.seasonStep;
+  } else if constexpr (kept == Kept::season) {
+    return forecast(p.season);
+  } else {
+    return withStep(p, plainForecast(p.*StateOf<c>::field, p.units.difference));
   }
-  return 0;
 }
 
 // Each center's forecast, held within kLargestForecast; 0 for one not in
 // use. The last number's, the season's step, is kept whichever is used.
-// Center by center as constants, so that each forecastOf is its own case.
+// Center by center as constants, so that each forecastOf is its own.
 template <Center c>
 void computeCenter(AdaptiveBand& p) {
-  p.centers[index(c)] = c == Center::last || uses(p, c) ? sane(forecastOf(p, c)) : 0;
+  p.centers[index(c)] = rowOf(c).kept == Kept::step || uses(p, c) ? sane(forecastOf<c>(p)) : 0;
 }
 template <std::size_t... I>
 void computeEach(AdaptiveBand& p, std::index_sequence<I...>) {
@@ -86,33 +97,27 @@ void computeCenters(AdaptiveBand& p) {
   }
 }
 
-// The centers learn the difference dy; a center whose error is a jump for
-// its band restarts its level.
-void updateCenters(AdaptiveBand& p, Number y, double dy) {
-  auto jumped = [&](Center c) { return isJump(p, c, dy); };
-  // The centers but the seasonal one learn the numbers less their season
-  // (with no season known, the step is 0: the numbers themselves).
-  const double plain = lessSeason(p.season, dy, p.seasonStep);
-  if (uses(p, Center::smooth)) update(p.smooth, plain, jumped(Center::smooth));
-  if (uses(p, Center::holt)) update(p.holt, plain, jumped(Center::holt));
+// The jump the season is told of: with seasons drawn, one for the seasons
+// (seasonsJump); before, one for the seasonal center in use, whose level
+// (Holt-Winters') restarts.
+bool seasonJumped(const AdaptiveBand& p, double dy) {
+  if (isDrawn(p.season)) return seasonsJump(p, dy);
+  return uses(p, Center::seasonal) && isJump(p, Center::seasonal, dy);
+}
+
+// Every center adds the season's step: the season learns the difference dy
+// whichever center is used. Returns what the update moved the long seasons
+// by at the number just taken: the autoregression learns the numbers less
+// their long seasons as the harmonics now draw them, and that move comes
+// out of its difference, which otherwise would pile the fits' changes up in
+// its levels as if the numbers had moved. (The short seasons' steps, an
+// error's share at a time, are left in: on a quarterly series taking them
+// out did worse.)
+double updateSeason(AdaptiveBand& p, Number y, double dy) {
   const double inScales = dy * p.units.perDifference;
-  double plainInScales = plain * p.units.perDifference;
-  // Every center adds the season's step: it is learnt whichever is used.
-  // Its level restarts at a jump for the seasonal center or, with seasons
-  // drawn, at one for the seasons (seasonsJump).
-  const bool seasonJumped = isDrawn(p.season)
-                                ? seasonsJump(p, dy)
-                                : uses(p, Center::seasonal) && jumped(Center::seasonal);
   const SeasonNews news =
-      update(p.season, {y, dy, inScales, p.units.difference, seasonJumped, p.longSeason});
-  // The autoregression learns the numbers less their long seasons as the
-  // harmonics now draw them: what the update moved the long seasons by at
-  // the number just taken comes out of its difference, which otherwise
-  // would pile the fits' changes up in its levels as if the numbers had
-  // moved. (The short seasons' steps, an error's share at a time, are left
-  // in: on a quarterly series taking them out did worse.)
+      update(p.season, {y, dy, inScales, p.units.difference, seasonJumped(p, dy), p.longSeason});
   p.longSeason = news.longSeason;
-  plainInScales -= news.longMoved * p.units.perDifference;
   // What the autoregression learnt before a season was drawn, with the
   // season mostly in the numbers, weighs little after; a long season given
   // is drawn at the end of its first cycle, and the bands' scales, swollen
@@ -120,8 +125,52 @@ void updateCenters(AdaptiveBand& p, Number y, double dy) {
   // kScalesHeldAsAtFirstFit).
   for (int i = 0; i < news.drawnAnew; ++i) forgetDownTo(p.ar, config::kForgottenToAtNewSeason);
   if (news.firstDrawn) restartScales(p.bands, config::kScalesHeldAsAtFirstFit);
-  if (uses(p, Center::ar)) update(p.ar, plainInScales, jumped(Center::ar));
+  return news.longMoved;
+}
+
+// A center with a state of its own, in use, learns the number, told
+// whether it is a jump for it; the others have nothing of their own to
+// learn.
+template <Center c>
+void learnCenter(AdaptiveBand& p, double dy, double plain, double plainInScales) {
+  if constexpr (rowOf(c).kept == Kept::own) {
+    if (uses(p, c)) learn(p.*StateOf<c>::field, {plain, plainInScales, isJump(p, c, dy)});
+  }
+}
+template <std::size_t... I>
+void learnEach(AdaptiveBand& p, double dy, double plain, double plainInScales,
+               std::index_sequence<I...>) {
+  (learnCenter<static_cast<Center>(I)>(p, dy, plain, plainInScales), ...);
+}
+
+// The centers learn the difference dy; a center whose error is a jump for
+// its band restarts its level. The centers but the seasonal one learn the
+// numbers less their season (with no season known, the step is 0: the
+// numbers themselves), as the season stood before it learnt dy. The season
+// learns first; the jumps told after are the same, for they are told by
+// the bands' centers and scales, which the season's update leaves as they
+// stand (restartScales starts their means again, each scale kept).
+void updateCenters(AdaptiveBand& p, Number y, double dy) {
+  const double plain = lessSeason(p.season, dy, p.seasonStep);
+  const double longMoved = updateSeason(p, y, dy);
+  double plainInScales = plain * p.units.perDifference;
+  plainInScales -= longMoved * p.units.perDifference;
+  learnEach(p, dy, plain, plainInScales, std::make_index_sequence<kCenters>{});
   addMagnitude(p.differenceScale, dy);
+}
+
+// Whether every center's own state is sound by its own check.
+template <Center c>
+bool centerSound(const AdaptiveBand& state, const AdaptiveBand& made) {
+  if constexpr (rowOf(c).kept == Kept::own) {
+    return isSound(state.*StateOf<c>::field, made.*StateOf<c>::field);
+  } else {
+    return true;
+  }
+}
+template <std::size_t... I>
+bool centersSound(const AdaptiveBand& state, const AdaptiveBand& made, std::index_sequence<I...>) {
+  return (centerSound<static_cast<Center>(I)>(state, made) && ...);
 }
 
 // The handicap of each band in the mixture (see kSpeedHandicaps).
@@ -227,6 +276,15 @@ Band bandAround(Number last, Offsets o) {
 
 }  // namespace
 
+constexpr bool onlyTheAutoregressionHasAJumpScale() {
+  for (const CenterRow& row : kCenterTable) {
+    if (row.jumps == JumpsBy::ownScale && row.center != Center::ar) return false;
+  }
+  return true;
+}
+static_assert(onlyTheAutoregressionHasAJumpScale(),
+              "the one scale kept for a center's jumps alone is arJumpScale");
+
 bool isJump(const AdaptiveBand& p, Center c, double dy) {
   if (p.fixed) return isJump(p.bands, kFixedJumpBand, dy);
   if (rowOf(c).jumps != JumpsBy::ownScale) return isJump(p.bands, kJumpBands[index(c)], dy);
@@ -310,9 +368,9 @@ bool isSound(const AdaptiveBand& state, const AdaptiveBand& made) {
   if (state.seen < 0 || state.seen > config::kRefitAt) return false;
   if (state.sinceWeights < 0 || state.sinceWeights >= config::kWeightsEvery) return false;
   return isSound(state.season, made.season) && isSound(state.calibrator, made.calibrator) &&
-         isSound(state.differenceScale) && isSound(state.smooth, made.smooth) &&
-         isSound(state.holt, made.holt) && isSound(state.ar) && isSound(state.arJumpScale) &&
-         isSound(state.bands, made.bands) && isSound(state.mixture);
+         isSound(state.differenceScale) &&
+         centersSound(state, made, std::make_index_sequence<kCenters>{}) &&
+         isSound(state.arJumpScale) && isSound(state.bands, made.bands) && isSound(state.mixture);
 }
 
 }  // namespace adaptband

@@ -76,6 +76,25 @@ struct AdaptiveBand {
   } units;
 };
 
+// Where each center whose row says Kept::own keeps its state: its field,
+// which forecasts, learns and is checked by the calls every center has
+// (adaptband/centers/center_number.h). A center without a field here has
+// none: StateOf<c>::field is then not there to name.
+template <Center c>
+struct StateOf {};
+template <>
+struct StateOf<Center::smooth> {
+  static constexpr auto field = &AdaptiveBand::smooth;
+};
+template <>
+struct StateOf<Center::holt> {
+  static constexpr auto field = &AdaptiveBand::holt;
+};
+template <>
+struct StateOf<Center::ar> {
+  static constexpr auto field = &AdaptiveBand::ar;
+};
+
 // A predictor is copied byte for byte (a program holding one per stream
 // may save them as they are): no pointer, nothing on the heap, and a few
 // KiB whatever the seasons.
@@ -122,7 +141,8 @@ stream::Band firstBand(stream::Number y);
 // are made's, the counts are within the ranges nextBand keeps them in, and
 // each part is sound by its own check. Its doubles may be anything: NaN
 // and infinities reach the answer as a band held at the 64-bit limits.
-// A part added to AdaptiveBand adds its own isSound to the list in it.
+// A part added to AdaptiveBand adds its own isSound to the list in it; a
+// center's state, named by StateOf, is checked by its own as its row says.
 bool isSound(const AdaptiveBand& state, const AdaptiveBand& made);
 
 }  // namespace adaptband

@@ -3,8 +3,11 @@
 // and how its jumps are told. Everything that counts or names the centers
 // and their bands (kCenters, kBands and so the sizes of BandSet and
 // Mixture, kBandKinds, kJumpBands, the names --center takes) is derived
-// from it: a new center is one row here, its own file in
-// adaptband/centers/ and its test.
+// from it, and what the rule does with each center follows from its row
+// (forecastOf, updateCenters and isSound in adaptive_band.cc go through
+// the rows): a new center is one row here, its own file in
+// adaptband/centers/ and its test, and its state's field in AdaptiveBand
+// with the line of StateOf that names it (adaptive_band.h).
 //
 // Mixed (auto): the last value with a steady band and a quick one (for
 // streams whose volatility changes), the seasonal center with one of medium
@@ -46,6 +49,14 @@ enum class JumpsBy {
   ownScale,  // by a scale of its errors kept for that alone
 };
 
+// What a center forecasts from and learns: the season's step alone (the
+// last number: nothing to learn), the season itself (the SeasonModel's
+// forecast; the season is learnt whichever center is used), or a state of
+// its own, its field in AdaptiveBand named by StateOf (adaptive_band.h),
+// which forecasts and learns the numbers less their season through the
+// calls every center in adaptband/centers/ has (center_number.h).
+enum class Kept { step, season, own };
+
 constexpr int kMostBandsOfCenter = 3;
 
 struct CenterRow {
@@ -55,6 +66,7 @@ struct CenterRow {
   BandOf bands[kMostBandsOfCenter];
   JumpsBy jumps;
   int jumpBand;  // with JumpsBy::ownBand, which of its bands tells them
+  Kept kept;
 };
 
 // The autoregression, mixed, has no quick band: its jumps are told by a
@@ -64,16 +76,17 @@ struct CenterRow {
 // for jumps and its levels restarted for nothing (`tools/seed-eval` over
 // hourly readings and a shift followed by a storm).
 constexpr CenterRow kCenterTable[] = {
-    {Center::last, "last", 2, {{Speed::steady}, {Speed::quick}}, JumpsBy::ownBand, 1},
-    {Center::smooth, "smooth", 0, {}, JumpsBy::none, 0},
-    {Center::holt, "holt", 0, {}, JumpsBy::none, 0},
-    {Center::seasonal, "seasonal", 1, {{Speed::medium}}, JumpsBy::ownBand, 0},
+    {Center::last, "last", 2, {{Speed::steady}, {Speed::quick}}, JumpsBy::ownBand, 1, Kept::step},
+    {Center::smooth, "smooth", 0, {}, JumpsBy::none, 0, Kept::own},
+    {Center::holt, "holt", 0, {}, JumpsBy::none, 0, Kept::own},
+    {Center::seasonal, "seasonal", 1, {{Speed::medium}}, JumpsBy::ownBand, 0, Kept::season},
     {Center::ar,
      "ar",
      3,
      {{Speed::steady}, {Speed::steady, true}, {Speed::medium, true}},
      JumpsBy::ownScale,
-     0},
+     0,
+     Kept::own},
 };
 
 constexpr int kCenters = static_cast<int>(sizeof kCenterTable / sizeof kCenterTable[0]);
@@ -87,7 +100,8 @@ constexpr int firstBandOf(Center center) {
   for (int i = 0; i < index(center); ++i) first += kCenterTable[i].bandCount;
   return first;
 }
-constexpr int kBands = firstBandOf(Center::ar) + rowOf(Center::ar).bandCount;
+constexpr int kBands =
+    firstBandOf(kCenterTable[kCenters - 1].center) + kCenterTable[kCenters - 1].bandCount;
 
 // Whether a center has bands of its own: it is updated and forecasts when
 // the centers are mixed.
