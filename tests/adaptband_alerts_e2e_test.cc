@@ -45,8 +45,8 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-const std::vector<std::string> kAlerting = {"-c", "0.999", "--keyed", "--alerts",
-                                            "--verdict-after", "10"};
+const std::vector<std::string> kAlerting = {"-c",       "0.999",           "--keyed",
+                                            "--alerts", "--verdict-after", "10"};
 
 TEST(AdaptbandAlerts, ALoneOutlierOpensOneAlertAndClosesIt) {
   std::vector<std::string> arguments = kAlerting;
@@ -152,7 +152,8 @@ TEST(AdaptbandAlerts, OptionsThatDoNotGoTogetherAreRefused) {
     const char* error;
   } cases[] = {
       {{"--severity"}, "adaptband: option '--severity' needs '--check'\n"},
-      {{"--verdict-after", "3"}, "adaptband: option '--verdict-after' needs '--check' or '--alerts'\n"},
+      {{"--verdict-after", "3"},
+       "adaptband: option '--verdict-after' needs '--check' or '--alerts'\n"},
       {{"--alerts", "--check"}, "adaptband: option '--alerts' does not go with '--check'\n"},
       {{"--alert-after", "2"}, "adaptband: option '--alert-after' needs '--alerts'\n"},
       {{"--clear-after", "2"}, "adaptband: option '--clear-after' needs '--alerts'\n"},

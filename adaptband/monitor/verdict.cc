@@ -30,7 +30,7 @@ std::uint64_t severityHundredths(stream::Band band, stream::Number y) {
     const double widths =
         std::ceil(static_cast<double>(distance) / static_cast<double>(width) * 100);
     hundredths = widths >= static_cast<double>(kMostSeverity) ? kMostSeverity
-                                                               : static_cast<std::uint64_t>(widths);
+                                                              : static_cast<std::uint64_t>(widths);
   }
   return hundredths < kMostSeverity ? hundredths : kMostSeverity;
 }

@@ -48,8 +48,8 @@ Transition alertStep(AlertState& state, Verdict verdict, const AlertRule& rule);
 struct KeyVerdict {
   std::uint64_t readings = 0;  // taken, held at UINT64_MAX
   AlertState alert;
-  bool timed = false;               // whether a time was taken
-  stream::Number lastTime = 0;      // the latest time taken, in nanoseconds, when timed
+  bool timed = false;           // whether a time was taken
+  stream::Number lastTime = 0;  // the latest time taken, in nanoseconds, when timed
 };
 
 // A key restored from a state: its readings before are unknown, so it is

@@ -29,12 +29,12 @@ TEST(AlertStep, OpensAndClosesOnceAfterRunsInARow) {
   const AlertCase cases[] = {
       {1, 1, "iioiii", "..+x.."},
       {1, 1, "iooooi", ".+...x"},
-      {2, 1, "ioioio", "......"},      // lone outs never open with K = 2
+      {2, 1, "ioioio", "......"},  // lone outs never open with K = 2
       {2, 1, "iooi", "..+x"},
-      {3, 1, "oooooo", "..+..."},      // open once, whatever follows
+      {3, 1, "oooooo", "..+..."},          // open once, whatever follows
       {3, 2, "ooooiooiii", "..+.....x."},  // an out between ins starts the count anew
       {1, 3, "oioiioiii", "+.......x"},
-      {2, 2, "o-o-i-i", "..+...x"},    // readings without a verdict change nothing
+      {2, 2, "o-o-i-i", "..+...x"},  // readings without a verdict change nothing
       {1, 1, "---", "..."},
       {4, 4, "ooooiiiooooiiii", "...+..........x"},
   };
@@ -42,7 +42,8 @@ TEST(AlertStep, OpensAndClosesOnceAfterRunsInARow) {
     AlertState state;
     const AlertRule rule{c.openAfter, c.closeAfter};
     std::string got;
-    for (const char* v = c.verdicts; *v != '\0'; ++v) got += charOf(alertStep(state, verdictOf(*v), rule));
+    for (const char* v = c.verdicts; *v != '\0'; ++v)
+      got += charOf(alertStep(state, verdictOf(*v), rule));
     EXPECT_EQ(got, c.transitions) << c.verdicts << " with " << c.openAfter << "/" << c.closeAfter;
   }
 }
@@ -64,13 +65,13 @@ struct SeverityCase {
 
 TEST(Severity, DistanceBeyondTheNearerBoundOverTheWidthRoundedUp) {
   const SeverityCase cases[] = {
-      {40, 60, 50, 0, "0.00"},        // inside
-      {40, 60, 60, 0, "0.00"},        // on a bound: inside
-      {40, 60, 61, 5, "0.05"},        // 1 over a width of 20
-      {40, 60, 100, 200, "2.00"},     // 40 over 20
-      {40, 60, 30, 50, "0.50"},       // below: from the lower bound
-      {0, 3, 4, 34, "0.34"},          // 1/3 rounded up
-      {7, 7, 9, 200, "2.00"},         // a band of no width counts one unit
+      {40, 60, 50, 0, "0.00"},     // inside
+      {40, 60, 60, 0, "0.00"},     // on a bound: inside
+      {40, 60, 61, 5, "0.05"},     // 1 over a width of 20
+      {40, 60, 100, 200, "2.00"},  // 40 over 20
+      {40, 60, 30, 50, "0.50"},    // below: from the lower bound
+      {0, 3, 4, 34, "0.34"},       // 1/3 rounded up
+      {7, 7, 9, 200, "2.00"},      // a band of no width counts one unit
       {INT64_MIN, INT64_MIN, INT64_MAX, kMostSeverity, "1000000000000.00"},  // held
       {-10, 10, INT64_MIN, kMostSeverity, "1000000000000.00"},
       {INT64_MIN, INT64_MAX, 0, 0, "0.00"},
@@ -104,7 +105,7 @@ TEST(OlderThanLast, RefusesATimeBeforeTheLatestOnly) {
   EXPECT_FALSE(olderThanLast(key, 20));
   EXPECT_FALSE(olderThanLast(key, 20));  // the same time is not older
   EXPECT_TRUE(olderThanLast(key, 19));
-  EXPECT_EQ(key.lastTime, 20);           // a refused time leaves the latest
+  EXPECT_EQ(key.lastTime, 20);  // a refused time leaves the latest
   EXPECT_FALSE(olderThanLast(key, 30));
   EXPECT_TRUE(olderThanLast(key, 25));
 }
