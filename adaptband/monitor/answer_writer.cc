@@ -12,7 +12,8 @@ void AnswerWriter::appendBound(stream::Number bound) {
 }
 
 const std::string& AnswerWriter::format(std::string_view key, stream::Band band,
-                                        std::string_view rest, Verdict verdict) {
+                                        std::string_view rest, Verdict verdict,
+                                        std::string_view afterVerdict) {
   line_.clear();
   if (!key.empty()) {
     line_.append(key.data(), key.size());
@@ -24,6 +25,7 @@ const std::string& AnswerWriter::format(std::string_view key, stream::Band band,
   line_.append(rest.data(), rest.size());
   if (check_) {
     line_ += verdict == Verdict::in ? " in" : verdict == Verdict::out ? " out" : " -";
+    line_.append(afterVerdict.data(), afterVerdict.size());
   }
   line_ += '\n';
   return line_;

@@ -20,8 +20,9 @@ class AnswerWriter {
   AnswerWriter(int decimals, bool check) : decimals_(decimals), check_(check) {}
 
   // The line, without writing it.
+  // afterVerdict (such as " 2.35", a severity) follows the verdict.
   const std::string& format(std::string_view key, stream::Band band, std::string_view rest,
-                            Verdict verdict);
+                            Verdict verdict, std::string_view afterVerdict = {});
 
  private:
   void appendBound(stream::Number bound);

@@ -98,6 +98,7 @@ std::uint32_t KeyedBands::newEntry(std::string_view key, std::uint32_t tag) {
   Entry& made = entry(index);
   made.key.assign(key.data(), key.size());
   made.tag = tag;
+  made.verdict = KeyVerdict{};
   return index;
 }
 

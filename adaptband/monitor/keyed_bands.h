@@ -27,6 +27,7 @@
 
 #include "adaptband/monitor/series.h"
 #include "adaptband/monitor/sip_hash.h"
+#include "adaptband/monitor/verdict.h"
 
 namespace adaptband {
 
@@ -62,8 +63,13 @@ class KeyedBands {
   bool restore(std::string_view key, const Series& series, std::uint64_t seen = 0) {
     if (find(key, tagOf(key)) != kNone) return false;
     std::memcpy(static_cast<void*>(&seriesOf(key, seen)), &series, sizeof series);
+    entry(newest_).verdict = restoredVerdict();
     return true;
   }
+
+  // What the run keeps of the key last given by seriesOf or restore for
+  // its verdicts (verdict.h): fresh for a new key, never saved.
+  KeyVerdict& verdictOfNewest() { return entry(newest_).verdict; }
 
   std::size_t size() const { return entries_.size(); }
   // Whether prefetching pays: beyond a few hundred keys (a MiB of series)
@@ -102,6 +108,7 @@ class KeyedBands {
     std::uint32_t newer = kNone;
     std::uint32_t tag = 0;   // the key's hash, cut to 32 bits
     std::uint64_t seen = 0;  // the caller's mark of its last line
+    KeyVerdict verdict;
   };
   struct Slot {
     std::uint32_t index = kNone;  // of the entry, or kNone when free

@@ -1,5 +1,6 @@
 #include "adaptband/monitor/keyed_line.h"
 
+#include "stream/rounded_decimal.h"
 #include "stream/scaled_number.h"
 
 namespace adaptband {
@@ -48,6 +49,21 @@ std::string keyedLineFault(KeyedLine::Kind kind, unsigned long long lineNumber) 
                                  "a key longer than " + std::to_string(kLongestKey) + " bytes");
   }
   return "line " + std::to_string(lineNumber) + ": ";
+}
+
+std::optional<stream::Number> timeOfRest(std::string_view rest) {
+  std::size_t begin = 0;
+  while (begin < rest.size() && (rest[begin] == ' ' || rest[begin] == '\t')) ++begin;
+  std::size_t end = begin;
+  while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
+  if (end == begin) return std::nullopt;
+  const stream::RoundedDecimal read =
+      stream::readRoundedDecimal(rest.substr(begin, end - begin), 9);
+  if (read.kind != stream::RoundedDecimal::Kind::exact &&
+      read.kind != stream::RoundedDecimal::Kind::rounded) {
+    return std::nullopt;
+  }
+  return read.nbr;
 }
 
 }  // namespace adaptband

@@ -7,8 +7,11 @@
 #define ADAPTBAND_MONITOR_KEYED_LINE_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "stream/number.h"
 
 namespace adaptband {
 
@@ -28,6 +31,11 @@ KeyedLine splitKeyedLine(std::string_view line);
 
 // The words on standard error for a line split badly, after "adaptband: ".
 std::string keyedLineFault(KeyedLine::Kind kind, unsigned long long lineNumber);
+
+// The time of a keyed line: the first field of its REST, a decimal in
+// seconds, in nanoseconds (rounded to the nanosecond); nothing without
+// one or when it does not read.
+std::optional<stream::Number> timeOfRest(std::string_view rest);
 
 }  // namespace adaptband
 

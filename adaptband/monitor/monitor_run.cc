@@ -20,6 +20,7 @@
 #include "adaptband/monitor/state_file.h"
 #include "adaptband/monitor/state_lock.h"
 #include "adaptband/monitor/threaded_run.h"
+#include "adaptband/monitor/verdict.h"
 #include "stream/decimal_number.h"
 #include "stream/scaled_number.h"
 #include "stream/standard_error.h"
@@ -70,6 +71,52 @@ class SkipWarnings {
   bool readWarned_[stream::kScaledReadKinds] = {};
   bool fieldsWarned_[3] = {};
   bool checkpointWarned_[3] = {};
+};
+
+// The verdicts beyond --check's: the severity of an out, a key's learning,
+// its alert, and the order of its times.
+class Judge {
+ public:
+  explicit Judge(const MonitorOptions& options)
+      : options_(&options), rule_{options.alertAfter, options.clearAfter} {}
+
+  // Whether the reading of a line with this rest is refused, its time
+  // before the key's latest (and counts it).
+  bool refused(KeyVerdict& key, std::string_view rest, ReadingCounts& counts) const {
+    if (!options_->refuseOlder) return false;
+    const std::optional<stream::Number> time = timeOfRest(rest);
+    if (!time || !olderThanLast(key, *time)) return false;
+    ++counts.older;
+    return true;
+  }
+
+  // Takes y into the series and holds its answer, or with --alerts the
+  // alert it opens or closes.
+  void take(Series& series, KeyVerdict& key, std::string_view name, stream::Number y,
+            std::string_view rest, AnswerWriter& writer, AnswerOutput& output) {
+    const stream::Band before = series.answered;
+    const Step step = takeNumber(series, y);
+    const Verdict verdict = learntVerdict(key, step.verdict, options_->verdictAfter);
+    if (options_->alerts) {
+      const Transition transition = alertStep(key.alert, verdict, rule_);
+      if (transition == Transition::none) return;
+      formatAlert(line_, name, transition, severityHundredths(before, y), rest);
+      output.hold(line_);
+      return;
+    }
+    after_.clear();
+    if (options_->severity && verdict == Verdict::out) {
+      after_ += ' ';
+      appendSeverity(after_, severityHundredths(before, y));
+    }
+    output.hold(writer.format(name, step.band, rest, verdict, after_));
+  }
+
+ private:
+  const MonitorOptions* options_;
+  AlertRule rule_;
+  std::string line_;
+  std::string after_;
 };
 
 // The state of the run, where it is kept, and when it last changed.
@@ -133,6 +180,9 @@ void takeSingle(stream::LineReader& reader, const InputWatch* watch, Series& ser
   SkipWarnings warnings(options.decimals, false, output);
   AnswerWriter writer(options.decimals, options.check);
   const bool plain = options.decimals == stream::kWholeNumbers && !options.check;
+  const bool judging = judgesVerdicts(options);
+  Judge judge(options);
+  KeyVerdict verdicts;  // of the one series: not saved, as a key's
   std::uint64_t lineNumber = 0;
   while (const auto line = reader.nextLine()) {
     if (cutShort(reader, watch)) break;
@@ -145,6 +195,11 @@ void takeSingle(stream::LineReader& reader, const InputWatch* watch, Series& ser
       continue;
     }
     if (!output.roomFor(answerBound(0))) break;
+    if (judging) {
+      judge.take(series, verdicts, {}, read.nbr, {}, writer, output);
+      ++keeper.changes;
+      continue;
+    }
     const Step step = takeNumber(series, read.nbr);
     ++keeper.changes;
     if (plain) {
@@ -172,6 +227,8 @@ void takeKeyed(stream::LineReader& reader, const InputWatch* watch, KeyedBands& 
                ReadingCounts& counts) {
   SkipWarnings warnings(options.decimals, true, output);
   AnswerWriter writer(options.decimals, options.check);
+  const bool judging = judgesVerdicts(options);
+  Judge judge(options);
   std::uint64_t lineNumber = 0;
   bool forgetting = keys.forgotten() > 0;
   while (const auto line = reader.nextLine()) {
@@ -201,9 +258,16 @@ void takeKeyed(stream::LineReader& reader, const InputWatch* watch, KeyedBands& 
       }
     }
     if (!output.roomFor(answerBound(line->size()))) break;
-    const Step step = takeNumber(keys.seriesOf(split.key), read.nbr);
+    Series& series = keys.seriesOf(split.key);
+    if (judging) {
+      KeyVerdict& key = keys.verdictOfNewest();
+      if (judge.refused(key, split.rest, counts)) continue;
+      judge.take(series, key, split.key, read.nbr, split.rest, writer, output);
+    } else {
+      const Step step = takeNumber(series, read.nbr);
+      output.hold(writer.format(split.key, step.band, split.rest, step.verdict));
+    }
     ++keeper.changes;
-    output.hold(writer.format(split.key, step.band, split.rest, step.verdict));
     if (options.checkpointField > 0) keeper.checkpoint.field.assign(mark.text);
     if (!forgetting && keys.forgotten() > 0) {
       forgetting = true;

@@ -63,6 +63,11 @@ std::string readingCountsText(const ReadingCounts& counts, int decimals) {
     add(counted(counts.refused, "reading was refused", "readings were refused") +
         std::string(" (beyond 64 bits in units of 10^-") + std::to_string(decimals) + ")");
   }
+  if (counts.older > 0) {
+    add(counted(counts.older, "reading older than its key's latest was refused",
+                "readings older than their key's latest were refused") +
+        std::string(" (--refuse-older)"));
+  }
   return parts;
 }
 

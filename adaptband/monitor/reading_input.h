@@ -18,6 +18,7 @@ struct ReadingCounts {
   std::uint64_t rounded = 0;  // taken, rounded to the decimals
   std::uint64_t missing = 0;  // nan or inf: skipped, never learnt
   std::uint64_t refused = 0;  // beyond the 64-bit range in the run's units
+  std::uint64_t older = 0;    // --refuse-older: a time before the key's latest, never learnt
 };
 
 // text as a reading in the run's units (decimals: stream::kWholeNumbers or
@@ -32,7 +33,7 @@ struct Reading {
 Reading readReading(std::string_view text, int decimals, ReadingCounts& counts);
 
 // The line for standard error at the end of the run (after "adaptband: "),
-// or "" when nothing was rounded, missing or refused.
+// or "" when nothing was rounded, missing or refused (nor older).
 std::string readingCountsText(const ReadingCounts& counts, int decimals);
 
 }  // namespace adaptband

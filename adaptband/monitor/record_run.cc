@@ -6,7 +6,6 @@
 #include "adaptband/monitor/prometheus_file.h"
 #include "adaptband/monitor/series.h"
 #include "exact/real_to_number.h"
-#include "stream/rounded_decimal.h"
 #include "stream/standard_error.h"
 
 namespace adaptband {
@@ -31,23 +30,6 @@ double monotonicSeconds() {
   struct timespec now {};
   (void)::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / kNanosecondsASecond;
-}
-
-// The time of a keyed line: the first field after its number, in seconds
-// (a decimal, to the nanosecond).
-std::optional<stream::Number> timeOfRest(std::string_view rest) {
-  std::size_t begin = 0;
-  while (begin < rest.size() && (rest[begin] == ' ' || rest[begin] == '\t')) ++begin;
-  std::size_t end = begin;
-  while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
-  if (end == begin) return std::nullopt;
-  const stream::RoundedDecimal read =
-      stream::readRoundedDecimal(rest.substr(begin, end - begin), 9);
-  if (read.kind != stream::RoundedDecimal::Kind::exact &&
-      read.kind != stream::RoundedDecimal::Kind::rounded) {
-    return std::nullopt;
-  }
-  return read.nbr;
 }
 
 }  // namespace

@@ -38,6 +38,12 @@ const struct option kOptions[] = {
     {"prometheus-every", required_argument, nullptr, kPrometheusEveryOption},
     {"stale-after", required_argument, nullptr, kStaleAfterOption},
     {"threads", required_argument, nullptr, kThreadsOption},
+    {"severity", no_argument, nullptr, kSeverityOption},
+    {"verdict-after", required_argument, nullptr, kVerdictAfterOption},
+    {"alerts", no_argument, nullptr, kAlertsOption},
+    {"alert-after", required_argument, nullptr, kAlertAfterOption},
+    {"clear-after", required_argument, nullptr, kClearAfterOption},
+    {"refuse-older", no_argument, nullptr, kRefuseOlderOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -53,7 +59,9 @@ std::string usage() {
          "                 [--state FILE [--save-every SECONDS] [--checkpoint-field N]]\n"
          "                 [--shard I/N] [--input plain|influx] [--format plain|graphite|influx]\n"
          "                 [--next-band] [--prometheus FILE [--prometheus-every SECONDS]]\n"
-         "                 [--stale-after SECONDS]\n"
+         "                 [--stale-after SECONDS] [--threads N]\n"
+         "                 [--severity] [--verdict-after N] [--refuse-older]\n"
+         "                 [--alerts [--alert-after K] [--clear-after K]]\n"
          "       adaptband --print-checkpoint --state FILE\n"
          "Reads whole numbers, one per line, and answers each with a band LOWER UPPER\n"
          "that holds the next number a share P of the time.\n"
@@ -130,7 +138,13 @@ stream::ValueRead<Command> readCommandLine(int argc, char* const argv[]) {
       case kPrometheusOption:
       case kPrometheusEveryOption:
       case kStaleAfterOption:
-      case kThreadsOption: {
+      case kThreadsOption:
+      case kSeverityOption:
+      case kVerdictAfterOption:
+      case kAlertsOption:
+      case kAlertAfterOption:
+      case kClearAfterOption:
+      case kRefuseOlderOption: {
         std::string fault = readMonitorOption(option, optarg, command.monitor);
         if (!fault.empty()) return usageError(std::move(fault));
         break;

@@ -129,5 +129,42 @@ TEST(CommandLine, UsageNamesEveryOption) {
   EXPECT_EQ(text.rfind("Usage: adaptband", 0), 0u);
 }
 
+TEST(CommandLine, ReadsTheVerdictOptions) {
+  const struct {
+    std::vector<std::string> words;
+    bool severity;
+    std::uint64_t verdictAfter;
+    bool alerts;
+    std::uint64_t alertAfter;
+    std::uint64_t clearAfter;
+    bool refuseOlder;
+  } cases[] = {
+      {{}, false, 0, false, 1, 1, false},
+      {{"--check", "--severity"}, true, 0, false, 1, 1, false},
+      {{"--check", "--verdict-after", "4294967296"}, false, 4294967296, false, 1, 1, false},
+      {{"--alerts", "--alert-after=3", "--clear-after", "5"}, false, 0, true, 3, 5, false},
+      {{"--keyed", "--refuse-older"}, false, 0, false, 1, 1, true},
+  };
+  for (const auto& c : cases) {
+    const stream::ValueRead<Command> got = read(c.words);
+    ASSERT_TRUE(got.value) << shown(c.words) << got.error;
+    const MonitorOptions& options = got.value->monitor;
+    EXPECT_EQ(options.severity, c.severity) << shown(c.words);
+    EXPECT_EQ(options.verdictAfter, c.verdictAfter) << shown(c.words);
+    EXPECT_EQ(options.alerts, c.alerts) << shown(c.words);
+    EXPECT_EQ(options.alertAfter, c.alertAfter) << shown(c.words);
+    EXPECT_EQ(options.clearAfter, c.clearAfter) << shown(c.words);
+    EXPECT_EQ(options.refuseOlder, c.refuseOlder) << shown(c.words);
+  }
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--alerts", "--alert-after", "0"},
+        {"--alerts", "--clear-after", "4294967297"},
+        {"--check", "--verdict-after", "-1"}}) {
+    const stream::ValueRead<Command> got = read(words);
+    EXPECT_FALSE(got.value) << shown(words);
+    EXPECT_NE(got.error, "") << shown(words);
+  }
+}
+
 }  // namespace
 }  // namespace adaptband

@@ -113,6 +113,38 @@ std::string readMonitorOption(int code, const char* value, MonitorOptions& optio
       options.threads = static_cast<unsigned>(*threads.value);
       return "";
     }
+    case kSeverityOption:
+      options.severity = true;
+      return "";
+    case kVerdictAfterOption: {
+      const cli::ValueRead<std::uint64_t> readings =
+          cli::readCount("the readings before a verdict", value, 0, kMostVerdictReadings);
+      if (!readings.value) return readings.error;
+      options.verdictAfter = *readings.value;
+      return "";
+    }
+    case kAlertsOption:
+      options.alerts = true;
+      return "";
+    case kAlertAfterOption: {
+      const cli::ValueRead<std::uint64_t> outs =
+          cli::readCount("the outs in a row that open an alert", value, 1, kMostVerdictReadings);
+      if (!outs.value) return outs.error;
+      options.alertAfter = *outs.value;
+      options.alertAfterGiven = true;
+      return "";
+    }
+    case kClearAfterOption: {
+      const cli::ValueRead<std::uint64_t> ins =
+          cli::readCount("the ins in a row that close an alert", value, 1, kMostVerdictReadings);
+      if (!ins.value) return ins.error;
+      options.clearAfter = *ins.value;
+      options.clearAfterGiven = true;
+      return "";
+    }
+    case kRefuseOlderOption:
+      options.refuseOlder = true;
+      return "";
     default:
       return "unknown option";
   }
@@ -142,6 +174,29 @@ ShardRead readShard(const char* text) {
   read.count = *count.value;
   return read;
 }
+
+namespace {
+
+std::string checkVerdictOptions(const MonitorOptions& options, const char* records) {
+  if (options.severity && !options.check) return "option '--severity' needs '--check'";
+  if (options.verdictAfter > 0 && !options.check && !options.alerts) {
+    return "option '--verdict-after' needs '--check' or '--alerts'";
+  }
+  if (options.alerts && options.check) return "option '--alerts' does not go with '--check'";
+  if (options.alertAfterGiven && !options.alerts) return "option '--alert-after' needs '--alerts'";
+  if (options.clearAfterGiven && !options.alerts) return "option '--clear-after' needs '--alerts'";
+  if (options.refuseOlder && !options.keyed) return "option '--refuse-older' needs '--keyed'";
+  const char* const verdicts = "--severity, --verdict-after, --alerts or --refuse-older";
+  if (judgesVerdicts(options) && writesRecords(options)) {
+    return std::string("options ") + verdicts + " do not go with " + records;
+  }
+  if (judgesVerdicts(options) && options.threads > 1) {
+    return std::string("options ") + verdicts + " do not go with --threads";
+  }
+  return "";
+}
+
+}  // namespace
 
 std::string checkMonitorOptions(const MonitorOptions& options) {
   const bool keyed = options.keyed || options.input == InputFormat::influx;
@@ -188,7 +243,7 @@ std::string checkMonitorOptions(const MonitorOptions& options) {
   if (options.saveEverySeconds > 0 && options.statePath.empty()) {
     return "option '--save-every' needs '--state'";
   }
-  return "";
+  return checkVerdictOptions(options, records);
 }
 
 std::string monitorUsage() {
@@ -218,7 +273,16 @@ std::string monitorUsage() {
          "      --prometheus-every SECONDS  replace it at most this often (default 15)\n"
          "      --stale-after SECONDS  one stale record for a key quiet that long\n"
          "      --threads N    split the keys over N threads by the same hash (default 1);\n"
-         "                     the answers come out in the order of the lines\n";
+         "                     the answers come out in the order of the lines\n"
+         "      --severity     with --check, an out is followed by how far out it fell:\n"
+         "                     its distance beyond the band over the band's width\n"
+         "      --verdict-after N  the verdict is - for a key's first N readings\n"
+         "      --alerts       write only each key's alert as it opens (KEY open\n"
+         "                     SEVERITY[REST]) and closes (KEY close -[REST])\n"
+         "      --alert-after K  K outs in a row open an alert (default 1)\n"
+         "      --clear-after K  K ins in a row close it (default 1)\n"
+         "      --refuse-older  with --keyed, the field after the number is a time:\n"
+         "                     a reading older than its key's latest is refused\n";
 }
 
 }  // namespace adaptband

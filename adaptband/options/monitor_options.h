@@ -30,6 +30,12 @@ enum MonitorOption {
   kPrometheusEveryOption,
   kStaleAfterOption,
   kThreadsOption,
+  kSeverityOption = 1140,
+  kVerdictAfterOption,
+  kAlertsOption,
+  kAlertAfterOption,
+  kClearAfterOption,
+  kRefuseOlderOption,
 };
 
 // The records on standard output (--format), and the lines read (--input).
@@ -47,6 +53,8 @@ constexpr std::uint64_t kLastCheckpointField = 32768;
 constexpr std::uint64_t kMostShards = std::uint64_t{1} << 32;
 // The most threads of --threads N.
 constexpr std::uint64_t kMostThreads = 256;
+// The most readings of --verdict-after, --alert-after and --clear-after.
+constexpr std::uint64_t kMostVerdictReadings = std::uint64_t{1} << 32;
 
 struct MonitorOptions {
   int decimals = stream::kWholeNumbers;  // or 0 to 18
@@ -67,9 +75,23 @@ struct MonitorOptions {
   std::string prometheusPath;  // empty: no exposition written
   double prometheusEverySeconds = kDefaultPrometheusEverySeconds;
   bool prometheusEveryGiven = false;
-  double staleAfterSeconds = 0;  // 0: keys never stale
-  unsigned threads = 1;          // --threads N: the keys split over N threads
+  double staleAfterSeconds = 0;    // 0: keys never stale
+  unsigned threads = 1;            // --threads N: the keys split over N threads
+  bool severity = false;           // --check: an out carries how far out it fell
+  std::uint64_t verdictAfter = 0;  // a key's first readings given no verdict
+  bool alerts = false;             // write the alerts' openings and closings only
+  std::uint64_t alertAfter = 1;    // outs in a row that open an alert
+  std::uint64_t clearAfter = 1;    // ins in a row that close it
+  bool alertAfterGiven = false;
+  bool clearAfterGiven = false;
+  bool refuseOlder = false;  // --keyed: a reading timed before its key's latest is refused
 };
+
+// Whether the run keeps verdicts beyond --check's: severities, learning,
+// alerts or the order of times asked for.
+inline bool judgesVerdicts(const MonitorOptions& options) {
+  return options.severity || options.verdictAfter > 0 || options.alerts || options.refuseOlder;
+}
 
 // The shard of "--shard I/N": I from 0 to N-1, N from 1 to kMostShards.
 struct ShardRead {
