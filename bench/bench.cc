@@ -300,8 +300,13 @@ int main(int argc, char** argv) {
   }
   subjects.push_back(
       {"mawk -W interactive, fflush per line", {"mawk", "-W", "interactive", kAwkProgram}});
-  // bandwrap in the middle: its round trip next to the floor's own.
+  // bandwrap in the middle: its round trip next to the floor's own; and
+  // adaptband with the seasons of hourly readings, its costliest common use.
   std::vector<Command> wrapped = subjects;
+  const std::string adaptbandPath = programDir + "/adaptband";
+  if (executable(adaptbandPath)) {
+    wrapped.push_back({"adaptband --season 24,168", {adaptbandPath, "--season", "24,168"}});
+  }
   const std::string bandwrapPath = programDir + "/bandwrap";
   if (executable(bandwrapPath)) {
     wrapped.push_back({"bandwrap -c 0.9 -- floor", {bandwrapPath, "-c", "0.9", "--", floorPath}});
