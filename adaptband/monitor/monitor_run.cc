@@ -12,6 +12,7 @@
 #include "adaptband/monitor/input_watch.h"
 #include "adaptband/monitor/keyed_bands.h"
 #include "adaptband/monitor/keyed_line.h"
+#include "adaptband/monitor/keyed_reading.h"
 #include "adaptband/monitor/reading_input.h"
 #include "adaptband/monitor/record_run.h"
 #include "adaptband/monitor/series.h"
@@ -235,36 +236,19 @@ void takeKeyed(stream::LineReader& reader, const InputWatch* watch, KeyedBands& 
     if (cutShort(reader, watch)) break;
     ++lineNumber;
     prefetchAhead(reader, keys);
-    const KeyedLine split = splitKeyedLine(*line);
-    if (split.kind != KeyedLine::Kind::fields) {
-      warnings.fields(split.kind, lineNumber);
-      continue;
-    }
-    // Another shard's line: dropped without a word.
-    if (!inShard(split.key, options.shardIndex, options.shardCount)) continue;
-    const Reading reading = readReading(split.number, options.decimals, counts);
-    const stream::ScaledRead& read = reading.read;
-    if (reading.missing) continue;
-    if (read.kind != stream::ScaledRead::Kind::number) {
-      warnings.number(read.kind, lineNumber, *line);
-      continue;
-    }
-    CheckpointField mark;
-    if (options.checkpointField > 0) {
-      mark = checkpointField(split.rest, options.checkpointField);
-      if (mark.kind != CheckpointField::Kind::field) {
-        warnings.checkpoint(mark.kind, options.checkpointField, lineNumber);
-        continue;
-      }
-    }
+    const std::optional<KeyedReading> taken =
+        readKeyedLine(*line, lineNumber, options, counts, warnings);
+    if (!taken) continue;
+    const KeyedLine& split = taken->split;
+    const CheckpointField& mark = taken->mark;
     if (!output.roomFor(answerBound(line->size()))) break;
     Series& series = keys.seriesOf(split.key);
     if (judging) {
       KeyVerdict& key = keys.verdictOfNewest();
       if (judge.refused(key, split.rest, counts)) continue;
-      judge.take(series, key, split.key, read.nbr, split.rest, writer, output);
+      judge.take(series, key, split.key, taken->nbr, split.rest, writer, output);
     } else {
-      const Step step = takeNumber(series, read.nbr);
+      const Step step = takeNumber(series, taken->nbr);
       output.hold(writer.format(split.key, step.band, split.rest, step.verdict));
     }
     ++keeper.changes;

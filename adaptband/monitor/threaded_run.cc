@@ -18,6 +18,7 @@
 #include "adaptband/monitor/key_split.h"
 #include "adaptband/monitor/keyed_bands.h"
 #include "adaptband/monitor/keyed_line.h"
+#include "adaptband/monitor/keyed_reading.h"
 #include "adaptband/monitor/reading_input.h"
 #include "adaptband/monitor/series.h"
 #include "adaptband/monitor/series_bytes.h"
@@ -426,30 +427,14 @@ void takeLines(stream::LineReader& reader, const InputWatch* watch, Dispatch& di
   while (const auto text = reader.nextLine()) {
     if (cutShort(reader, watch)) break;
     ++lineNumber;
-    const KeyedLine split = splitKeyedLine(*text);
-    if (split.kind != KeyedLine::Kind::fields) {
-      warnings.fields(split.kind, lineNumber);
-      continue;
-    }
-    if (!inShard(split.key, options.shardIndex, options.shardCount)) continue;
-    const Reading reading = readReading(split.number, options.decimals, counts);
-    const stream::ScaledRead& read = reading.read;
-    if (reading.missing) continue;
-    if (read.kind != stream::ScaledRead::Kind::number) {
-      warnings.number(read.kind, lineNumber, *text);
-      continue;
-    }
-    CheckpointField mark;
-    if (options.checkpointField > 0) {
-      mark = checkpointField(split.rest, options.checkpointField);
-      if (mark.kind != CheckpointField::Kind::field) {
-        warnings.checkpoint(mark.kind, options.checkpointField, lineNumber);
-        continue;
-      }
-    }
+    const std::optional<KeyedReading> taken =
+        readKeyedLine(*text, lineNumber, options, counts, warnings);
+    if (!taken) continue;
+    const KeyedLine& split = taken->split;
+    const CheckpointField& mark = taken->mark;
     line.line = lineNumber;
     line.seen = base + lineNumber;
-    line.nbr = read.nbr;
+    line.nbr = taken->nbr;
     line.key.assign(split.key);
     line.rest.assign(split.rest);
     const bool alone = !reader.bufferedLine(0);

@@ -4,10 +4,10 @@ are not needed: only the functions that every method is scored by."""
 
 from __future__ import annotations
 
-import importlib.machinery
-import importlib.util
 import math
 import pathlib
+import sys
+import types
 
 import numpy as np
 import pytest
@@ -18,10 +18,11 @@ SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "tools" / "peer-eval"
 
 
 def _load():
-    loader = importlib.machinery.SourceFileLoader("peer_eval", str(SCRIPT))
-    spec = importlib.util.spec_from_loader("peer_eval", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    """tools/peer-eval as a module (its name has no .py, so it is not imported)."""
+    module = types.ModuleType("peer_eval")
+    module.__file__ = str(SCRIPT)
+    sys.modules["peer_eval"] = module  # for the dataclasses it defines
+    exec(compile(SCRIPT.read_text(), str(SCRIPT), "exec"), module.__dict__)
     return module
 
 
